@@ -1,0 +1,262 @@
+#include "platform/base/run_loop.h"
+
+#include <vector>
+
+#include "platform/base/timer.h"
+
+namespace platform {
+
+RunLoop& RunLoop::main() {
+    static RunLoop* loop = new RunLoop();  // lives as long as the process
+    return *loop;
+}
+
+bool isUiThread() { return RunLoop::main().isCurrentThread(); }
+
+RunLoop::RunLoop() : thread_(std::this_thread::get_id()), clock_(std::make_shared<SteadyClock>()) {}
+
+void RunLoop::attachToCurrentThread() {
+    std::lock_guard lock(mutex_);
+    thread_ = std::this_thread::get_id();
+}
+
+bool RunLoop::isCurrentThread() const {
+    std::lock_guard lock(mutex_);
+    return thread_ == std::this_thread::get_id();
+}
+
+void RunLoop::setClock(std::shared_ptr<Clock> clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = clock ? std::move(clock) : std::make_shared<SteadyClock>();
+}
+
+std::shared_ptr<Clock> RunLoop::clock() const {
+    std::lock_guard lock(mutex_);
+    return clock_;
+}
+
+TimePoint RunLoop::now() const { return clock()->now(); }
+
+void RunLoop::setEventSource(std::shared_ptr<EventSource> source) {
+    std::lock_guard lock(mutex_);
+    source_ = std::move(source);
+}
+
+void RunLoop::post(Task task) {
+    std::shared_ptr<EventSource> source;
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        wakeFlag_ = true;
+        source = source_;
+    }
+    cv_.notify_all();
+    if (source) source->wake();
+}
+
+void RunLoop::postAfter(Duration delay, Task task) {
+    auto shared = std::make_shared<Task>(std::move(task));
+    Timer::scheduled(toSeconds(delay), false, [shared](Timer&) { (*shared)(); });
+}
+
+bool RunLoop::runOneTask() {
+    Task task;
+    {
+        std::lock_guard lock(mutex_);
+        if (tasks_.empty()) return false;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+    }
+    if (task) task();
+    return true;
+}
+
+bool RunLoop::fireOneDueTimer() {
+    std::shared_ptr<Timer> timer;
+    TimePoint due{0};
+    {
+        std::lock_guard lock(mutex_);
+        if (timers_.empty()) return false;
+        auto first = timers_.begin();
+        if (first->first.first > clock_->now()) return false;
+        due = first->first.first;
+        timer = std::move(first->second);
+        timers_.erase(first);
+    }
+    timer->fireScheduled(due);
+    return true;
+}
+
+void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
+    std::lock_guard lock(mutex_);
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->second == timer) {
+            timers_.erase(it);
+            break;
+        }
+    }
+    timers_.emplace(std::make_pair(timer->fireDate(), timerSeq_++), timer);
+    wakeFlag_ = true;
+    cv_.notify_all();
+}
+
+void RunLoop::unschedule(const Timer* timer) {
+    std::shared_ptr<Timer> keep;  // released outside the lock
+    std::lock_guard lock(mutex_);
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->second.get() == timer) {
+            keep = std::move(it->second);
+            timers_.erase(it);
+            return;
+        }
+    }
+}
+
+std::optional<TimePoint> RunLoop::nextTimerDate() const {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty()) return std::nullopt;
+    return timers_.begin()->first.first;
+}
+
+bool RunLoop::hasPendingTasks() const {
+    std::lock_guard lock(mutex_);
+    return !tasks_.empty();
+}
+
+void RunLoop::waitForWork(std::optional<TimePoint> deadline) {
+    std::shared_ptr<EventSource> source;
+    std::optional<Duration> timeout;
+    {
+        std::unique_lock lock(mutex_);
+        if (!tasks_.empty()) return;
+        if (!clock_->isManual()) {
+            TimePoint now = clock_->now();
+            std::optional<TimePoint> until = deadline;
+            if (!timers_.empty()) {
+                TimePoint next = timers_.begin()->first.first;
+                if (!until || next < *until) until = next;
+            }
+            if (until) timeout = *until > now ? *until - now : Duration{0};
+            if (timeout && *timeout == Duration{0}) return;
+        }
+        source = source_;
+        if (!source) {
+            auto ready = [this] { return wakeFlag_ || !tasks_.empty(); };
+            if (timeout) {
+                cv_.wait_for(lock, *timeout, ready);
+            } else {
+                cv_.wait(lock, ready);
+            }
+            wakeFlag_ = false;
+            return;
+        }
+        wakeFlag_ = false;
+    }
+    source->waitForWork(timeout);
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, std::optional<TimePoint> deadline) {
+    ++runDepth_;
+    bool result = false;
+    for (;;) {
+        if (done && done()) {
+            result = true;
+            break;
+        }
+        if (deadline && now() >= *deadline) break;
+        if (runOneTask()) continue;
+        if (fireOneDueTimer()) continue;
+        if (done && done()) {
+            result = true;
+            break;
+        }
+        waitForWork(deadline);
+    }
+    --runDepth_;
+    return result;
+}
+
+void RunLoop::run() {
+    int depth;
+    {
+        std::lock_guard lock(mutex_);
+        depth = ++quitDepth_;
+    }
+    runUntil([this, depth] {
+        std::lock_guard lock(mutex_);
+        return quitDepth_ < depth;
+    });
+}
+
+void RunLoop::quit() {
+    {
+        std::lock_guard lock(mutex_);
+        if (quitDepth_ > 0) --quitDepth_;
+        wakeFlag_ = true;
+    }
+    cv_.notify_all();
+    std::shared_ptr<EventSource> source;
+    {
+        std::lock_guard lock(mutex_);
+        source = source_;
+    }
+    if (source) source->wake();
+}
+
+bool RunLoop::runReady() {
+    bool any = false;
+    size_t count;
+    {
+        std::lock_guard lock(mutex_);
+        count = tasks_.size();
+    }
+    // Only the tasks that were there at the start: a task that posts again
+    // runs in the next round, so a self-reposting task cannot starve timers.
+    for (size_t i = 0; i < count && runOneTask(); ++i) any = true;
+    while (fireOneDueTimer()) any = true;
+    return any;
+}
+
+void RunLoop::runUntilIdle() {
+    while (runReady()) {
+    }
+}
+
+void RunLoop::advance(Duration d) {
+    auto clk = clock();
+    TimePoint target = clk->now() + d;
+    auto* manual = dynamic_cast<ManualClock*>(clk.get());
+    if (!manual) {
+        runUntil(nullptr, target);
+        return;
+    }
+    runUntilIdle();
+    for (;;) {
+        auto next = nextTimerDate();
+        if (!next || *next > target) break;
+        manual->set(*next);
+        runUntilIdle();
+    }
+    manual->set(target);
+    runUntilIdle();
+}
+
+void RunLoop::reset() {
+    std::deque<Task> tasks;
+    std::vector<std::shared_ptr<Timer>> timers;
+    {
+        std::lock_guard lock(mutex_);
+        tasks.swap(tasks_);
+        for (auto& entry : timers_) timers.push_back(std::move(entry.second));
+        timers_.clear();
+        clock_ = std::make_shared<SteadyClock>();
+        source_.reset();
+        quitDepth_ = 0;
+        wakeFlag_ = true;
+    }
+    cv_.notify_all();
+    for (auto& t : timers) t->valid_ = false;
+    // `tasks` and `timers` are destroyed here, outside the lock.
+}
+
+}  // namespace platform

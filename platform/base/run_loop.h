@@ -1,0 +1,110 @@
+#pragma once
+// The UI thread's run loop: posted tasks (FIFO, from any thread), timers, and
+// nested runs. A screen that must wait for an answer runs the loop nested with
+// runUntil(), so the UI keeps drawing and taking events while it waits.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "platform/base/clock.h"
+
+namespace platform {
+
+class Timer;
+
+// Where an idle run loop waits. The default waits on a condition variable;
+// the phone window installs one that also takes window events and redraws.
+class EventSource {
+public:
+    virtual ~EventSource() = default;
+    // Blocks until wake() is called, an event was handled, or the real time
+    // `timeout` has passed (none: no limit).
+    virtual void waitForWork(std::optional<Duration> timeout) = 0;
+    // Called from any thread when a task was posted.
+    virtual void wake() = 0;
+};
+
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+
+    // The loop of the UI thread; one per process.
+    static RunLoop& main();
+
+    // Makes the calling thread the UI thread.
+    void attachToCurrentThread();
+    bool isCurrentThread() const;
+
+    void setClock(std::shared_ptr<Clock> clock);
+    std::shared_ptr<Clock> clock() const;
+    TimePoint now() const;
+
+    void setEventSource(std::shared_ptr<EventSource> source);
+
+    // Thread-safe; tasks run on the UI thread in the order they were posted.
+    void post(Task task);
+    void postAfter(Duration delay, Task task);
+
+    // Runs the loop nested until `done` answers true (checked after every
+    // task or timer) or the clock reaches `deadline`. Answers done().
+    bool runUntil(const std::function<bool()>& done,
+                  std::optional<TimePoint> deadline = std::nullopt);
+    // Runs until quit() is called.
+    void run();
+    void quit();
+
+    // Runs what is ready now (posted tasks and due timers), again and again
+    // until nothing is ready; never waits. For tests and the window's loop.
+    void runUntilIdle();
+    // Runs one round of ready work; answers whether anything ran.
+    bool runReady();
+
+    // Moves a manual clock forward by `d`, firing every timer that falls due
+    // on the way at its own time, in order.
+    void advance(Duration d);
+
+    // When the next timer falls due, if any.
+    std::optional<TimePoint> nextTimerDate() const;
+    bool hasPendingTasks() const;
+
+    // Drops every task and timer and installs a fresh steady clock (tests).
+    void reset();
+
+    // Called by Timer.
+    void schedule(const std::shared_ptr<Timer>& timer);
+    void unschedule(const Timer* timer);
+
+private:
+    RunLoop();
+    struct Scheduled {
+        std::shared_ptr<Timer> timer;
+    };
+    bool runOneTask();
+    bool fireOneDueTimer();
+    void waitForWork(std::optional<TimePoint> deadline);
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Task> tasks_;
+    std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Timer>> timers_;
+    std::uint64_t timerSeq_ = 0;
+    std::thread::id thread_;
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<EventSource> source_;
+    bool wakeFlag_ = false;
+    int quitDepth_ = 0;
+    int runDepth_ = 0;
+};
+
+// Shorthand for RunLoop::main().isCurrentThread().
+bool isUiThread();
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/run_loop.h"
+#include "platform/base/timer.h"
+#include "platform/base/ui_test_clock.h"
+
+namespace platform {
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    UiTestClock time;
+    RunLoop& loop = RunLoop::main();
+};
+
+TEST_F(RunLoopTest, PostedTasksRunInOrderOnlyWhenTheLoopRuns) {
+    std::vector<int> order;
+    loop.post([&] { order.push_back(1); });
+    loop.post([&] {
+        order.push_back(2);
+        loop.post([&] { order.push_back(4); });
+    });
+    loop.post([&] { order.push_back(3); });
+    EXPECT_TRUE(order.empty());
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(RunLoopTest, SixtySecondCountdownRunsOnTheManualClock) {
+    // The SMS countdown: a repeating 1-second timer that stops itself after 60 fires.
+    int remaining = 60;
+    std::vector<TimePoint> fired;
+    auto start = loop.now();
+    auto timer = Timer::scheduled(1.0, true, [&](Timer& t) {
+        fired.push_back(loop.now());
+        if (--remaining == 0) t.invalidate();
+    });
+    time.advance(0.999);
+    EXPECT_TRUE(fired.empty());
+    time.advance(120);
+    ASSERT_EQ(fired.size(), 60u);
+    EXPECT_EQ(fired.front() - start, seconds(1));
+    EXPECT_EQ(fired.back() - start, seconds(60));
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_FALSE(loop.nextTimerDate().has_value());
+}
+
+TEST_F(RunLoopTest, OneShotTimerFiresOnceAndInvalidatedTimerNever) {
+    int once = 0, never = 0;
+    auto oneShot = Timer::scheduled(1.5, false, [&](Timer&) { ++once; });
+    auto cancelled = Timer::scheduled(1.0, false, [&](Timer&) { ++never; });
+    cancelled->invalidate();
+    time.advance(10);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(never, 0);
+    EXPECT_FALSE(oneShot->isValid());
+}
+
+TEST_F(RunLoopTest, TimersFireInDateOrderAndDelayedTasksKeepTheirTime) {
+    std::vector<std::string> order;
+    Timer::scheduled(2.0, false, [&](Timer&) { order.push_back("2.0"); });
+    loop.postAfter(seconds(0.5), [&] { order.push_back("0.5"); });
+    Timer::scheduled(1.0, false, [&](Timer&) { order.push_back("1.0"); });
+    time.advance(3);
+    EXPECT_EQ(order, (std::vector<std::string>{"0.5", "1.0", "2.0"}));
+}
+
+TEST_F(RunLoopTest, NestedRunUntilWaitsForWorkFromAnotherThreadAndKeepsTimersRunning) {
+    bool answered = false;
+    int ticks = 0;
+    auto ticker = Timer::scheduled(0.1, true, [&](Timer&) { ++ticks; });
+    std::thread worker([&] { loop.post([&] { answered = true; }); });
+    loop.post([&] { time.clock().advance(seconds(0.35)); });
+    EXPECT_TRUE(loop.runUntil([&] { return answered; }));
+    worker.join();
+    EXPECT_TRUE(answered);
+    EXPECT_GE(ticks, 1);  // the due timer ran while the loop waited
+    ticker->invalidate();
+}
+
+TEST_F(RunLoopTest, RunUntilStopsAtItsDeadline) {
+    loop.post([&] { time.clock().advance(seconds(5)); });
+    bool result = loop.runUntil([] { return false; }, loop.now() + seconds(2));
+    EXPECT_FALSE(result);
+}
+
+TEST_F(RunLoopTest, RunUntilIsReentrantFromATask) {
+    std::vector<std::string> order;
+    bool innerDone = false;
+    loop.post([&] {
+        order.push_back("outer start");
+        loop.post([&] {
+            order.push_back("inner work");
+            innerDone = true;
+        });
+        loop.runUntil([&] { return innerDone; });
+        order.push_back("outer end");
+    });
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"outer start", "inner work", "outer end"}));
+}
+
+TEST_F(RunLoopTest, RunReturnsAfterQuit) {
+    loop.postAfter(seconds(1), [&] { loop.quit(); });
+    loop.post([&] { time.clock().advance(seconds(1)); });
+    loop.run();
+    SUCCEED();  // reaching here is the check: run() returned
+}
+
+TEST_F(RunLoopTest, KnowsTheUiThread) {
+    EXPECT_TRUE(isUiThread());
+    bool workerThinksUi = true;
+    std::thread([&] { workerThinksUi = isUiThread(); }).join();
+    EXPECT_FALSE(workerThinksUi);
+}
+
+TEST_F(RunLoopTest, TimerReleasedByItsOwnCallbackStaysAliveUntilItReturns) {
+    std::shared_ptr<Timer> holder;
+    int calls = 0;
+    holder = Timer::scheduled(1.0, true, [&](Timer& t) {
+        ++calls;
+        t.invalidate();
+        holder.reset();
+        EXPECT_FALSE(t.isValid());  // `t` is still a live object here
+    });
+    time.advance(5);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(RunLoopSteadyClock, LateRepeatingTimerSkipsMissedFires) {
+    UiTestClock time;
+    int fires = 0;
+    auto t = Timer::scheduled(1.0, true, [&](Timer&) { ++fires; });
+    time.clock().advance(seconds(3.5));  // the loop was busy for 3.5 s
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(fires, 1);
+    EXPECT_EQ(t->fireDate() - (RunLoop::main().now() - seconds(3.5)), seconds(4));
+    t->invalidate();
+}
+
+}  // namespace
+}  // namespace platform
