@@ -1,0 +1,236 @@
+#include "platform/render/canvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/images.h"
+#include "platform/render/text.h"
+
+namespace render {
+namespace {
+
+void setColor(cairo_t* cr, Rgba c) {
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, std::clamp(c.a, 0.0, 1.0));
+}
+
+void roundedPath(cairo_t* cr, const Rect& r, double radius) {
+    radius = std::min({radius, r.width / 2, r.height / 2});
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        return;
+    }
+    const double pi = M_PI;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.y + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, pi / 2);
+    cairo_arc(cr, r.x + radius, r.maxY() - radius, radius, pi / 2, pi);
+    cairo_arc(cr, r.x + radius, r.y + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void ellipsePath(cairo_t* cr, const Rect& r) {
+    if (r.empty()) return;
+    cairo_save(cr);
+    cairo_translate(cr, r.x + r.width / 2, r.y + r.height / 2);
+    cairo_scale(cr, r.width / 2, r.height / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+Canvas::Canvas(double width, double height, double scale)
+    : width_(std::max(0.0, width)), height_(std::max(0.0, height)), scale_(scale > 0 ? scale : 1) {
+    int w = std::max(1, static_cast<int>(std::lround(width_ * scale_)));
+    int h = std::max(1, static_cast<int>(std::lround(height_ * scale_)));
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cr_ = cairo_create(surface_);
+    cairo_scale(cr_, scale_, scale_);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+int Canvas::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
+int Canvas::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+
+void Canvas::clear(Rgba color) {
+    cairo_save(cr_);
+    cairo_reset_clip(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    setColor(cr_, color);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void Canvas::save() { cairo_save(cr_); }
+void Canvas::restore() { cairo_restore(cr_); }
+void Canvas::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
+
+void Canvas::scaleAbout(double sx, double sy, double cx, double cy) {
+    // A zero scale would make the matrix singular; draw nothing instead.
+    if (std::abs(sx) < 1e-6) sx = sx < 0 ? -1e-6 : 1e-6;
+    if (std::abs(sy) < 1e-6) sy = sy < 0 ? -1e-6 : 1e-6;
+    cairo_translate(cr_, cx, cy);
+    cairo_scale(cr_, sx, sy);
+    cairo_translate(cr_, -cx, -cy);
+}
+
+void Canvas::clip(const Rect& rect, double radius) {
+    cairo_new_path(cr_);
+    roundedPath(cr_, rect, radius);
+    cairo_clip(cr_);
+}
+
+void Canvas::beginGroup() { cairo_push_group(cr_); }
+
+void Canvas::endGroup(double alpha) {
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+}
+
+void Canvas::fillRect(const Rect& rect, Rgba color, double radius) {
+    if (rect.empty() || !color.visible()) return;
+    cairo_new_path(cr_);
+    roundedPath(cr_, rect, radius);
+    setColor(cr_, color);
+    cairo_fill(cr_);
+}
+
+void Canvas::strokeRect(const Rect& rect, Rgba color, double lineWidth, double radius) {
+    if (rect.empty() || !color.visible() || lineWidth <= 0) return;
+    double half = lineWidth / 2;
+    Rect inner{rect.x + half, rect.y + half, rect.width - lineWidth, rect.height - lineWidth};
+    if (inner.width <= 0 || inner.height <= 0) {
+        fillRect(rect, color, radius);
+        return;
+    }
+    cairo_new_path(cr_);
+    roundedPath(cr_, inner, std::max(0.0, radius - half));
+    setColor(cr_, color);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_stroke(cr_);
+}
+
+void Canvas::fillEllipse(const Rect& rect, Rgba color) {
+    if (rect.empty() || !color.visible()) return;
+    cairo_new_path(cr_);
+    ellipsePath(cr_, rect);
+    setColor(cr_, color);
+    cairo_fill(cr_);
+}
+
+void Canvas::strokeEllipse(const Rect& rect, Rgba color, double lineWidth) {
+    if (rect.empty() || !color.visible() || lineWidth <= 0) return;
+    double half = lineWidth / 2;
+    cairo_new_path(cr_);
+    ellipsePath(cr_, {rect.x + half, rect.y + half, rect.width - lineWidth, rect.height - lineWidth});
+    setColor(cr_, color);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_stroke(cr_);
+}
+
+void Canvas::line(double x0, double y0, double x1, double y1, Rgba color, double lineWidth) {
+    double xy[] = {x0, y0, x1, y1};
+    polyline(xy, 2, color, lineWidth);
+}
+
+void Canvas::polyline(const double* xy, int points, Rgba color, double lineWidth) {
+    if (points < 2 || !color.visible() || lineWidth <= 0) return;
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, xy[0], xy[1]);
+    for (int i = 1; i < points; ++i) cairo_line_to(cr_, xy[2 * i], xy[2 * i + 1]);
+    setColor(cr_, color);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr_);
+}
+
+void Canvas::fillPolygon(const double* xy, int points, Rgba color) {
+    if (points < 3 || !color.visible()) return;
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, xy[0], xy[1]);
+    for (int i = 1; i < points; ++i) cairo_line_to(cr_, xy[2 * i], xy[2 * i + 1]);
+    cairo_close_path(cr_);
+    setColor(cr_, color);
+    cairo_fill(cr_);
+}
+
+void Canvas::drawText(const std::string& text, const Rect& rect, const TextStyle& style) {
+    render::drawText(cr_, text, rect, style);
+}
+
+void Canvas::drawImage(const std::string& name, const Rect& rect) {
+    if (rect.empty()) return;
+    cairo_surface_t* image = ImageStore::shared().image(name, scale_);
+    if (!image) {
+        drawPlaceholder(cr_, rect);
+        return;
+    }
+    int w = cairo_image_surface_get_width(image);
+    int h = cairo_image_surface_get_height(image);
+    if (w <= 0 || h <= 0) {
+        drawPlaceholder(cr_, rect);
+        return;
+    }
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr_);
+    cairo_translate(cr_, rect.x, rect.y);
+    cairo_scale(cr_, rect.width / w, rect.height / h);
+    cairo_set_source_surface(cr_, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    // Pad so the edges of a stretched image are not faded by the filter.
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void drawPlaceholder(cairo_t* cr, const Rect& r) {
+    if (r.empty()) return;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_set_source_rgba(cr, 0.86, 0.87, 0.88, 1);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    double lw = std::min(1.0, std::min(r.width, r.height) / 4);
+    cairo_set_line_width(cr, lw);
+    cairo_set_source_rgba(cr, 0.66, 0.68, 0.70, 1);
+    cairo_rectangle(cr, r.x + lw / 2, r.y + lw / 2, r.width - lw, r.height - lw);
+    cairo_move_to(cr, r.x, r.y);
+    cairo_line_to(cr, r.maxX(), r.maxY());
+    cairo_move_to(cr, r.maxX(), r.y);
+    cairo_line_to(cr, r.x, r.maxY());
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+bool Canvas::writePng(const std::string& path) const {
+    cairo_surface_flush(surface_);
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+Pixel Canvas::pixel(int x, int y) const {
+    cairo_surface_flush(surface_);
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return {};
+    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * stride();
+    std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
+    int a = (v >> 24) & 0xff;
+    auto un = [a](std::uint32_t c) { return a == 0 ? 0 : static_cast<int>((c * 255 + a / 2) / a); };
+    return {un((v >> 16) & 0xff), un((v >> 8) & 0xff), un(v & 0xff), a};
+}
+
+const std::uint8_t* Canvas::data() const { return cairo_image_surface_get_data(surface_); }
+int Canvas::stride() const { return cairo_image_surface_get_stride(surface_); }
+void Canvas::flush() const { cairo_surface_flush(surface_); }
+
+}  // namespace render

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
+
+#include "platform/render/canvas.h"
+
+namespace render {
+namespace {
+
+struct ScreenCase {
+    double width, height, scale;
+    int pixelWidth, pixelHeight;
+};
+
+class CanvasSizeTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(CanvasSizeTest, PixelSizeIsPointsTimesScale) {
+    const ScreenCase& c = GetParam();
+    Canvas canvas(c.width, c.height, c.scale);
+    EXPECT_EQ(canvas.pixelWidth(), c.pixelWidth);
+    EXPECT_EQ(canvas.pixelHeight(), c.pixelHeight);
+    // Drawing the full point rectangle reaches the last pixel and no further.
+    canvas.fillRect({0, 0, c.width, c.height}, {0, 0, 255, 1});
+    EXPECT_EQ(canvas.pixel(c.pixelWidth - 1, c.pixelHeight - 1).b, 255);
+    EXPECT_EQ(canvas.pixel(c.pixelWidth, c.pixelHeight).a, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CanvasSizeTest,
+                         ::testing::Values(ScreenCase{320, 480, 1, 320, 480},
+                                           ScreenCase{320, 568, 2, 640, 1136},
+                                           ScreenCase{375, 667, 2, 750, 1334},
+                                           ScreenCase{414, 736, 3, 1242, 2208}),
+                         [](const auto& info) {
+                             const ScreenCase& c = info.param;
+                             return std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)) +
+                                    "at" + std::to_string(int(c.scale));
+                         });
+
+TEST(CanvasTest, AlphaColourBlendsOverWhatIsBelow) {
+    Canvas canvas(10, 10, 1);
+    canvas.clear({255, 255, 255, 1});
+    canvas.fillRect({0, 0, 10, 10}, {255, 0, 0, 0.5});
+    Pixel p = canvas.pixel(5, 5);
+    EXPECT_EQ(p.a, 255);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_NEAR(p.g, 128, 2);
+    EXPECT_NEAR(p.b, 128, 2);
+}
+
+TEST(CanvasTest, RoundedCornersLeaveTheCornerEmpty) {
+    Canvas canvas(40, 40, 2);
+    canvas.fillRect({0, 0, 40, 40}, {0, 128, 0, 1}, 10);
+    EXPECT_EQ(canvas.pixel(0, 0).a, 0);
+    EXPECT_EQ(canvas.pixel(79, 79).a, 0);
+    EXPECT_EQ(canvas.pixel(40, 40).a, 255);
+    // The straight edge between the corners is filled.
+    EXPECT_EQ(canvas.pixel(40, 0).a, 255);
+}
+
+TEST(CanvasTest, ClipLimitsDrawingUntilRestore) {
+    Canvas canvas(20, 20, 1);
+    canvas.save();
+    canvas.clip({0, 0, 10, 20});
+    canvas.fillRect({0, 0, 20, 20}, {0, 0, 0, 1});
+    canvas.restore();
+    EXPECT_EQ(canvas.pixel(5, 5).a, 255);
+    EXPECT_EQ(canvas.pixel(15, 5).a, 0);
+    canvas.fillRect({0, 0, 20, 20}, {0, 0, 0, 1});
+    EXPECT_EQ(canvas.pixel(15, 5).a, 255);
+}
+
+TEST(CanvasTest, GroupAlphaAppliesOnceToOverlappingShapes) {
+    Canvas canvas(20, 10, 1);
+    canvas.beginGroup();
+    canvas.fillRect({0, 0, 15, 10}, {0, 0, 0, 1});
+    canvas.fillRect({5, 0, 15, 10}, {0, 0, 0, 1});
+    canvas.endGroup(0.5);
+    // The overlap is as transparent as the rest, not darker.
+    EXPECT_NEAR(canvas.pixel(2, 5).a, 128, 2);
+    EXPECT_NEAR(canvas.pixel(10, 5).a, 128, 2);
+    EXPECT_NEAR(canvas.pixel(18, 5).a, 128, 2);
+}
+
+TEST(CanvasTest, ScaleAboutCentreShrinksTowardsIt) {
+    Canvas canvas(20, 20, 1);
+    canvas.save();
+    canvas.scaleAbout(0.5, 0.5, 10, 10);
+    canvas.fillRect({0, 0, 20, 20}, {0, 0, 0, 1});
+    canvas.restore();
+    EXPECT_EQ(canvas.pixel(1, 1).a, 0);
+    EXPECT_EQ(canvas.pixel(6, 6).a, 255);
+    EXPECT_EQ(canvas.pixel(13, 13).a, 255);
+    EXPECT_EQ(canvas.pixel(16, 16).a, 0);
+}
+
+TEST(CanvasTest, BorderIsDrawnInsideTheRectangle) {
+    Canvas canvas(20, 20, 2);
+    canvas.strokeRect({0, 0, 20, 20}, {255, 0, 0, 1}, 2);
+    EXPECT_EQ(canvas.pixel(0, 20).r, 255);   // outermost pixel column: inside the frame
+    EXPECT_EQ(canvas.pixel(0, 20).a, 255);
+    EXPECT_EQ(canvas.pixel(3, 20).a, 255);   // 2 points = 4 pixels wide
+    EXPECT_EQ(canvas.pixel(5, 20).a, 0);
+    EXPECT_EQ(canvas.pixel(20, 20).a, 0);
+}
+
+TEST(CanvasTest, InvisibleColourDrawsNothing) {
+    Canvas canvas(10, 10, 1);
+    canvas.fillRect({0, 0, 10, 10}, {255, 0, 0, 0});
+    canvas.strokeRect({0, 0, 10, 10}, {255, 0, 0, 1}, 0);
+    EXPECT_EQ(canvas.pixel(0, 0).a, 0);
+    EXPECT_EQ(canvas.pixel(5, 5).a, 0);
+}
+
+TEST(CanvasTest, PngRoundTripKeepsSizeAndColour) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("canvas-test-" + std::to_string(::getpid()) + ".png");
+    Canvas canvas(30, 20, 2);
+    canvas.fillRect({0, 0, 15, 20}, {10, 200, 30, 1});
+    ASSERT_TRUE(canvas.writePng(path.string()));
+    cairo_surface_t* back = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(back), 60);
+    EXPECT_EQ(cairo_image_surface_get_height(back), 40);
+    auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(back));
+    EXPECT_EQ(row[0], 0xff0ac81eu);
+    EXPECT_EQ(row[59], 0u);
+    cairo_surface_destroy(back);
+    std::filesystem::remove(path);
+}
+
+TEST(CanvasTest, PngIntoMissingFolderFailsWithoutCrashing) {
+    Canvas canvas(4, 4, 1);
+    EXPECT_FALSE(canvas.writePng("/nonexistent-folder/x/y.png"));
+}
+
+}  // namespace
+}  // namespace render

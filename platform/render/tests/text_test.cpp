@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/render/canvas.h"
+#include "platform/render/tests/ink.h"
+#include "platform/render/text.h"
+
+namespace render {
+namespace {
+
+using testing::inkOf;
+
+class GlyphTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GlyphTest, SystemFontHasEveryGlyph) {
+    TextStyle regular;
+    TextStyle bold;
+    bold.bold = true;
+    EXPECT_EQ(missingGlyphs(GetParam(), regular), 0);
+    EXPECT_EQ(missingGlyphs(GetParam(), bold), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, GlyphTest,
+                         ::testing::Values("社会保险个人查询", "登录", "个人编号:", "忘记密码?",
+                                           "ABC abc 0123456789", "缴费基数：3,500.00元（月）"),
+                         [](const auto& info) { return "Text" + std::to_string(info.index); });
+
+TEST(TextTest, UnknownCharacterIsCountedAsMissing) {
+    // A private-use code point has no glyph in any font.
+    EXPECT_GT(missingGlyphs("\xEE\x80\x80", TextStyle{}), 0);
+}
+
+TEST(TextTest, ChineseCharacterIsOneFontSizeWide) {
+    TextStyle style;
+    style.size = 17;
+    Size one = measureText("社", style, 0);
+    Size four = measureText("社保查询", style, 0);
+    EXPECT_NEAR(one.width, 17, 0.5);
+    EXPECT_NEAR(four.width, 68, 1);
+    EXPECT_GT(one.height, 17);
+    EXPECT_LT(one.height, 17 * 1.8);
+    EXPECT_EQ(measureText("", style, 0).width, 0);
+}
+
+TEST(TextTest, LineLimitBoundsTheHeight) {
+    TextStyle style;
+    style.size = 14;
+    const std::string text = "缴费单位名称很长很长很长很长很长很长很长很长很长很长很长很长";
+    style.numberOfLines = 0;
+    Size all = measureText(text, style, 100);
+    style.numberOfLines = 1;
+    Size one = measureText(text, style, 100);
+    style.numberOfLines = 2;
+    Size two = measureText(text, style, 100);
+    EXPECT_LE(all.width, 100);
+    EXPECT_LE(one.width, 100);
+    EXPECT_GE(all.height, 3.5 * one.height);
+    EXPECT_NEAR(two.height, 2 * one.height, 1);
+}
+
+TEST(TextTest, NewlineStartsALine) {
+    TextStyle style;
+    style.numberOfLines = 0;
+    Size one = measureText("第一行", style, 0);
+    Size two = measureText("第一行\n第二行", style, 0);
+    EXPECT_NEAR(two.width, one.width, 0.5);
+    EXPECT_NEAR(two.height, 2 * one.height, 1);
+}
+
+TEST(TextTest, LargerFontIsLarger) {
+    TextStyle small;
+    small.size = 12;
+    TextStyle large;
+    large.size = 24;
+    Size a = measureText("账号 Login", small, 0);
+    Size b = measureText("账号 Login", large, 0);
+    EXPECT_NEAR(b.width, 2 * a.width, 1);
+    EXPECT_NEAR(b.height, 2 * a.height, 1);
+}
+
+struct AlignCase {
+    TextAlign align;
+    double expectedCenter;  // in points, for a 200-point box
+};
+
+class AlignTest : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(AlignTest, InkSitsWhereTheAlignmentPutsIt) {
+    Canvas canvas(200, 40, 1);
+    TextStyle style;
+    style.size = 20;
+    style.align = GetParam().align;
+    canvas.drawText("登录", {0, 0, 200, 40}, style);
+    auto ink = inkOf(canvas);
+    ASSERT_TRUE(ink.any());
+    EXPECT_NEAR(ink.centerX(), GetParam().expectedCenter, 4);
+    // Vertically centred in the box.
+    EXPECT_NEAR(ink.centerY(), 20, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, AlignTest,
+                         ::testing::Values(AlignCase{TextAlign::Left, 20}, AlignCase{TextAlign::Center, 100},
+                                           AlignCase{TextAlign::Right, 180}),
+                         [](const auto& info) {
+                             switch (info.param.align) {
+                             case TextAlign::Left: return std::string("Left");
+                             case TextAlign::Center: return std::string("Center");
+                             default: return std::string("Right");
+                             }
+                         });
+
+TEST(TextTest, DrawsInTheStyleColour) {
+    Canvas canvas(100, 30, 2);
+    TextStyle style;
+    style.color = {17, 165, 0, 1};
+    canvas.drawText("正常参保", {0, 0, 100, 30}, style);
+    int solid = 0;
+    for (int y = 0; y < canvas.pixelHeight(); ++y) {
+        for (int x = 0; x < canvas.pixelWidth(); ++x) {
+            Pixel p = canvas.pixel(x, y);
+            if (p.a < 250) continue;
+            ++solid;
+            EXPECT_NEAR(p.r, 17, 2);
+            EXPECT_NEAR(p.g, 165, 2);
+            EXPECT_NEAR(p.b, 0, 2);
+        }
+    }
+    EXPECT_GT(solid, 50);
+}
+
+TEST(TextTest, BoldHasMoreInk) {
+    Canvas regular(100, 30, 2), bold(100, 30, 2);
+    TextStyle style;
+    regular.drawText("社保查询", {0, 0, 100, 30}, style);
+    style.bold = true;
+    bold.drawText("社保查询", {0, 0, 100, 30}, style);
+    EXPECT_GT(inkOf(bold).count, inkOf(regular).count * 5 / 4);
+}
+
+TEST(TextTest, TwiceTheScaleTwiceThePixels) {
+    Canvas one(120, 30, 1), two(120, 30, 2);
+    TextStyle style;
+    one.drawText("个人编号", {0, 0, 120, 30}, style);
+    two.drawText("个人编号", {0, 0, 120, 30}, style);
+    EXPECT_NEAR(inkOf(two).width(), 2 * inkOf(one).width(), 3);
+}
+
+TEST(TextTest, TruncatedSingleLineStaysInItsBox) {
+    Canvas canvas(200, 30, 1);
+    TextStyle style;
+    style.numberOfLines = 1;
+    style.lineBreak = LineBreak::TruncateTail;
+    const std::string text = "这是一段非常非常长的说明文字，一行放不下";
+    canvas.drawText(text, {50, 0, 80, 30}, style);
+    auto ink = inkOf(canvas);
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.minX, 50);
+    EXPECT_LE(ink.maxX, 130);
+    // One line only: the ink is no taller than one line of 17-point text.
+    EXPECT_LE(ink.maxY - ink.minY, 20);
+}
+
+TEST(TextTest, ClippedModeShowsOnlyTheAllowedLines) {
+    Canvas canvas(80, 200, 1);
+    TextStyle style;
+    style.numberOfLines = 2;
+    style.lineBreak = LineBreak::WordWrap;
+    const std::string text = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+    Size two = measureText(text, style, 80);
+    canvas.drawText(text, {0, 0, 80, 200}, style);
+    auto ink = inkOf(canvas);
+    ASSERT_TRUE(ink.any());
+    EXPECT_LE(ink.maxY - ink.minY, two.height);
+    EXPECT_GT(ink.maxY - ink.minY, two.height / 2);
+}
+
+}  // namespace
+}  // namespace render
