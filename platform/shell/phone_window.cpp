@@ -1,0 +1,245 @@
+#include "platform/shell/phone_window.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/base/run_loop.h"
+
+namespace shell {
+namespace {
+
+// The user event that wakes a waiting window loop; registered once.
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+}  // namespace
+
+struct PhoneWindow::Native {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
+// The run loop's event source while the window is installed.
+class PhoneWindow::Source final : public platform::EventSource {
+public:
+    explicit Source(PhoneWindow* window) : window_(window) {}
+
+    void waitForWork(std::optional<platform::Duration> timeout) override {
+        if (!window_) return;
+        window_->paintIfNeeded();
+        int ms = -1;
+        if (timeout) {
+            // Round up so a wait of less than a millisecond does not spin.
+            auto count = std::chrono::ceil<std::chrono::milliseconds>(*timeout).count();
+            ms = static_cast<int>(std::min<long long>(count, 1 << 30));
+        }
+        window_->waitAndHandle(ms);
+    }
+
+    void wake() override {
+        // One pending wake event is enough; the flag keeps a burst of posts
+        // from filling SDL's queue.
+        if (pending_.exchange(true)) return;
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = wakeEventType();
+        if (SDL_PushEvent(&event) != 1) pending_ = false;
+    }
+
+    void woken() { pending_ = false; }
+    void detach() { window_ = nullptr; }
+
+private:
+    PhoneWindow* window_;
+    std::atomic<bool> pending_{false};
+};
+
+PhoneWindow::PhoneWindow(const WindowOptions& options) : options_(options), native_(std::make_unique<Native>()) {}
+
+std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return std::unique_ptr<PhoneWindow>();
+    };
+    WindowOptions options = requested;
+    if (options.width <= 0 || options.height <= 0) return fail("the screen size must be positive");
+    if (options.scale <= 0) options.scale = 1;
+
+    // A click on the window when it is not focused is still a touch.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
+    wakeEventType();
+
+    std::unique_ptr<PhoneWindow> self(new PhoneWindow(options));
+    int w = static_cast<int>(std::lround(options.width * options.scale));
+    int h = static_cast<int>(std::lround(options.height * options.scale));
+    Native& n = *self->native_;
+    n.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_SHOWN);
+    if (!n.window) return fail(std::string("cannot open the window: ") + SDL_GetError());
+    n.renderer = SDL_CreateRenderer(n.window, -1, 0);
+    if (!n.renderer) n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!n.renderer) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
+    n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!n.texture) return fail(std::string("cannot make the window's texture: ") + SDL_GetError());
+    self->canvas_ = std::make_unique<render::Canvas>(options.width, options.height, options.scale);
+    SDL_StartTextInput();
+    return self;
+}
+
+PhoneWindow::~PhoneWindow() {
+    uninstall();
+    if (native_->texture) SDL_DestroyTexture(native_->texture);
+    if (native_->renderer) SDL_DestroyRenderer(native_->renderer);
+    if (native_->window) SDL_DestroyWindow(native_->window);
+    // Balanced with open(): SDL counts the users of its video subsystem.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int PhoneWindow::pixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native_->window, &w, &h);
+    return w;
+}
+
+int PhoneWindow::pixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native_->window, &w, &h);
+    return h;
+}
+
+unsigned PhoneWindow::id() const { return SDL_GetWindowID(native_->window); }
+
+void PhoneWindow::setPainter(std::function<bool()> needsDisplay, std::function<void(render::Canvas&)> paint) {
+    needsDisplay_ = std::move(needsDisplay);
+    paint_ = std::move(paint);
+    exposed_ = true;
+}
+
+bool PhoneWindow::paintIfNeeded() {
+    bool changed = needsDisplay_ && needsDisplay_();
+    if (!changed && !exposed_) return false;
+    exposed_ = false;
+    canvas_->clear({255, 255, 255, 1});
+    if (paint_) paint_(*canvas_);
+    present();
+    ++paintCount_;
+    return true;
+}
+
+void PhoneWindow::present() {
+    canvas_->flush();
+    SDL_UpdateTexture(native_->texture, nullptr, canvas_->data(), canvas_->stride());
+    SDL_RenderClear(native_->renderer);
+    SDL_RenderCopy(native_->renderer, native_->texture, nullptr, nullptr);
+    SDL_RenderPresent(native_->renderer);
+}
+
+void PhoneWindow::install() {
+    if (!source_) source_ = std::make_shared<Source>(this);
+    platform::RunLoop::main().setEventSource(source_);
+}
+
+void PhoneWindow::uninstall() {
+    if (!source_) return;
+    source_->detach();
+    platform::RunLoop::main().setEventSource(nullptr);
+    source_.reset();
+}
+
+void PhoneWindow::pumpEvents() { waitAndHandle(0); }
+
+void PhoneWindow::waitAndHandle(int timeoutMs) {
+    SDL_Event event;
+    int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+    while (got) {
+        handle(&event);
+        got = SDL_PollEvent(&event);
+    }
+}
+
+void PhoneWindow::handle(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    if (e.type == wakeEventType()) {
+        if (source_) source_->woken();
+        return;
+    }
+    auto points = [this](int x, int y, double& px, double& py) {
+        px = x / options_.scale;
+        py = y / options_.scale;
+    };
+    double x = 0, y = 0;
+    switch (e.type) {
+    case SDL_QUIT:
+        if (sink_) sink_->closed();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.windowID != id()) break;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            if (sink_) sink_->closed();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            exposed_ = true;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.windowID != id()) break;
+        mouseDown_ = true;
+        points(e.button.x, e.button.y, x, y);
+        if (sink_) sink_->touchDown(x, y);
+        break;
+    case SDL_MOUSEMOTION:
+        if (!mouseDown_ || e.motion.windowID != id()) break;
+        points(e.motion.x, e.motion.y, x, y);
+        if (sink_) sink_->touchMoved(x, y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        points(e.button.x, e.button.y, x, y);
+        if (sink_) sink_->touchUp(x, y);
+        break;
+    case SDL_TEXTINPUT:
+        // A character typed with ctrl held is a shortcut, not text.
+        if (SDL_GetModState() & KMOD_CTRL) break;
+        if (sink_ && e.text.text[0]) sink_->text(e.text.text);
+        break;
+    case SDL_KEYDOWN: {
+        SDL_Keycode k = e.key.keysym.sym;
+        if (!sink_) break;
+        if ((e.key.keysym.mod & KMOD_CTRL) && k == SDLK_v) {
+            std::string pasted = clipboardText();
+            if (!pasted.empty()) sink_->text(pasted);
+        } else if (k == SDLK_BACKSPACE) {
+            sink_->key(Key::Backspace);
+        } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+            sink_->key(Key::Return);
+        } else if (k == SDLK_TAB) {
+            sink_->key(Key::Tab);
+        } else if (k == SDLK_ESCAPE) {
+            sink_->key(Key::Escape);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::string PhoneWindow::clipboardText() {
+    if (!SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void PhoneWindow::setClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+}  // namespace shell

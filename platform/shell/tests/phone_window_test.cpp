@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/run_loop.h"
+#include "platform/base/timer.h"
+#include "platform/shell/phone_window.h"
+#include "platform/shell/tests/xvfb.h"
+
+namespace shell {
+namespace {
+
+using platform::RunLoop;
+
+struct Recorder : InputSink {
+    std::vector<std::string> events;
+    void touchDown(double x, double y) override { add("down", x, y); }
+    void touchMoved(double x, double y) override { add("move", x, y); }
+    void touchUp(double x, double y) override { add("up", x, y); }
+    void text(const std::string& utf8) override { events.push_back("text " + utf8); }
+    void key(Key k) override {
+        const char* names[] = {"backspace", "return", "tab", "escape"};
+        events.push_back(std::string("key ") + names[static_cast<int>(k)]);
+    }
+    void closed() override { events.push_back("closed"); }
+    void add(const char* what, double x, double y) {
+        events.push_back(std::string(what) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    }
+};
+
+// The window runs on SDL's dummy video driver here: no display is needed.
+class PhoneWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        RunLoop::main().reset();
+        RunLoop::main().attachToCurrentThread();
+        std::string error;
+        window = PhoneWindow::open({"test", 375, 667, 2}, &error);
+        ASSERT_NE(window, nullptr) << error;
+        window->setInputSink(&recorder);
+    }
+    void TearDown() override {
+        window.reset();
+        RunLoop::main().reset();
+    }
+    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    SDL_Event mouse(Uint32 type, int x, int y) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = window->id();
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = window->id();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    SDL_Event keyDown(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = window->id();
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        return e;
+    }
+    SDL_Event textInput(const char* utf8) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = window->id();
+        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+        return e;
+    }
+    platform::TimePoint deadline() { return RunLoop::main().now() + platform::seconds(30); }
+
+    Recorder recorder;
+    std::unique_ptr<PhoneWindow> window;
+};
+
+TEST_F(PhoneWindowTest, WindowIsTheScreenTimesTheScale) {
+    EXPECT_EQ(window->pixelWidth(), 750);
+    EXPECT_EQ(window->pixelHeight(), 1334);
+    EXPECT_EQ(window->canvas().pixelWidth(), 750);
+    EXPECT_EQ(window->canvas().pixelHeight(), 1334);
+}
+
+TEST_F(PhoneWindowTest, MouseBecomesTouchesInPoints) {
+    push(mouse(SDL_MOUSEMOTION, 10, 10));  // no button held: not a touch
+    push(mouse(SDL_MOUSEBUTTONDOWN, 200, 100));
+    push(mouse(SDL_MOUSEMOTION, 220, 140));
+    push(mouse(SDL_MOUSEBUTTONUP, 240, 160));
+    SDL_Event right = mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    right.button.button = SDL_BUTTON_RIGHT;
+    push(right);
+    window->pumpEvents();
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"down 100,50", "move 110,70", "up 120,80"}));
+}
+
+TEST_F(PhoneWindowTest, KeysTextAndPasteGoToTheSink) {
+    PhoneWindow::setClipboardText("粘贴的内容");
+    push(textInput("社保"));
+    push(keyDown(SDLK_BACKSPACE));
+    push(keyDown(SDLK_RETURN));
+    push(keyDown(SDLK_TAB));
+    push(keyDown(SDLK_v, KMOD_LCTRL));
+    push(keyDown(SDLK_v));  // without ctrl: the text arrives as text input, not here
+    push(keyDown(SDLK_a));
+    window->pumpEvents();
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"text 社保", "key backspace", "key return", "key tab",
+                                                         "text 粘贴的内容"}));
+}
+
+TEST_F(PhoneWindowTest, ClosingTheWindowIsReported) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_QUIT;
+    push(e);
+    window->pumpEvents();
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"closed"}));
+}
+
+TEST_F(PhoneWindowTest, PostFromAnotherThreadWakesTheWaitingLoop) {
+    window->install();
+    // Ping-pong between the UI thread and a worker: every round the UI
+    // thread waits in SDL until the worker's post wakes it.
+    std::atomic<int> rounds{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    std::thread worker([&] {
+        int answered = 0;
+        while (!stop) {
+            if (asked.load() > answered) {
+                ++answered;
+                RunLoop::main().post([&] { ++rounds; });
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    bool done = true;
+    for (int i = 1; i <= 20 && done; ++i) {
+        asked = i;
+        done = RunLoop::main().runUntil([&] { return rounds.load() == i; }, deadline());
+    }
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(rounds.load(), 20);
+}
+
+TEST_F(PhoneWindowTest, ManyPostsQueueOneWakeEvent) {
+    window->install();
+    std::thread worker([] {
+        for (int i = 0; i < 1000; ++i) RunLoop::main().post([] {});
+    });
+    worker.join();
+    SDL_PumpEvents();
+    int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT);
+    EXPECT_EQ(queued, 1);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(RunLoop::main().hasPendingTasks());
+}
+
+TEST_F(PhoneWindowTest, TimersAndWindowEventsRunTogether) {
+    window->install();
+    bool fired = false;
+    auto timer = platform::Timer::scheduled(0.02, false, [&](platform::Timer&) { fired = true; });
+    push(mouse(SDL_MOUSEBUTTONDOWN, 20, 20));
+    // The loop waits in SDL with the timer's date as its time-out.
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired && !recorder.events.empty(); }, deadline()));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"down 10,10"}));
+}
+
+TEST_F(PhoneWindowTest, RepaintsOnlyWhenSomethingChanged) {
+    int generation = 0;
+    int drawn = -1;
+    window->setPainter([&] { return generation != drawn; },
+                       [&](render::Canvas& canvas) {
+                           drawn = generation;
+                           canvas.fillRect({0, 0, 10, 10}, {255, 0, 0, 1});
+                       });
+    EXPECT_TRUE(window->paintIfNeeded());
+    EXPECT_FALSE(window->paintIfNeeded());
+    EXPECT_EQ(window->paintCount(), 1);
+    EXPECT_EQ(window->canvas().pixel(5, 5).r, 255);
+    EXPECT_EQ(window->canvas().pixel(100, 100).g, 255);  // cleared to white
+
+    // Through the loop: work that changes nothing does not repaint; a change does.
+    window->install();
+    bool ran = false;
+    RunLoop::main().post([&] { ran = true; });
+    RunLoop::main().runUntil([&] { return ran; }, deadline());
+    RunLoop::main().post([&] { ++generation; });
+    std::atomic<bool> done{false};
+    std::thread worker([&] { RunLoop::main().post([&] { done = true; }); });
+    RunLoop::main().runUntil([&] { return done.load() && window->paintCount() == 2; }, deadline());
+    worker.join();
+    EXPECT_EQ(window->paintCount(), 2);
+    EXPECT_EQ(drawn, 1);
+}
+
+TEST(PhoneWindowOpen, BadSizeIsAnErrorNotACrash) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    EXPECT_EQ(PhoneWindow::open({"x", 0, 667, 2}, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PhoneWindowOpen, NoDisplayIsAnErrorNotACrash) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", ":32000", 1);  // nothing listens there
+    std::string error;
+    EXPECT_EQ(PhoneWindow::open({"x", 375, 667, 2}, &error), nullptr);
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+}
+
+TEST(PhoneWindowX11, OpensUnderXvfbAndTakesClicks) {
+    if (testing::Xvfb::program().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    testing::Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    server.use();
+    RunLoop::main().reset();
+    RunLoop::main().attachToCurrentThread();
+    std::string error;
+    auto window = PhoneWindow::open({"x11", 320, 568, 2}, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_EQ(window->pixelWidth(), 640);
+    EXPECT_EQ(window->pixelHeight(), 1136);
+    Recorder recorder;
+    window->setInputSink(&recorder);
+    window->install();
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = window->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 64;
+    e.button.y = 32;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    e.type = SDL_MOUSEBUTTONUP;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    RunLoop::main().runUntil([&] { return recorder.events.size() >= 2; },
+                             RunLoop::main().now() + platform::seconds(30));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"down 32,16", "up 32,16"}));
+    window.reset();
+    RunLoop::main().reset();
+}
+
+}  // namespace
+}  // namespace shell
