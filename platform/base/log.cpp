@@ -1,0 +1,111 @@
+#include "platform/base/log.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+// The captures now alive. A capture registers itself in its constructor and
+// leaves in its destructor, both under this lock, so log() never sees a
+// capture that is being destroyed.
+std::mutex& registryMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<LogCapture*>& captures() {
+    static std::vector<LogCapture*> list;
+    return list;
+}
+
+std::string timestamp() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t secs = system_clock::to_time_t(now);
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&secs, &local);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(millis));
+    return buf;
+}
+
+void writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n <= 0) return;  // Nothing sensible to do when stderr is gone.
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+void log(std::string_view message) {
+    std::string entry = timestamp();
+    entry += " shebao[";
+    entry += std::to_string(::getpid());
+    entry += "] ";
+    entry.append(message);
+    entry += '\n';
+    std::lock_guard lock(registryMutex());
+    // One write per entry, under the lock, so entries from several threads
+    // never interleave.
+    writeAll(STDERR_FILENO, entry);
+    for (LogCapture* capture : captures()) capture->record(message);
+}
+
+LogCapture::LogCapture() {
+    std::lock_guard lock(registryMutex());
+    captures().push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    std::lock_guard lock(registryMutex());
+    auto& list = captures();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void LogCapture::record(std::string_view message) {
+    std::lock_guard lock(mutex_);
+    lines_.emplace_back(message);
+}
+
+std::vector<std::string> LogCapture::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::string LogCapture::text() const {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    for (const auto& line : lines_) {
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+bool LogCapture::contains(std::string_view fragment) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) {
+        return line.find(fragment) != std::string::npos;
+    });
+}
+
+void LogCapture::clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+}  // namespace platform

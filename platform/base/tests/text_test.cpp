@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <set>
+
+#include "platform/base/text.h"
+
+namespace platform {
+namespace {
+
+// Test names stay ASCII: other bytes print as \xHH.
+std::string escaped(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "'";
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out + "'";
+}
+
+struct LengthCase {
+    std::string text;
+    size_t units;
+};
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << escaped(c.text); }
+
+class Utf16LengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(Utf16LengthTest, CountsUtf16Units) { EXPECT_EQ(utf16Length(GetParam().text), GetParam().units); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf16LengthTest,
+    ::testing::Values(LengthCase{"", 0}, LengthCase{"abc123", 6},
+                      LengthCase{"密码长度", 4},                   // 3 bytes each, 1 unit each
+                      LengthCase{"é", 1},                          // 2 bytes
+                      LengthCase{"a😀b", 4},                       // emoji: a surrogate pair
+                      LengthCase{std::string("a\xFF" "b"), 3},     // stray byte counts 1
+                      LengthCase{std::string("\xE5\xAF"), 2},      // cut sequence: each byte 1
+                      LengthCase{std::string("\xC0\xAF"), 2},      // overlong form
+                      LengthCase{std::string("\xED\xA0\x80"), 3}   // encoded surrogate
+                      ));
+
+TEST(TextTest, Utf16SubstringNeverSplitsACodePoint) {
+    EXPECT_EQ(utf16Prefix("410105199001011234", 13), "4101051990010");
+    EXPECT_EQ(utf16Prefix("张三丰", 2), "张三");
+    EXPECT_EQ(utf16Prefix("a😀b", 2), "a");  // the pair does not fit in 2 units
+    EXPECT_EQ(utf16Prefix("a😀b", 3), "a😀");
+    EXPECT_EQ(utf16Substring("a😀b", 3), "b");
+    EXPECT_EQ(utf16Substring("张三丰", 1, 1), "三");
+    EXPECT_EQ(utf16Substring("abc", 5), "");
+    EXPECT_EQ(utf16Prefix("abc", 0), "");
+}
+
+TEST(TextTest, TrimRemovesAsciiAndUnicodeSpaceOnlyAtTheEnds) {
+    EXPECT_EQ(trim("  \t\nzhang san \r\n"), "zhang san");
+    EXPECT_EQ(trim("\u3000张三\u00A0"), "张三");
+    EXPECT_EQ(trim(" \u3000 "), "");
+    EXPECT_EQ(trim(""), "");
+    EXPECT_EQ(trim("a\u3000b"), "a\u3000b");
+}
+
+struct FloatCase {
+    std::string text;
+    double value;
+};
+void PrintTo(const FloatCase& c, std::ostream* os) { *os << escaped(c.text); }
+
+class FloatValueTest : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatValueTest, ReadsTheLeadingDecimalNumber) {
+    double v = floatValue(GetParam().text);
+    EXPECT_TRUE(std::isfinite(v));
+    EXPECT_DOUBLE_EQ(v, GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FloatValueTest,
+    ::testing::Values(FloatCase{"4567", 4567}, FloatCase{"  12.5元", 12.5}, FloatCase{"-3.25", -3.25},
+                      FloatCase{"+7", 7}, FloatCase{".5", 0.5}, FloatCase{"5.", 5},
+                      FloatCase{"1e3x", 1000}, FloatCase{"2e", 2}, FloatCase{"abc", 0},
+                      FloatCase{"", 0}, FloatCase{"0x1A", 0}, FloatCase{"inf", 0},
+                      FloatCase{"nan", 0}, FloatCase{"-", 0}, FloatCase{".", 0},
+                      FloatCase{"1e999", 0}, FloatCase{"1e-999", 0},
+                      FloatCase{"\u3000" "8", 8}, FloatCase{"１２", 0}  // full-width digits
+                      ));
+
+TEST(TextTest, ParseNumberAndIntegerTakeOnlyTheWholeText) {
+    EXPECT_EQ(parseNumber("30.0000001"), 30.0000001);
+    EXPECT_EQ(parseNumber(" 9500 "), 9500.0);
+    EXPECT_FALSE(parseNumber("12abc").has_value());
+    EXPECT_FALSE(parseNumber("").has_value());
+    EXPECT_FALSE(parseNumber("inf").has_value());
+    EXPECT_FALSE(parseNumber("1e400").has_value());
+    EXPECT_EQ(parseInteger("9500"), 9500);
+    EXPECT_EQ(parseInteger("+12"), 12);
+    EXPECT_EQ(parseInteger("-3"), -3);
+    EXPECT_FALSE(parseInteger("1.5").has_value());
+    EXPECT_FALSE(parseInteger("-").has_value());
+    EXPECT_FALSE(parseInteger("99999999999999999999").has_value());
+}
+
+TEST(TextTest, UuidStringsAreUpperCaseVersion4AndDistinct) {
+    std::regex form("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        std::string id = uuidString();
+        ASSERT_EQ(id.size(), 36u);
+        EXPECT_TRUE(std::regex_match(id, form)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 200u);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Text helpers. Texts are UTF-8; lengths that a screen counts in characters
+// are counted in UTF-16 units, as the phone counts them (an emoji is 2).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Number of UTF-16 units of a UTF-8 text. A code point above U+FFFF counts 2;
+// each byte of a malformed sequence counts 1 (it would show as U+FFFD).
+size_t utf16Length(std::string_view text);
+
+// The part of `text` from UTF-16 unit `start` on, at most `length` units
+// long, never splitting a code point: a code point that would straddle
+// either end is left out. A start beyond the end gives "".
+std::string utf16Substring(std::string_view text, size_t start,
+                           size_t length = std::string_view::npos);
+// Shorthand for utf16Substring(text, 0, units).
+std::string utf16Prefix(std::string_view text, size_t units);
+
+// `text` without leading and trailing white space and line breaks (ASCII ones
+// and the Unicode spaces such as U+00A0 and the ideographic space U+3000).
+std::string trim(std::string_view text);
+
+// The decimal number at the start of `text` after white space, as the
+// phone's floatValue reads it: optional sign, digits, optional fraction,
+// optional exponent; whatever follows is ignored. No number gives 0. Never
+// reads hexadecimal, "inf" or "nan", and never answers an infinity: a value
+// too large for a double gives 0 as well.
+double floatValue(std::string_view text);
+
+// The whole of `text` (white space around it allowed) as a decimal number,
+// or none when anything else is there. Same number syntax as floatValue.
+std::optional<double> parseNumber(std::string_view text);
+// The whole of `text` (white space around it allowed) as a decimal integer
+// with an optional sign, or none (also on overflow).
+std::optional<long long> parseInteger(std::string_view text);
+
+// A new random (version 4) UUID: 36 characters, upper-case hexadecimal digits
+// in five groups joined by hyphens.
+std::string uuidString();
+
+}  // namespace platform
