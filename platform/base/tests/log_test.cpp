@@ -3,7 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -12,6 +12,20 @@
 
 namespace platform {
 namespace {
+
+// "yyyy-MM-dd HH:mm:ss.SSS shebao[<pid>] " at the start of `line`; answers
+// what follows, or none.
+std::optional<std::string> afterPrefix(const std::string& line) {
+    const std::string shape = "dddd-dd-dd dd:dd:dd.ddd shebao[";
+    if (line.size() < shape.size()) return std::nullopt;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        bool digit = line[i] >= '0' && line[i] <= '9';
+        if (shape[i] == 'd' ? !digit : line[i] != shape[i]) return std::nullopt;
+    }
+    std::string pid = std::to_string(::getpid()) + "] ";
+    if (line.compare(shape.size(), pid.size(), pid) != 0) return std::nullopt;
+    return line.substr(shape.size() + pid.size());
+}
 
 // Sends stderr to a temporary file for the guard's lifetime.
 class StderrToFile {
@@ -46,10 +60,10 @@ TEST(LogTest, WritesOneTimeStampedEntryToStderr) {
     log("\n 返回值:{\"infocode\":0}\n");
     log("manager start failed!");
     std::string text = err.text();
-    std::regex entry(
-        R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} shebao\[\d+\] manager start failed!\n$)");
-    EXPECT_TRUE(std::regex_search(text, entry)) << text;
-    EXPECT_NE(text.find("] \n 返回值:{\"infocode\":0}\n\n"), std::string::npos) << text;
+    // The first entry keeps its own line breaks; the second is one line.
+    size_t second = text.rfind("\n", text.size() - 2) + 1;
+    EXPECT_EQ(afterPrefix(text.substr(0, second)), "\n 返回值:{\"infocode\":0}\n\n") << text;
+    EXPECT_EQ(afterPrefix(text.substr(second)), "manager start failed!\n") << text;
 }
 
 TEST(LogTest, CaptureRecordsOnlyWhileAliveAndOverlappingCapturesBothSee) {
@@ -86,10 +100,12 @@ TEST(LogTest, EntriesFromManyThreadsAreAllRecordedWhole) {
     // Every stderr line is one whole entry.
     std::istringstream in(err.text());
     std::string line;
-    std::regex whole(R"(^\S+ \S+ shebao\[\d+\] thread \d entry \d+$)");
     int count = 0;
     while (std::getline(in, line)) {
-        EXPECT_TRUE(std::regex_match(line, whole)) << line;
+        auto message = afterPrefix(line);
+        ASSERT_TRUE(message.has_value()) << line;
+        EXPECT_EQ(message->rfind("thread ", 0), 0u) << line;
+        EXPECT_NE(message->find(" entry "), std::string::npos) << line;
         ++count;
     }
     EXPECT_EQ(count, 200);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <set>
 
 #include "platform/base/text.h"
@@ -107,12 +106,20 @@ TEST(TextTest, ParseNumberAndIntegerTakeOnlyTheWholeText) {
 }
 
 TEST(TextTest, UuidStringsAreUpperCaseVersion4AndDistinct) {
-    std::regex form("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    auto wellFormed = [](const std::string& id) {
+        for (size_t i = 0; i < id.size(); ++i) {
+            bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+            bool upperHex = (id[i] >= '0' && id[i] <= '9') || (id[i] >= 'A' && id[i] <= 'F');
+            if (hyphen ? id[i] != '-' : !upperHex) return false;
+        }
+        // Version 4, variant 10xx.
+        return id[14] == '4' && std::string("89AB").find(id[19]) != std::string::npos;
+    };
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         std::string id = uuidString();
         ASSERT_EQ(id.size(), 36u);
-        EXPECT_TRUE(std::regex_match(id, form)) << id;
+        EXPECT_TRUE(wellFormed(id)) << id;
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 200u);
