@@ -1,0 +1,159 @@
+#include "platform/ui/text_field.h"
+
+#include "platform/ui/display.h"
+#include "platform/ui/text_measurer.h"
+#include "platform/ui/view_internal.h"
+
+namespace ui {
+
+void removeLastCharacter(std::string& text) {
+    if (text.empty()) return;
+    size_t i = text.size() - 1;
+    // Step back over continuation bytes to the lead byte.
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    text.erase(i);
+}
+
+TextField::TextField(Rect frame) : Control(frame) {}
+
+void TextField::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholder(const std::string& placeholder) {
+    if (placeholder == placeholder_) return;
+    placeholder_ = placeholder;
+    setNeedsDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+    if (font == font_) return;
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void TextField::setTextColor(const Color& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    if (alignment == alignment_) return;
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+    if (style == borderStyle_) return;
+    borderStyle_ = style;
+    setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    if (secure == secure_) return;
+    secure_ = secure;
+    setNeedsDisplay();
+}
+
+std::string TextField::displayText() const {
+    if (!secure_) return text_;
+    std::string bullets;
+    for (size_t i = 0; i < decodeUtf8(text_).size(); ++i) bullets += "\u2022";
+    return bullets;
+}
+
+bool TextField::canBecomeFirstResponder() const { return isEnabled() && isUserInteractionEnabled(); }
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+    if (auto current = firstResponder()) {
+        if (!current->resignFirstResponder()) return false;
+    }
+    detail::setFirstResponder(this);
+    if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+    sendActions(EditingDidBegin);
+    return true;
+}
+
+bool TextField::resignFocus(bool force) {
+    if (!isFirstResponder()) return true;
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this) && !force) return false;
+    detail::setFirstResponder(nullptr);
+    if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    sendActions(EditingDidEnd);
+    return true;
+}
+
+void TextField::didTapInside() { becomeFirstResponder(); }
+
+void TextField::insertText(const std::string& text) {
+    if (text == "\n") {
+        returnKey();
+        return;
+    }
+    setText(text_ + text);
+    sendActions(EditingChanged);
+}
+
+void TextField::deleteBackward() {
+    if (text_.empty()) return;
+    std::string t = text_;
+    removeLastCharacter(t);
+    setText(t);
+    sendActions(EditingChanged);
+}
+
+void TextField::returnKey() {
+    auto keep = shared_from_this();
+    bool allowed = true;
+    if (auto d = delegate()) allowed = d->textFieldShouldReturn(*this);
+    if (allowed) sendActions(EditingDidEndOnExit);
+}
+
+TextView::TextView(Rect frame) : View(frame) {}
+
+void TextView::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    setNeedsDisplay();
+}
+
+void TextView::setFont(const Font& font) {
+    if (font == font_) return;
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void TextView::setTextColor(const Color& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment) {
+    if (alignment == alignment_) return;
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void TextView::insertText(const std::string& text) {
+    if (editable_) setText(text_ + text);
+}
+
+void TextView::deleteBackward() {
+    if (!editable_) return;
+    std::string t = text_;
+    removeLastCharacter(t);
+    setText(t);
+}
+
+void TextView::touchesEnded(const Touches&) { becomeFirstResponder(); }
+
+}  // namespace ui

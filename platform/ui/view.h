@@ -1,0 +1,199 @@
+#pragma once
+// The view tree: every on-screen thing is a View with a frame in its
+// superview's coordinates, drawn properties (colours, alpha, scale, corners,
+// border) and ordered subviews (the last one is on top). Views are shared;
+// a view holds its subviews strongly and its superview weakly.
+//
+// Every setter that changes what would be drawn calls ui::setNeedsDisplay().
+// All views belong to the UI thread.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/geometry.h"
+#include "platform/ui/graphics.h"
+
+namespace ui {
+
+class View;
+class Window;
+class ViewController;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// One finger. Locations are kept in window coordinates.
+struct Touch {
+    Point windowLocation;
+    std::weak_ptr<View> view;  // the view the touch began on
+    TouchPhase phase = TouchPhase::Began;
+    int tapCount = 1;
+
+    Point locationInView(const View* view) const;
+};
+using Touches = std::vector<Touch>;
+
+// What takes touches and keyboard focus. A touch that a responder does not
+// handle goes to its next responder (superview or owning view controller).
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual Responder* nextResponder() const { return nullptr; }
+
+    virtual void touchesBegan(const Touches& touches);
+    virtual void touchesMoved(const Touches& touches);
+    virtual void touchesEnded(const Touches& touches);
+    virtual void touchesCancelled(const Touches& touches);
+};
+
+class View : public Responder, public std::enable_shared_from_this<View> {
+public:
+    explicit View(Rect frame = {});
+    ~View() override;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // The class name as text; subclasses answer their own and register it
+    // with ClassRegistry so isKindOfClass() can follow the bases.
+    virtual std::string className() const { return "View"; }
+    bool isKindOfClass(const std::string& name) const;
+
+    // Geometry. The frame is in the superview's coordinates and is not
+    // changed by the transform: the transform scales the view about its
+    // frame's centre when drawn and hit-tested.
+    Rect frame() const { return frame_; }
+    void setFrame(const Rect& frame);
+    // Own coordinates: origin is the scroll offset (0, 0 for most views).
+    Rect bounds() const { return {boundsOrigin_, frame_.size}; }
+    void setBounds(const Rect& bounds);
+    Point center() const { return frame_.center(); }
+    void setCenter(Point center);
+
+    // Drawn properties.
+    Color backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const Color& color);
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    Transform transform() const { return transform_; }
+    void setTransform(const Transform& transform);
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width);
+    Color borderColor() const { return borderColor_; }
+    void setBorderColor(const Color& color);
+    bool clipsToBounds() const { return clipsToBounds_; }
+    void setClipsToBounds(bool clips);
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+
+    // The tree.
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    // Adds on top; a view that has another superview is moved.
+    void addSubview(const std::shared_ptr<View>& view);
+    void insertSubview(const std::shared_ptr<View>& view, size_t index);
+    void insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling);
+    void insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling);
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    void removeFromSuperview();
+    bool isDescendantOf(const View* ancestor) const;
+    // This view or the first descendant (depth first, in subview order) with `tag`.
+    std::shared_ptr<View> viewWithTag(int tag);
+    // The window this view is in, if any.
+    Window* window() const;
+    virtual Window* asWindow() { return nullptr; }
+    // The view controller whose root view this is, if any.
+    std::shared_ptr<ViewController> viewController() const { return viewController_.lock(); }
+    void setViewController(const std::shared_ptr<ViewController>& controller);
+
+    // Layout: layoutSubviews() runs from layoutIfNeeded() after setNeedsLayout()
+    // or a change of size.
+    virtual void layoutSubviews() {}
+    void setNeedsLayout();
+    bool needsLayout() const { return needsLayout_; }
+    // Lays out this view and then its subviews, where needed.
+    void layoutIfNeeded();
+    virtual Size sizeThatFits(Size size) const { return size; }
+    void sizeToFit();
+
+    // Touches. hitTest takes a point in this view's own coordinates; hidden,
+    // nearly transparent (alpha below 0.01) and non-interactive views take no
+    // touches and block their subviews; a point outside the bounds is not hit.
+    virtual std::shared_ptr<View> hitTest(Point point);
+    virtual bool pointInside(Point point) const { return bounds().contains(point); }
+    Responder* nextResponder() const override;
+
+    // Coordinate conversion between this view and `other` (nullptr: the window).
+    Point convertPointToView(Point point, const View* other) const;
+    Point convertPointFromView(Point point, const View* other) const;
+    Point convertPointToWindow(Point point) const;
+    Point convertPointFromWindow(Point point) const;
+    // The frame as drawn (transforms applied) in window coordinates.
+    Rect frameInWindow() const;
+    // True when this view and all its ancestors are shown (not hidden, alpha
+    // 0.01 or more) and it is in a window.
+    bool isVisibleInWindow() const;
+
+    // Keyboard focus (text fields).
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder();
+    // Gives up the keyboard focus; answers false when it was refused.
+    bool resignFirstResponder() { return resignFocus(false); }
+    bool isFirstResponder() const;
+    // Asks the first responder inside this view to give up the keyboard;
+    // with `force` it gives it up even if its delegate objects. Answers
+    // whether no first responder is left inside.
+    bool endEditing(bool force);
+
+    // Hooks for subclasses.
+    virtual void didMoveToSuperview() {}
+    virtual void didMoveToWindow() {}
+    virtual void willRemoveSubview(View*) {}
+    virtual void didAddSubview(View*) {}
+
+protected:
+    // Lets subclasses set the bounds origin (scroll offset) directly.
+    void setBoundsOrigin(Point origin);
+    // With `force` the focus is given up even if a delegate would refuse.
+    virtual bool resignFocus(bool force);
+
+private:
+    void attach(const std::shared_ptr<View>& view, size_t index);
+    void detachFromSuperview();
+    void notifyWindowChanged(Window* oldWindow);
+
+    Rect frame_;
+    Point boundsOrigin_;
+    Color backgroundColor_ = Color::clear();
+    double alpha_ = 1.0;
+    bool hidden_ = false;
+    Transform transform_;
+    double cornerRadius_ = 0;
+    double borderWidth_ = 0;
+    Color borderColor_ = Color::black();
+    bool clipsToBounds_ = false;
+    int tag_ = 0;
+    bool userInteractionEnabled_ = true;
+    bool needsLayout_ = true;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::weak_ptr<View> superview_;
+    std::weak_ptr<ViewController> viewController_;
+};
+
+// The view that has the keyboard focus now, if any (one per process).
+std::shared_ptr<View> firstResponder();
+
+// Makes a view: auto v = ui::make<ui::Label>(ui::Rect{0, 0, 100, 20});
+template <typename T, typename... Args>
+std::shared_ptr<T> make(Args&&... args) {
+    return std::make_shared<T>(std::forward<Args>(args)...);
+}
+
+}  // namespace ui

@@ -1,0 +1,127 @@
+#include "platform/ui/window.h"
+
+#include "platform/ui/display.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view_controller.h"
+
+namespace ui {
+namespace {
+std::weak_ptr<Window>& keySlot() {
+    static std::weak_ptr<Window> slot;
+    return slot;
+}
+StatusBarStyle& styleSlot() {
+    static StatusBarStyle style = StatusBarStyle::Default;
+    return style;
+}
+
+// The layer alerts go into: it takes touches only where an alert is.
+class AlertLayer : public View {
+public:
+    using View::View;
+    std::string className() const override { return "AlertLayer"; }
+    std::shared_ptr<View> hitTest(Point point) override {
+        auto hit = View::hitTest(point);
+        return hit.get() == this ? nullptr : hit;
+    }
+};
+}  // namespace
+
+Window::Window() : Window(Screen::mainBounds()) {}
+
+Window::Window(Rect frame) : View(frame) { setBackgroundColor(Color::black()); }
+
+Window::~Window() = default;
+
+std::shared_ptr<Window> Window::keyWindow() { return keySlot().lock(); }
+
+void Window::makeKeyAndVisible() {
+    keySlot() = std::static_pointer_cast<Window>(shared_from_this());
+    setHidden(false);
+    setNeedsDisplay();
+}
+
+bool Window::isKeyWindow() const { return keySlot().lock().get() == this; }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == root_) return;
+    auto old = root_;
+    if (old) {
+        old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded()) old->view()->removeFromSuperview();
+        old->endAppearanceTransition();
+    }
+    root_ = std::move(controller);
+    if (root_) {
+        auto v = root_->view();
+        v->setFrame(bounds());
+        root_->beginAppearanceTransition(true, false);
+        insertSubview(v, 0);
+        root_->endAppearanceTransition();
+    }
+    setNeedsDisplay();
+}
+
+std::shared_ptr<View> Window::alertLayer() {
+    if (!alertLayer_) {
+        alertLayer_ = std::make_shared<AlertLayer>(bounds());
+        addSubview(alertLayer_);
+    }
+    return alertLayer_;
+}
+
+void Window::didAddSubview(View* view) {
+    // Whatever is added stays below the alerts.
+    if (alertLayer_ && view != alertLayer_.get() && alertLayer_->superview().get() == this) {
+        bringSubviewToFront(alertLayer_.get());
+    }
+}
+
+void Window::layoutSubviews() {
+    if (alertLayer_) alertLayer_->setFrame(bounds());
+}
+
+std::shared_ptr<View> Window::sendTouch(TouchPhase phase, Point location) {
+    auto keep = shared_from_this();
+    if (phase == TouchPhase::Began) {
+        if (touchTarget_) {
+            // A new finger while one is down: end the old sequence first.
+            auto old = std::move(touchTarget_);
+            old->touchesCancelled({Touch{location, old, TouchPhase::Cancelled, 1}});
+        }
+        touchTarget_ = hitTest(location);
+        if (!touchTarget_) return nullptr;
+        auto target = touchTarget_;
+        target->touchesBegan({Touch{location, target, phase, 1}});
+        return target;
+    }
+    auto target = touchTarget_;
+    if (!target) return nullptr;
+    Touch touch{location, target, phase, 1};
+    switch (phase) {
+    case TouchPhase::Moved:
+        target->touchesMoved({touch});
+        break;
+    case TouchPhase::Ended:
+        touchTarget_.reset();
+        target->touchesEnded({touch});
+        break;
+    case TouchPhase::Cancelled:
+        touchTarget_.reset();
+        target->touchesCancelled({touch});
+        break;
+    case TouchPhase::Began:
+        break;
+    }
+    return target;
+}
+
+StatusBarStyle Window::statusBarStyle() { return styleSlot(); }
+
+void Window::setStatusBarStyle(StatusBarStyle style) {
+    if (style == styleSlot()) return;
+    styleSlot() = style;
+    setNeedsDisplay();
+}
+
+}  // namespace ui

@@ -1,0 +1,55 @@
+#pragma once
+// The application window: the root of the view tree on the screen. It holds
+// the root view controller's view, and above everything the alert layer
+// (alerts and their dimmed background). The shell and the driver send
+// touches to it in window coordinates.
+
+#include <memory>
+
+#include "platform/ui/view.h"
+
+namespace ui {
+
+enum class StatusBarStyle { Default, LightContent };
+
+class Window : public View {
+public:
+    // A window with the main screen's bounds unless given a frame.
+    Window();
+    explicit Window(Rect frame);
+    ~Window() override;
+    std::string className() const override { return "Window"; }
+    Window* asWindow() override { return this; }
+
+    // The key window: the one alerts, popovers and the driver use.
+    static std::shared_ptr<Window> keyWindow();
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+
+    std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    // Replaces the root: the old root's view leaves the window (disappear
+    // calls), the new one's view fills the window (appear calls).
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
+    // The top layer that alerts are put into; kept above every other subview.
+    std::shared_ptr<View> alertLayer();
+
+    // A touch in window coordinates. The view hit on Began gets the whole
+    // touch sequence. Answers the view that was hit on Began (nullptr: none).
+    std::shared_ptr<View> sendTouch(TouchPhase phase, Point location);
+    // The view a touch at `location` would go to now.
+    std::shared_ptr<View> hitTestWindow(Point location) { return hitTest(location); }
+
+    static StatusBarStyle statusBarStyle();
+    static void setStatusBarStyle(StatusBarStyle style);
+
+    void didAddSubview(View* view) override;
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ViewController> root_;
+    std::shared_ptr<View> alertLayer_;
+    std::shared_ptr<View> touchTarget_;
+};
+
+}  // namespace ui
