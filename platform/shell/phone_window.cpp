@@ -33,7 +33,9 @@ public:
 
     void waitForWork(std::optional<platform::Duration> timeout) override {
         if (!window_) return;
-        window_->paintIfNeeded();
+        // After a repaint the loop checks its condition again before it
+        // waits: a nested run may be waiting for the screen to be shown.
+        if (window_->paintIfNeeded()) return;
         int ms = -1;
         if (timeout) {
             // Round up so a wait of less than a millisecond does not spin.

@@ -192,6 +192,7 @@ TEST_F(PhoneWindowTest, RepaintsOnlyWhenSomethingChanged) {
                            drawn = generation;
                            canvas.fillRect({0, 0, 10, 10}, {255, 0, 0, 1});
                        });
+    window->pumpEvents();  // the window's own shown/exposed events
     EXPECT_TRUE(window->paintIfNeeded());
     EXPECT_FALSE(window->paintIfNeeded());
     EXPECT_EQ(window->paintCount(), 1);
@@ -206,7 +207,7 @@ TEST_F(PhoneWindowTest, RepaintsOnlyWhenSomethingChanged) {
     RunLoop::main().post([&] { ++generation; });
     std::atomic<bool> done{false};
     std::thread worker([&] { RunLoop::main().post([&] { done = true; }); });
-    RunLoop::main().runUntil([&] { return done.load() && window->paintCount() == 2; }, deadline());
+    RunLoop::main().runUntil([&] { return done.load() && window->paintCount() >= 2; }, deadline());
     worker.join();
     EXPECT_EQ(window->paintCount(), 2);
     EXPECT_EQ(drawn, 1);
