@@ -15,6 +15,9 @@ public:
     // start, tests as they need). Views already made keep their frames.
     static void setMainSize(Size size);
     static void setMainScale(double scale);
+    // Reads "screen.width", "screen.height" and "screen.scale" from the
+    // settings again on next use (they are read once, on first use).
+    static void reloadFromSettings();
 };
 
 // Heights of the system bars in points.

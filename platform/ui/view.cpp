@@ -63,6 +63,10 @@ bool View::isKindOfClass(const std::string& name) const {
 
 void View::setFrame(const Rect& frame) {
     if (frame == frame_) return;
+    detail::AnimatedValue from, to;
+    from.frame = frame_;
+    to.frame = frame;
+    detail::willChangeAnimatedProperty(this, detail::AnimatedProperty::Frame, from, to);
     bool resized = frame.size != frame_.size;
     frame_ = frame;
     if (resized) setNeedsLayout();
@@ -99,6 +103,10 @@ void View::setBackgroundColor(const Color& color) {
 void View::setAlpha(double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha == alpha_) return;
+    detail::AnimatedValue from, to;
+    from.alpha = alpha_;
+    to.alpha = alpha;
+    detail::willChangeAnimatedProperty(this, detail::AnimatedProperty::Alpha, from, to);
     alpha_ = alpha;
     setNeedsDisplay();
 }
@@ -111,6 +119,10 @@ void View::setHidden(bool hidden) {
 
 void View::setTransform(const Transform& transform) {
     if (transform == transform_) return;
+    detail::AnimatedValue from, to;
+    from.transform = transform_;
+    to.transform = transform;
+    detail::willChangeAnimatedProperty(this, detail::AnimatedProperty::Transform, from, to);
     transform_ = transform;
     setNeedsDisplay();
 }

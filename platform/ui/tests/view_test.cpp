@@ -7,6 +7,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/display.h"
 #include "platform/ui/label.h"
+#include "platform/base/settings.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/view_controller.h"
@@ -221,14 +222,22 @@ TEST(TextMeasure, LabelsUseTheInstalledMeasurer) {
     EXPECT_EQ(label->sizeThatFits({100, 100}), (Size{34, 21}));
 }
 
-TEST(Screen, MainBoundsFollowTheSetting) {
+TEST(Screen, MainBoundsFollowTheSettings) {
+    platform::settings().set("screen.width", "414");
+    platform::settings().set("screen.height", "736");
+    Screen::reloadFromSettings();
+    EXPECT_EQ(Screen::mainBounds(), (Rect{0, 0, 414, 736}));
+    platform::settings().set("screen.height", "oops");  // unreadable: the fallback height
+    Screen::reloadFromSettings();
+    EXPECT_EQ(Screen::mainBounds(), (Rect{0, 0, 414, 568}));
+    platform::settings().resetForTesting();
     Screen::setMainSize({375, 667});
     EXPECT_EQ(Screen::mainBounds(), (Rect{0, 0, 375, 667}));
     auto window = make<Window>();
     EXPECT_EQ(window->frame(), (Rect{0, 0, 375, 667}));
     Screen::setMainSize({0, 100});  // ignored
     EXPECT_EQ(Screen::mainBounds().size, (Size{375, 667}));
-    Screen::setMainSize({320, 568});
+    Screen::reloadFromSettings();
 }
 
 // A controller that records its life-cycle calls.

@@ -1,0 +1,201 @@
+#include "platform/ui/scroll_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/run_loop.h"
+#include "platform/ui/display.h"
+
+namespace ui {
+namespace {
+constexpr double kScrollAnimationSeconds = 0.3;
+constexpr double kStep = 1.0 / 60.0;
+// A finger must move this far before a touch counts as a drag.
+constexpr double kDragSlop = 4.0;
+}  // namespace
+
+ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
+
+ScrollView::~ScrollView() {
+    if (animationTimer_) animationTimer_->invalidate();
+}
+
+void ScrollView::setContentSize(Size size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+Point ScrollView::maximumContentOffset() const {
+    double maxX = std::max(-contentInset_.left, contentSize_.width + contentInset_.right - bounds().width());
+    double maxY = std::max(-contentInset_.top, contentSize_.height + contentInset_.bottom - bounds().height());
+    return {maxX, maxY};
+}
+
+Point ScrollView::clamp(Point p) const {
+    Point max = maximumContentOffset();
+    return {std::clamp(p.x, -contentInset_.left, max.x), std::clamp(p.y, -contentInset_.top, max.y)};
+}
+
+void ScrollView::moveTo(Point p) {
+    if (p == contentOffset()) return;
+    auto keep = shared_from_this();
+    setBoundsOrigin(p);
+    setNeedsLayout();
+    didScroll();
+    if (auto d = delegate()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    stopAnimation();
+    if (!animated) {
+        moveTo(offset);
+        return;
+    }
+    scrollAnimated(offset, false);
+}
+
+void ScrollView::stopAnimation() {
+    if (animationTimer_) {
+        animationTimer_->invalidate();
+        animationTimer_.reset();
+    }
+    decelerating_ = false;
+}
+
+void ScrollView::scrollAnimated(Point target, bool deceleration) {
+    stopAnimation();
+    Point start = contentOffset();
+    auto begin = platform::RunLoop::main().now();
+    decelerating_ = deceleration;
+    std::weak_ptr<View> weak = weak_from_this();
+    auto tick = [weak, start, target, begin, deceleration](platform::Timer& timer) {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        double t = platform::toSeconds(platform::RunLoop::main().now() - begin) / kScrollAnimationSeconds;
+        // Timer steps can fall just short of the end; finish within half a step.
+        if (t >= 1.0 - kStep / kScrollAnimationSeconds / 2) {
+            timer.invalidate();
+            self->animationTimer_.reset();
+            self->decelerating_ = false;
+            self->moveTo(target);
+            if (auto d = self->delegate()) {
+                if (deceleration)
+                    d->scrollViewDidEndDecelerating(*self);
+                else
+                    d->scrollViewDidEndScrollingAnimation(*self);
+            }
+            return;
+        }
+        double p = 1 - (1 - t) * (1 - t);
+        self->moveTo({start.x + (target.x - start.x) * p, start.y + (target.y - start.y) * p});
+    };
+    animationTimer_ = platform::Timer::scheduled(kStep, true, tick);
+}
+
+void ScrollView::touchesBegan(const Touches& touches) {
+    if (!scrollEnabled_ || touches.empty()) return;
+    stopAnimation();
+    tracking_ = true;
+    dragging_ = false;
+    touchStart_ = touches.front().windowLocation;
+    lastTouch_ = touchStart_;
+    offsetStart_ = contentOffset();
+}
+
+void ScrollView::touchesMoved(const Touches& touches) {
+    if (!tracking_ || touches.empty()) return;
+    Point p = touches.front().windowLocation;
+    lastTouch_ = p;
+    double dx = p.x - touchStart_.x;
+    double dy = p.y - touchStart_.y;
+    if (!dragging_) {
+        if (std::hypot(dx, dy) < kDragSlop) return;
+        dragging_ = true;
+        auto keep = shared_from_this();
+        if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+    }
+    // Scroll only along an axis that has room.
+    Point max = maximumContentOffset();
+    bool horizontal = max.x > -contentInset_.left;
+    bool vertical = max.y > -contentInset_.top;
+    Point target{horizontal ? offsetStart_.x - dx : offsetStart_.x, vertical ? offsetStart_.y - dy : offsetStart_.y};
+    moveTo(clamp(target));
+}
+
+void ScrollView::touchesEnded(const Touches& touches) {
+    if (!tracking_) return;
+    tracking_ = false;
+    if (!dragging_) {
+        tapped(touches);
+        return;
+    }
+    dragging_ = false;
+    auto keep = shared_from_this();
+    if (!paging_) {
+        if (auto d = delegate()) d->scrollViewDidEndDragging(*this, false);
+        return;
+    }
+    if (auto d = delegate()) d->scrollViewDidEndDragging(*this, true);
+    // Settle on a page: a move of more than a fifth of a page turns it.
+    double w = bounds().width();
+    double h = bounds().height();
+    Point off = contentOffset();
+    auto settle = [](double start, double now, double page) {
+        if (page <= 0) return now;
+        double base = std::round(start / page);
+        double moved = (now - start) / page;
+        if (moved > 0.2) base = std::floor(start / page) + 1;
+        else if (moved < -0.2) base = std::ceil(start / page) - 1;
+        return base * page;
+    };
+    Point target = clamp({settle(offsetStart_.x, off.x, w), settle(offsetStart_.y, off.y, h)});
+    scrollAnimated(target, true);
+}
+
+void ScrollView::touchesCancelled(const Touches& touches) {
+    tracking_ = false;
+    dragging_ = false;
+    View::touchesCancelled(touches);
+}
+
+PageControl::PageControl(Rect frame) : Control(frame) {}
+
+void PageControl::setNumberOfPages(int pages) {
+    pages = std::max(0, pages);
+    if (pages == pages_) return;
+    pages_ = pages;
+    current_ = std::clamp(current_, 0, std::max(0, pages_ - 1));
+    setNeedsDisplay();
+}
+
+void PageControl::setCurrentPage(int page) {
+    page = std::clamp(page, 0, std::max(0, pages_ - 1));
+    if (page == current_) return;
+    current_ = page;
+    setNeedsDisplay();
+}
+
+void PageControl::setPageIndicatorTintColor(const Color& color) {
+    if (color == tint_) return;
+    tint_ = color;
+    setNeedsDisplay();
+}
+
+void PageControl::setCurrentPageIndicatorTintColor(const Color& color) {
+    if (color == currentTint_) return;
+    currentTint_ = color;
+    setNeedsDisplay();
+}
+
+void PageControl::setHidesForSinglePage(bool hides) {
+    if (hides == hidesForSinglePage_) return;
+    hidesForSinglePage_ = hides;
+    setNeedsDisplay();
+}
+
+}  // namespace ui

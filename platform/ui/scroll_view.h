@@ -1,0 +1,127 @@
+#pragma once
+// A scroll view shows a window onto larger content: contentOffset is the
+// content point at its top left (its bounds origin). A finger drags it; with
+// paging it settles on whole pages of its own size. Programmatic animated
+// scrolling runs on the clock (0.3 s).
+
+#include <memory>
+
+#include "platform/base/timer.h"
+#include "platform/ui/control.h"
+#include "platform/ui/view.h"
+
+namespace ui {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+};
+
+enum class ScrollIndicatorStyle { Default, Black, White };
+
+class ScrollView : public View {
+public:
+    explicit ScrollView(Rect frame = {});
+    ~ScrollView() override;
+    std::string className() const override { return "ScrollView"; }
+
+    Point contentOffset() const { return bounds().origin; }
+    // Animated: moves over 0.3 s on the clock and then tells the delegate
+    // scrollViewDidEndScrollingAnimation. Every step calls scrollViewDidScroll.
+    void setContentOffset(Point offset, bool animated = false);
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size);
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(EdgeInsets inset) { contentInset_ = inset; }
+    // The largest offset the content allows.
+    Point maximumContentOffset() const;
+
+    bool isPagingEnabled() const { return paging_; }
+    void setPagingEnabled(bool paging) { paging_ = paging; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+    void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+    bool showsVerticalScrollIndicator() const { return showsVertical_; }
+    void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+    ScrollIndicatorStyle indicatorStyle() const { return indicatorStyle_; }
+    void setIndicatorStyle(ScrollIndicatorStyle style) { indicatorStyle_ = style; }
+
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+
+    std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void touchesBegan(const Touches& touches) override;
+    void touchesMoved(const Touches& touches) override;
+    void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
+
+protected:
+    // Called whenever the offset changed (before the delegate hears of it).
+    virtual void didScroll() {}
+    // A touch that ended without dragging; by default handed on.
+    virtual void tapped(const Touches& touches) { View::touchesEnded(touches); }
+
+private:
+    Point clamp(Point p) const;
+    void moveTo(Point p);
+    void scrollAnimated(Point target, bool deceleration);
+    void stopAnimation();
+
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    bool paging_ = false;
+    bool scrollEnabled_ = true;
+    bool bounces_ = true;
+    bool showsHorizontal_ = true;
+    bool showsVertical_ = true;
+    ScrollIndicatorStyle indicatorStyle_ = ScrollIndicatorStyle::Default;
+    std::weak_ptr<ScrollViewDelegate> delegate_;
+
+    bool tracking_ = false;
+    bool dragging_ = false;
+    bool decelerating_ = false;
+    Point touchStart_;
+    Point offsetStart_;
+    Point lastTouch_;
+    std::shared_ptr<platform::Timer> animationTimer_;
+};
+
+// Dots for the pages of a paging scroll view.
+class PageControl : public Control {
+public:
+    explicit PageControl(Rect frame = {});
+    std::string className() const override { return "PageControl"; }
+
+    int numberOfPages() const { return pages_; }
+    void setNumberOfPages(int pages);
+    int currentPage() const { return current_; }
+    // Clamped to the pages there are.
+    void setCurrentPage(int page);
+    Color pageIndicatorTintColor() const { return tint_; }
+    void setPageIndicatorTintColor(const Color& color);
+    Color currentPageIndicatorTintColor() const { return currentTint_; }
+    void setCurrentPageIndicatorTintColor(const Color& color);
+    bool hidesForSinglePage() const { return hidesForSinglePage_; }
+    void setHidesForSinglePage(bool hides);
+
+private:
+    int pages_ = 0;
+    int current_ = 0;
+    Color tint_ = Color::white(1, 0.2);
+    Color currentTint_ = Color::white();
+    bool hidesForSinglePage_ = false;
+};
+
+}  // namespace ui
