@@ -9,31 +9,22 @@
 
 #include "platform/render/canvas.h"
 #include "platform/render/images.h"
+#include "platform/render/tests/support.h"
 
 namespace render {
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeSolidPng(const fs::path& path, int w, int h, double r, double g, double b) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(s);
-}
-
 class ImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("images-test-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        writeSolidPng(dir / "red.png", 4, 4, 1, 0, 0);
-        writeSolidPng(dir / "dot.png", 4, 4, 0, 0, 1);
-        writeSolidPng(dir / "dot@2x.png", 8, 8, 0, 1, 0);
-        writeSolidPng(dir / "only@2x.png", 10, 6, 0, 1, 0);
+        ASSERT_TRUE(testing::writeSolidPng(dir / "red.png", 4, 4, 1, 0, 0));
+        ASSERT_TRUE(testing::writeSolidPng(dir / "dot.png", 4, 4, 0, 0, 1));
+        ASSERT_TRUE(testing::writeSolidPng(dir / "dot@2x.png", 8, 8, 0, 1, 0));
+        ASSERT_TRUE(testing::writeSolidPng(dir / "only@2x.png", 10, 6, 0, 1, 0));
         std::ofstream(dir / "broken.png") << "not a png";
         saved = ImageStore::shared().directory();
         ImageStore::shared().setDirectory(dir.string());

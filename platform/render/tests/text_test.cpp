@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/render/canvas.h"
-#include "platform/render/tests/ink.h"
+#include "platform/render/tests/support.h"
 #include "platform/render/text.h"
 
 namespace render {

@@ -1,7 +1,10 @@
 #pragma once
-// Test helper: where something was drawn on a canvas.
+// Test helpers: where something was drawn on a canvas; small PNG files.
+
+#include <cairo.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/render/canvas.h"
 
@@ -30,6 +33,18 @@ inline Ink inkOf(const Canvas& canvas, int threshold = 64) {
         }
     }
     return ink;
+}
+
+// Writes a `w` x `h` pixel PNG of one colour (components 0-1); false on failure.
+inline bool writeSolidPng(const std::string& path, int w, int h, double r, double g, double b) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
 }
 
 }  // namespace render::testing

@@ -1,0 +1,302 @@
+#include "platform/render/painter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/render/images.h"
+#include "platform/render/text.h"
+#include "platform/ui/control.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/window.h"
+
+namespace render {
+namespace {
+
+constexpr double kHiddenAlpha = 0.01;  // views below this are not drawn (nor hit)
+
+Rgba rgba(const ui::Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+
+bool namesBold(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("bold") != std::string::npos || lower.find("heavy") != std::string::npos;
+}
+
+TextAlign align(ui::TextAlignment a) {
+    switch (a) {
+    case ui::TextAlignment::Center: return TextAlign::Center;
+    case ui::TextAlignment::Right: return TextAlign::Right;
+    default: return TextAlign::Left;
+    }
+}
+
+LineBreak lineBreak(ui::LineBreakMode mode) {
+    switch (mode) {
+    case ui::LineBreakMode::WordWrap: return LineBreak::WordWrap;
+    case ui::LineBreakMode::CharWrap: return LineBreak::CharWrap;
+    case ui::LineBreakMode::Clip: return LineBreak::Clip;
+    case ui::LineBreakMode::TruncateHead: return LineBreak::TruncateHead;
+    case ui::LineBreakMode::TruncateMiddle: return LineBreak::TruncateMiddle;
+    default: return LineBreak::TruncateTail;
+    }
+}
+
+TextStyle styleOf(const ui::Font& font, const ui::Color& color) {
+    TextStyle style;
+    style.size = font.size;
+    style.bold = font.bold || namesBold(font.name);
+    style.color = rgba(color);
+    return style;
+}
+
+// The rectangle an image of `w` x `h` points takes in `box` for `mode`.
+Rect placeImage(const Rect& box, double w, double h, ui::ContentMode mode) {
+    if (w <= 0 || h <= 0) return box;
+    switch (mode) {
+    case ui::ContentMode::ScaleToFill: return box;
+    case ui::ContentMode::Center:
+        return {box.x + (box.width - w) / 2, box.y + (box.height - h) / 2, w, h};
+    case ui::ContentMode::AspectFit:
+    case ui::ContentMode::AspectFill: {
+        double sx = box.width / w, sy = box.height / h;
+        double s = mode == ui::ContentMode::AspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        return {box.x + (box.width - w * s) / 2, box.y + (box.height - h * s) / 2, w * s, h * s};
+    }
+    }
+    return box;
+}
+
+void drawImageIn(Canvas& canvas, const std::string& name, const Rect& box, ui::ContentMode mode) {
+    double w = 0, h = 0;
+    if (!ImageStore::shared().size(name, w, h)) {
+        canvas.drawImage(name, box);  // the placeholder fills the view
+        return;
+    }
+    Rect placed = placeImage(box, w, h, mode);
+    canvas.save();
+    canvas.clip(box);
+    canvas.drawImage(name, placed);
+    canvas.restore();
+}
+
+void drawLabel(const ui::Label& label, Canvas& canvas, const Rect& box) {
+    TextStyle style = styleOf(label.font(), label.textColor());
+    style.align = align(label.textAlignment());
+    style.numberOfLines = label.numberOfLines();
+    style.lineBreak = lineBreak(label.lineBreakMode());
+    canvas.drawText(label.text(), box, style);
+}
+
+void drawImageView(const ui::ImageView& view, Canvas& canvas, const Rect& box) {
+    const ui::Image& image = view.currentImage();
+    if (image.empty()) return;
+    ui::ContentMode mode = view.contentMode();
+    // A button shows its image at the image's own size, shrunk only when the
+    // button is smaller.
+    if (auto parent = std::dynamic_pointer_cast<ui::Button>(view.superview())) {
+        if (parent->imageView().get() == &view) {
+            double w = 0, h = 0;
+            if (ImageStore::shared().size(image.name, w, h) && w <= box.width && h <= box.height) {
+                mode = ui::ContentMode::Center;
+            }
+        }
+    }
+    drawImageIn(canvas, image.name, box, mode);
+}
+
+void drawTextField(const ui::TextField& field, Canvas& canvas, const Rect& box) {
+    double inset = 0;
+    switch (field.borderStyle()) {
+    case ui::TextBorderStyle::None: break;
+    case ui::TextBorderStyle::Line:
+        canvas.strokeRect(box, {0, 0, 0, 1}, 1);
+        inset = 4;
+        break;
+    case ui::TextBorderStyle::Bezel:
+        canvas.strokeRect(box, Rgba::gray(150), 1);
+        inset = 4;
+        break;
+    case ui::TextBorderStyle::RoundedRect:
+        if (field.backgroundColor().isClear()) canvas.fillRect(box, Rgba::gray(255), 5);
+        canvas.strokeRect(box, Rgba::gray(204), 0.5, 5);
+        inset = 7;
+        break;
+    }
+    Rect textBox{box.x + inset, box.y, std::max(0.0, box.width - 2 * inset), box.height};
+    TextStyle style = styleOf(field.font(), field.textColor());
+    style.align = align(field.textAlignment());
+    style.lineBreak = LineBreak::Clip;
+    std::string shown = field.displayText();
+    bool editing = field.isFirstResponder();
+    double textWidth = 0;
+    canvas.save();
+    canvas.clip(textBox);
+    if (shown.empty()) {
+        if (!field.placeholder().empty()) {
+            TextStyle placeholder = style;
+            placeholder.color = {199, 199, 205, 1};
+            placeholder.lineBreak = LineBreak::TruncateTail;
+            canvas.drawText(field.placeholder(), textBox, placeholder);
+        }
+    } else {
+        textWidth = measureText(shown, TextStyle{style.size, style.bold, style.color, TextAlign::Left, 1,
+                                                 LineBreak::Clip},
+                                0)
+                        .width;
+        Rect line = textBox;
+        // While typing, a text longer than the field shows its end.
+        if (editing && textWidth > textBox.width) {
+            line.x = textBox.maxX() - textWidth;
+            line.width = textWidth;
+            style.align = TextAlign::Left;
+        } else if (textWidth > textBox.width) {
+            line.width = textWidth;
+            style.align = TextAlign::Left;
+        }
+        canvas.drawText(shown, line, style);
+    }
+    canvas.restore();
+    if (editing) {
+        double width = std::min(textWidth, textBox.width);
+        double x = textBox.x + width;
+        if (style.align == TextAlign::Center && textWidth <= textBox.width) x = textBox.x + (textBox.width + width) / 2;
+        if (style.align == TextAlign::Right && textWidth <= textBox.width) x = textBox.maxX();
+        double h = std::min(box.height - 4, field.font().size * 1.2);
+        x = std::clamp(x + 1, box.x + 1, box.maxX() - 1);
+        canvas.fillRect({x - 1, box.y + (box.height - h) / 2, 2, h}, {0, 122, 255, 1});
+    }
+}
+
+void drawTextView(const ui::TextView& view, Canvas& canvas, const Rect& box) {
+    TextStyle style = styleOf(view.font(), view.textColor());
+    style.align = align(view.textAlignment());
+    style.numberOfLines = 0;
+    style.lineBreak = LineBreak::WordWrap;
+    Rect inner{box.x + 5, box.y + 8, std::max(0.0, box.width - 10), std::max(0.0, box.height - 16)};
+    Size size = measureText(view.text(), style, inner.width);
+    canvas.save();
+    canvas.clip(box);
+    canvas.drawText(view.text(), {inner.x, inner.y, inner.width, size.height}, style);
+    canvas.restore();
+}
+
+void drawActivityIndicator(const ui::ActivityIndicatorView& view, Canvas& canvas, const Rect& box) {
+    double side = std::min(box.width, box.height);
+    if (side <= 0) return;
+    double cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+    double outer = side / 2, inner = side / 4.2;
+    double width = std::max(1.5, side / 11);
+    Rgba color = rgba(view.color());
+    const int spokes = 12;
+    for (int i = 0; i < spokes; ++i) {
+        double angle = -M_PI / 2 + i * 2 * M_PI / spokes;
+        double fade = 1.0 - 0.75 * i / (spokes - 1);
+        double c = std::cos(angle), s = std::sin(angle);
+        canvas.line(cx + c * inner, cy + s * inner, cx + c * (outer - width / 2), cy + s * (outer - width / 2),
+                    color.withAlpha(color.a * fade), width);
+    }
+}
+
+// A custom button that has no look of its own for the pressed state shows
+// its parts dimmed while pressed.
+bool dimsWhenPressed(const ui::View& view) {
+    auto* button = dynamic_cast<const ui::Button*>(&view);
+    if (!button || !button->isHighlighted()) return false;
+    unsigned pressed = ui::Highlighted;
+    return button->image(pressed) == button->image(ui::Normal) &&
+           button->backgroundImage(pressed) == button->backgroundImage(ui::Normal) &&
+           button->titleColor(pressed) == button->titleColor(ui::Normal);
+}
+
+void drawContent(const ui::View& view, Canvas& canvas, const Rect& box) {
+    if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
+        drawLabel(*label, canvas, box);
+    } else if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
+        drawTextField(*field, canvas, box);
+    } else if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) {
+        drawTextView(*textView, canvas, box);
+    } else if (auto* image = dynamic_cast<const ui::ImageView*>(&view)) {
+        drawImageView(*image, canvas, box);
+    } else if (auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view)) {
+        drawActivityIndicator(*spinner, canvas, box);
+    }
+}
+
+// Signal dots and a battery in the top bar, in the bar's style colour.
+void drawStatusBar(Canvas& canvas, double width) {
+    Rgba ink = ui::Window::statusBarStyle() == ui::StatusBarStyle::LightContent ? Rgba::gray(255) : Rgba::gray(0);
+    for (int i = 0; i < 5; ++i) canvas.fillEllipse({6.0 + i * 6.5, 7, 5.5, 5.5}, ink);
+    Rect battery{width - 32, 6, 24, 8.5};
+    canvas.strokeRect(battery, ink, 1, 2);
+    canvas.fillRect({battery.x + 2, battery.y + 2, battery.width - 4, battery.height - 4}, ink, 1);
+    canvas.fillRect({battery.maxX() + 0.5, battery.y + 2.5, 1.5, 3.5}, ink);
+}
+
+}  // namespace
+
+void paintView(const ui::View& view, Canvas& canvas) {
+    if (view.isHidden() || view.alpha() < kHiddenAlpha) return;
+    ui::Rect frame = view.frame();
+    Rect box{0, 0, frame.width(), frame.height()};
+    canvas.save();
+    ui::Transform t = view.transform();
+    if (!t.isIdentity()) canvas.scaleAbout(t.scaleX, t.scaleY, frame.midX(), frame.midY());
+    canvas.translate(frame.x(), frame.y());
+    bool group = view.alpha() < 1;
+    if (group) canvas.beginGroup();
+
+    double radius = view.cornerRadius();
+    canvas.fillRect(box, rgba(view.backgroundColor()), radius);
+    if (view.clipsToBounds()) {
+        canvas.save();
+        canvas.clip(box, radius);
+    }
+    drawContent(view, canvas, box);
+    if (!view.subviews().empty()) {
+        bool dim = dimsWhenPressed(view);
+        if (dim) canvas.beginGroup();
+        canvas.save();
+        ui::Rect bounds = view.bounds();
+        canvas.translate(-bounds.x(), -bounds.y());
+        for (const auto& sub : view.subviews()) paintView(*sub, canvas);
+        canvas.restore();
+        if (dim) canvas.endGroup(0.45);
+    }
+    if (view.clipsToBounds()) canvas.restore();
+    canvas.strokeRect(box, rgba(view.borderColor()), view.borderWidth(), radius);
+
+    if (group) canvas.endGroup(view.alpha());
+    canvas.restore();
+}
+
+void paintWindow(ui::Window& window, Canvas& canvas) {
+    window.layoutIfNeeded();
+    canvas.clear({0, 0, 0, 1});
+    paintView(window, canvas);
+    if (!window.isHidden()) drawStatusBar(canvas, window.bounds().width());
+}
+
+bool writeSnapshot(ui::Window& window, double scale, const std::string& path) {
+    ui::Rect bounds = window.bounds();
+    Canvas canvas(bounds.width(), bounds.height(), scale);
+    paintWindow(window, canvas);
+    return canvas.writePng(path);
+}
+
+ui::Size PangoTextMeasurer::measure(const std::string& text, const ui::Font& font, double maxWidth,
+                                    int numberOfLines) {
+    TextStyle style = styleOf(font, {0, 0, 0, 1});
+    style.numberOfLines = numberOfLines;
+    style.lineBreak = LineBreak::WordWrap;
+    Size size = measureText(text, style, maxWidth);
+    // Whole points up, as the phone rounds a fitting size.
+    return {std::ceil(size.width - 1e-6), std::ceil(size.height - 1e-6)};
+}
+
+void installTextMeasurer() { ui::setTextMeasurer(std::make_shared<PangoTextMeasurer>()); }
+
+}  // namespace render
