@@ -9,6 +9,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
@@ -212,6 +213,47 @@ bool dimsWhenPressed(const ui::View& view) {
            button->titleColor(pressed) == button->titleColor(ui::Normal);
 }
 
+// The grey of a pressed or selected row, for cells without a view of their own for it.
+const ui::TableViewCell* cellShowingSelection(const ui::View& view) {
+    auto* cell = dynamic_cast<const ui::TableViewCell*>(&view);
+    if (!cell || !(cell->isSelected() || cell->isHighlighted())) return nullptr;
+    if (cell->selectionStyle() == ui::CellSelectionStyle::None || cell->selectedBackgroundView()) return nullptr;
+    return cell;
+}
+
+void drawSelection(Canvas& canvas, const Rect& box) { canvas.fillRect(box, Rgba::gray(217)); }
+
+// The standard accessories at the right of a cell: a grey chevron or a check mark.
+void drawAccessory(const ui::TableViewCell& cell, Canvas& canvas, const Rect& box) {
+    if (cell.accessoryView()) return;
+    double cx = box.maxX() - 15 - 4, cy = box.y + box.height / 2;
+    switch (cell.accessoryType()) {
+    case ui::CellAccessoryType::DisclosureIndicator:
+    case ui::CellAccessoryType::DetailDisclosureButton: {
+        double xy[] = {cx - 3.5, cy - 6.5, cx + 3, cy, cx - 3.5, cy + 6.5};
+        canvas.polyline(xy, 3, {199, 199, 204, 1}, 2);
+        break;
+    }
+    case ui::CellAccessoryType::Checkmark: {
+        double xy[] = {cx - 7, cy, cx - 2.5, cy + 4.5, cx + 5, cy - 5.5};
+        canvas.polyline(xy, 3, {0, 122, 255, 1}, 2);
+        break;
+    }
+    case ui::CellAccessoryType::None: break;
+    }
+}
+
+// A thin line under the navigation bar and over the tab bar, as the bars have.
+void drawBarEdge(const ui::View& view, Canvas& canvas, const Rect& box) {
+    std::string name = view.className();
+    Rgba hairline{0, 0, 0, 0.3};
+    if (view.isKindOfClass("NavigationBar") || name == "NavigationBar") {
+        canvas.fillRect({box.x, box.maxY() - 0.5, box.width, 0.5}, hairline);
+    } else if (view.isKindOfClass("TabBar") || name == "TabBar") {
+        canvas.fillRect({box.x, box.y, box.width, 0.5}, hairline);
+    }
+}
+
 void drawContent(const ui::View& view, Canvas& canvas, const Rect& box) {
     if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
         drawLabel(*label, canvas, box);
@@ -262,10 +304,18 @@ void paintView(const ui::View& view, Canvas& canvas) {
         canvas.save();
         ui::Rect bounds = view.bounds();
         canvas.translate(-bounds.x(), -bounds.y());
-        for (const auto& sub : view.subviews()) paintView(*sub, canvas);
+        const ui::TableViewCell* selection = cellShowingSelection(view);
+        if (selection && !selection->backgroundView()) drawSelection(canvas, box);
+        for (const auto& sub : view.subviews()) {
+            paintView(*sub, canvas);
+            // The selection lies over the row's background, under its content.
+            if (selection && sub == selection->backgroundView()) drawSelection(canvas, box);
+        }
         canvas.restore();
         if (dim) canvas.endGroup(0.45);
     }
+    if (auto* cell = dynamic_cast<const ui::TableViewCell*>(&view)) drawAccessory(*cell, canvas, box);
+    drawBarEdge(view, canvas, box);
     if (view.clipsToBounds()) canvas.restore();
     canvas.strokeRect(box, rgba(view.borderColor()), view.borderWidth(), radius);
 

@@ -15,6 +15,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
@@ -385,6 +386,56 @@ TEST_F(PainterTest, PangoMeasurerSizesLabels) {
     EXPECT_LE(wrapped.width, 31);
     EXPECT_GE(wrapped.height, 2 * fits.height - 1);
     ui::setTextMeasurer(nullptr);
+}
+
+
+struct AccessoryCase {
+    ui::CellAccessoryType type;
+    bool drawn;
+};
+
+class PainterAccessoryTest : public PainterTest, public ::testing::WithParamInterface<AccessoryCase> {};
+
+TEST_P(PainterAccessoryTest, CellAccessoryIsDrawnAtTheRight) {
+    auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "c");
+    cell->setFrame({0, 100, 375, 44});
+    cell->setAccessoryType(GetParam().type);
+    root->addSubview(cell);
+    EXPECT_EQ(inkIn({335, 100, 40, 43}, 20).any(), GetParam().drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessories, PainterAccessoryTest,
+                         ::testing::Values(AccessoryCase{ui::CellAccessoryType::None, false},
+                                           AccessoryCase{ui::CellAccessoryType::DisclosureIndicator, true},
+                                           AccessoryCase{ui::CellAccessoryType::Checkmark, true}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(PainterTest, PressedRowIsGreyOverItsBackgroundAndUnderItsText) {
+    auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "c");
+    cell->setFrame({0, 100, 375, 44});
+    cell->setBackgroundView(ui::make<ui::ImageView>(ui::Rect{}, ui::Image::named("green.png")));
+    cell->textLabel()->setText("缴费单位");
+    root->addSubview(cell);
+    auto blackText = [&] {
+        paint();
+        int n = 0;
+        for (int y = 200; y < 288; ++y)
+            for (int x = 0; x < 400; ++x) {
+                Pixel p = canvas->pixel(x, y);
+                if (p.r < 60 && p.g < 60 && p.b < 60) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(at(300, 122).g, 255);
+    int plain = blackText();
+    EXPECT_GT(plain, 50);
+    cell->setHighlighted(true);
+    Pixel grey = at(300, 122);
+    EXPECT_EQ(grey.r, 217);
+    EXPECT_EQ(grey.g, 217);
+    EXPECT_NEAR(blackText(), plain, plain / 10);  // the text is still on top
+    cell->setSelectionStyle(ui::CellSelectionStyle::None);
+    EXPECT_EQ(at(300, 122).g, 255);
 }
 
 }  // namespace
