@@ -14,6 +14,14 @@
 
 namespace ui {
 
+class NavigationController;
+class TabBarController;
+class Storyboard;
+class StoryboardSegue;
+class NavigationItem;
+class TabBarItem;
+class Window;
+
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
 public:
     ViewController();
@@ -40,10 +48,43 @@ public:
 
     const std::string& title() const { return title_; }
     void setTitle(const std::string& title);
+    // What a navigation bar shows for this screen (made on first use).
+    std::shared_ptr<NavigationItem> navigationItem();
+    // What a tab bar shows for this screen (made on first use).
+    std::shared_ptr<TabBarItem> tabBarItem();
+    // Kept for screens that switch it off; the model never insets content.
+    bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsInsets_ = adjusts; }
 
     // Containers.
     std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
     const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+    // The closest navigation / tab bar controller above this one.
+    std::shared_ptr<NavigationController> navigationController() const;
+    std::shared_ptr<TabBarController> tabBarController() const;
+
+    // Modal presentation: the presented controller's view covers the window
+    // (animated: it slides up over 0.35 s on the clock; the did-calls and
+    // the completion come at the end). Presenting goes from the top of this
+    // controller's containers, or from what it already presents.
+    void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                               std::function<void()> completion = {});
+    // Dismisses what this controller presented or, if it presents nothing,
+    // itself from its presenter.
+    void dismissViewController(bool animated, std::function<void()> completion = {});
+    std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+    std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+
+    // The storyboard the controller came from and its scene identifier.
+    std::shared_ptr<Storyboard> storyboard() const { return storyboard_; }
+    const std::string& storyboardIdentifier() const { return sceneId_; }
+    void setStoryboard(std::shared_ptr<Storyboard> storyboard, const std::string& sceneId);
+    // Finds the segue `identifier` of this controller's scene, makes its
+    // destination, calls prepareForSegue (before the destination loads) and
+    // performs it. Answers false when there is no such segue or it could not
+    // be made.
+    bool performSegueWithIdentifier(const std::string& identifier, Responder* sender = nullptr);
+    virtual void prepareForSegue(StoryboardSegue& /*segue*/, Responder* /*sender*/) {}
 
 
 
@@ -65,8 +106,19 @@ protected:
 
 private:
     friend class Window;
+    void finishPresentation();
+    std::shared_ptr<ViewController> presentationRoot();
     std::shared_ptr<View> view_;
     std::string title_;
+    std::shared_ptr<NavigationItem> navigationItem_;
+    std::shared_ptr<TabBarItem> tabBarItem_;
+    std::shared_ptr<ViewController> presented_;
+    std::weak_ptr<ViewController> presenting_;
+    std::shared_ptr<Storyboard> storyboard_;
+    std::string sceneId_;
+    bool adjustsInsets_ = true;
+    // A presentation or dismissal whose animation has not ended yet.
+    std::function<void()> pendingPresentation_;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
     Appearance appearance_ = Appearance::Disappeared;

@@ -20,7 +20,23 @@ void setFirstResponder(View* view);
 
 #include "platform/ui/geometry.h"
 
+#include "platform/ui/view.h"
+
 namespace ui::detail {
+
+// The root view of a container controller: lays out its children (bars and
+// the shown screen) whenever its size changes.
+class ContainerView : public View {
+public:
+    explicit ContainerView(Rect frame, std::function<void()> onLayout) : View(frame), onLayout_(std::move(onLayout)) {}
+    std::string className() const override { return "View"; }
+    void layoutSubviews() override {
+        if (onLayout_) onLayout_();
+    }
+
+private:
+    std::function<void()> onLayout_;
+};
 
 enum class AnimatedProperty { Frame, Alpha, Transform };
 struct AnimatedValue {

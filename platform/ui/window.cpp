@@ -47,6 +47,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == root_) return;
     auto old = root_;
     if (old) {
+        // Screens presented over the old root go with it, at once.
+        if (old->presentedViewController()) old->dismissViewController(false);
         old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded()) old->view()->removeFromSuperview();
         old->endAppearanceTransition();
@@ -55,6 +57,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (root_) {
         auto v = root_->view();
         v->setFrame(bounds());
+        v->layoutIfNeeded();
         root_->beginAppearanceTransition(true, false);
         insertSubview(v, 0);
         root_->endAppearanceTransition();
