@@ -1,0 +1,88 @@
+#pragma once
+// Drives the UI as a person would, for tests and scripts: finds views by the
+// text they show, by tag or by class; taps them as a finger (hit-tested at
+// the view's centre, so a covered button cannot be tapped); types into the
+// first responder; moves time on; dumps the window as JSON.
+//
+// Only what is on screen counts: a view is found when it and its ancestors
+// are shown (not hidden, alpha 0.01 or more), it is in the window and part
+// of it lies within the window's bounds.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/window.h"
+
+namespace ui {
+
+struct DriverResult {
+    bool ok = true;
+    std::string reason;  // why not, when !ok
+    explicit operator bool() const { return ok; }
+    static DriverResult success() { return {}; }
+    static DriverResult failure(std::string why) { return {false, std::move(why)}; }
+};
+
+class Driver {
+public:
+    // Drives `window`, or whichever window is key at the time of each call.
+    explicit Driver(std::shared_ptr<Window> window = nullptr);
+    std::shared_ptr<Window> window() const;
+
+    // The text a view shows: a label's text, a button's current title, a
+    // text field's text (its placeholder when empty; nothing for secure
+    // entry), a text view's text. Empty for other views.
+    static std::string visibleText(const View& view);
+    // Views on screen whose text equals `text`, in drawing order (the top
+    // one last). With `partial`, views whose text contains it.
+    std::vector<std::shared_ptr<View>> findByText(const std::string& text, bool partial = false) const;
+    std::shared_ptr<View> viewWithText(const std::string& text) const;
+    std::shared_ptr<View> viewWithTag(int tag) const;
+    // Views on screen of class `name` or a subclass.
+    std::vector<std::shared_ptr<View>> findByClass(const std::string& name) const;
+    // True when some view on screen shows text containing `text`.
+    bool showsText(const std::string& text) const;
+    // All text on screen, in drawing order.
+    std::vector<std::string> allText() const;
+
+    // A tap (touch down and up) at the view's centre. It fails, with the
+    // reason, when the view is not on screen or the touch would go to a view
+    // that is neither it, inside it, nor around it (it is covered).
+    DriverResult tap(const std::shared_ptr<View>& view);
+    DriverResult tapText(const std::string& text);
+    DriverResult tapTag(int tag);
+    DriverResult tapAt(Point windowPoint);
+    // Touch down only (buttons that act on touch down); the touch is then
+    // cancelled, not lifted.
+    DriverResult touchDown(const std::shared_ptr<View>& view);
+    DriverResult touchDownText(const std::string& text);
+    // A finger moving from one window point to another in `steps` moves.
+    DriverResult drag(Point from, Point to, int steps = 10);
+
+    // Types into the first responder; "\n" is the return key.
+    DriverResult type(const std::string& text);
+    DriverResult deleteBackward();
+    DriverResult pressReturn();
+
+    // Moves time on: on the manual clock, advances it (timers fire in
+    // order); on the steady clock, runs the loop that long.
+    void advance(double seconds);
+    // Runs posted work until nothing is ready.
+    void idle();
+
+    // The window's view tree: class, frame in window coordinates, text or
+    // title, image name, colours, font, hidden, alpha, tag, children; the
+    // top alert with its buttons; the first responder.
+    nlohmann::ordered_json dump() const;
+    std::string dumpText() const;
+    bool dumpToFile(const std::string& path) const;
+
+private:
+    DriverResult touch(const std::shared_ptr<View>& view, bool lift);
+    std::shared_ptr<Window> window_;
+};
+
+}  // namespace ui

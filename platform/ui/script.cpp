@@ -1,0 +1,131 @@
+#include "platform/ui/script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace ui {
+namespace {
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// Reads a double-quoted text with \" \\ \n escapes; answers false when the
+// argument is not exactly one such text.
+bool quoted(const std::string& arg, std::string& out) {
+    if (arg.size() < 2 || arg.front() != '"') return false;
+    out.clear();
+    for (size_t i = 1; i < arg.size(); ++i) {
+        char c = arg[i];
+        if (c == '\\' && i + 1 < arg.size()) {
+            char n = arg[++i];
+            out.push_back(n == 'n' ? '\n' : n == 't' ? '\t' : n);
+        } else if (c == '"') {
+            return i + 1 == arg.size();
+        } else {
+            out.push_back(c);
+        }
+    }
+    return false;
+}
+
+bool number(const std::string& arg, double& out) {
+    if (arg.empty()) return false;
+    for (char c : arg) {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.')) return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(arg.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
+DriverResult Script::step(const std::string& line) {
+    size_t space = line.find_first_of(" \t");
+    std::string command = line.substr(0, space);
+    std::string arg = space == std::string::npos ? std::string{} : trim(line.substr(space));
+    std::string text;
+    double seconds = 0;
+
+    if (command == "tap") {
+        if (!arg.empty() && arg[0] == '#') {
+            double tag = 0;
+            if (!number(arg.substr(1), tag) || tag != std::floor(tag)) return DriverResult::failure("tap: bad tag " + arg);
+            return driver_.tapTag(static_cast<int>(tag));
+        }
+        if (!quoted(arg, text)) return DriverResult::failure("tap: expected \"TEXT\" or #TAG");
+        return driver_.tapText(text);
+    }
+    if (command == "touchdown") {
+        if (!quoted(arg, text)) return DriverResult::failure("touchdown: expected \"TEXT\"");
+        return driver_.touchDownText(text);
+    }
+    if (command == "type") {
+        if (!quoted(arg, text)) return DriverResult::failure("type: expected \"TEXT\"");
+        return driver_.type(text);
+    }
+    if (command == "wait") {
+        if (!number(arg, seconds)) return DriverResult::failure("wait: expected SECONDS");
+        driver_.advance(seconds);
+        return DriverResult::success();
+    }
+    if (command == "idle") {
+        if (!arg.empty()) return DriverResult::failure("idle takes nothing");
+        driver_.idle();
+        return DriverResult::success();
+    }
+    if (command == "expect") {
+        if (!quoted(arg, text)) return DriverResult::failure("expect: expected \"TEXT\"");
+        if (!driver_.showsText(text)) return DriverResult::failure("expect \"" + text + "\": not on screen");
+        return DriverResult::success();
+    }
+    if (command == "dump") {
+        std::string path = arg;
+        if (!path.empty() && path.front() == '"' && !quoted(arg, path)) return DriverResult::failure("dump: bad path");
+        if (path.empty()) return DriverResult::failure("dump: expected PATH");
+        if (!driver_.dumpToFile(path)) return DriverResult::failure("dump: cannot write " + path);
+        return DriverResult::success();
+    }
+    return DriverResult::failure("unknown command \"" + command + "\"");
+}
+
+ScriptResult Script::run(const std::string& text) {
+    ScriptResult result;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        DriverResult r = step(line);
+        if (r.ok) driver_.idle();
+        ++result.steps;
+        if (hook_) hook_(number, line);
+        if (!r.ok) {
+            result.ok = false;
+            result.line = number;
+            result.reason = "line " + std::to_string(number) + ": " + r.reason;
+            return result;
+        }
+    }
+    return result;
+}
+
+ScriptResult Script::runFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {false, 0, "cannot read script " + path, 0};
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return run(buffer.str());
+}
+
+}  // namespace ui
