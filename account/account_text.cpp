@@ -1,0 +1,27 @@
+#include "account/account_text.h"
+
+#include "platform/base/text.h"
+#include "platform/crypto/crypto.h"
+
+namespace shebao {
+
+std::string md5(std::string_view text) { return platform::crypto::md5(text); }
+
+std::string passwordDigest(std::string_view password) {
+    return platform::crypto::base64Encode(platform::crypto::md5(password), true);
+}
+
+std::string maskedIdNumber(std::string_view idNumber) {
+    size_t length = platform::utf16Length(idNumber);
+    if (length < 5) return "****";
+    std::string last = platform::utf16Substring(idNumber, length - 1);
+    if (last.empty()) last = platform::utf16Substring(idNumber, length - 2);  // a surrogate pair
+    return platform::utf16Prefix(idNumber, length - 5) + "****" + last;
+}
+
+bool isValidPasswordLength(std::string_view password) {
+    size_t length = platform::utf16Length(password);
+    return length >= 6 && length <= 20;
+}
+
+}  // namespace shebao
