@@ -25,3 +25,17 @@ bool isValidPasswordLength(std::string_view password) {
 }
 
 }  // namespace shebao
+
+namespace shebao {
+
+std::string textValue(const nlohmann::ordered_json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+    if (value.is_number_float()) {
+        std::string text = value.dump();
+        return text;
+    }
+    return "";
+}
+
+}  // namespace shebao

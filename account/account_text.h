@@ -23,3 +23,13 @@ std::string maskedIdNumber(std::string_view idNumber);
 bool isValidPasswordLength(std::string_view password);
 
 }  // namespace shebao
+
+#include <nlohmann/json.hpp>
+
+namespace shebao {
+
+// A value of a server answer as the screens show it: a text as it is, a
+// number as its decimal text, anything else (null, missing, a list) as "".
+std::string textValue(const nlohmann::ordered_json& value);
+
+}  // namespace shebao
