@@ -1,32 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "records/month_helpers.h"
+#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {
 
-// Sets TZ for one test and puts the old value back.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old, hadOld_ = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard() {
-        if (hadOld_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string old_;
-    bool hadOld_ = false;
-};
+using test_support::ZoneGuard;
 
 platform::Date utc(int y, int mo, int d, int h, int mi) {
     return platform::dateFromComponents({y, mo, d, h, mi, 0, 0, 0}, platform::Zone::Utc);
