@@ -1,0 +1,136 @@
+#include "records/record_frame.h"
+
+#include "platform/base/notification_center.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+
+namespace shebao {
+namespace {
+// The strip sits right under the navigation bar.
+constexpr double kStripY = 64;
+constexpr double kStripHeight = 40;
+}  // namespace
+
+ui::Color appGreen() { return ui::Color::rgb(65, 163, 25); }
+ui::Color medicalStripGreen() { return ui::Color::rgb(70, 180, 27); }
+
+errormsg1::errormsg1(ui::Rect frame) : ImageView(frame) {
+    initform();
+}
+
+void errormsg1::initform() {
+    setBackgroundColor(ui::Color::white());
+    setCornerRadius(10);
+    auto label = ui::make<ui::Label>(ui::Rect{125, 30, 175, 50});
+    label->setText(kNoDataText);
+    label->setTextColor(ui::Color::orange());
+    label->setFont(ui::Font::boldSystem(15));
+    addSubview(label);
+    addSubview(ui::make<ui::ImageView>(ui::Rect{45, 30, 60, 60}, ui::Image::named("ico_err.png")));
+    setUserInteractionEnabled(true);
+}
+
+void errormsg1::touchesBegan(const ui::Touches&) {
+    auto keep = shared_from_this();
+    removeFromSuperview();
+}
+
+errorForNotRetire::errorForNotRetire(ui::Rect frame) : View(frame) {
+    initform();
+}
+
+void errorForNotRetire::initform() {
+    setBackgroundColor(ui::Color::rgb(101, 101, 101, 0.5));
+
+    auto box = ui::make<ui::View>(ui::Rect{frame().width() / 2 - 145, 180, 290, 160});
+    box->setBackgroundColor(ui::Color::white());
+    box->setCornerRadius(10);
+    addSubview(box);
+
+    auto title = ui::make<ui::Label>(ui::Rect{0, 0, 290, 45});
+    title->setText(" 信息提示:");
+    title->setTextColor(ui::Color::white());
+    title->setFont(ui::Font::boldSystem(20));
+    title->setBackgroundColor(ui::Color::rgb(85, 199, 38));
+    title->setCornerRadius(10);
+    box->addSubview(title);
+
+    auto message = ui::make<ui::Label>(ui::Rect{10, 20, 270, 100});
+    message->setText(kNotRetiredText);
+    message->setNumberOfLines(0);
+    message->setTextAlignment(ui::TextAlignment::Center);
+    message->setTextColor(ui::Color::orange());
+    message->setFont(ui::Font::boldSystem(14));
+    box->addSubview(message);
+
+    button_ = ui::make<ui::Button>(ui::Rect{5, 110, 280, 40});
+    button_->setBackgroundColor(ui::Color::lightGray());
+    button_->setTitle("确 定");
+    button_->setTitleFont(ui::Font::system(20));
+    button_->setCornerRadius(10);
+    // The button lives inside the panel, so the panel outlives its action.
+    button_->addAction(ui::TouchDown, [this](ui::Control&) { clickbutton(); });
+    box->addSubview(button_);
+}
+
+void errorForNotRetire::clickbutton() {
+    auto keep = shared_from_this();
+    removeFromSuperview();
+    platform::NotificationCenter::defaultCenter().post(kConfirmToBack);
+}
+
+void RecordFrame::takeCurrentPeriod() {
+    currentDate = platform::Date::now();
+    Period period = helpers.currentPeriod(currentDate);
+    dateForYYYYMM = period.value;
+    searchDate = period.text;
+}
+
+void RecordFrame::searchBuild(const std::shared_ptr<ui::View>& view, ui::Color stripColor,
+                              std::function<void()> onTap) {
+    double width = view->bounds().width();
+    searchView = ui::make<ui::View>(ui::Rect{0, kStripY, width, kStripHeight});
+    searchBtn = ui::make<ui::Button>(ui::Rect{10, 6, width - 20, kStripHeight - 12});
+    searchLeftImg = ui::make<ui::ImageView>(ui::Rect{8, 6, 16, 16});
+    searchRightImg = ui::make<ui::ImageView>(ui::Rect{width - 20 - 26, 9, 14, 10});
+
+    searchView->setBackgroundColor(stripColor);
+    searchLeftImg->setImage(ui::Image::named("ico_search.png"));
+    searchRightImg->setImage(ui::Image::named("ico_arrow_d.png"));
+    searchBtn->setBackgroundColor(ui::Color::white());
+    searchBtn->setCornerRadius(4);
+    setSearchTitle(helpers.currentPeriod().text);
+    searchBtn->titleLabel()->setTextAlignment(ui::TextAlignment::Left);
+    searchBtn->setTitleColor(ui::Color::darkGray());
+    searchBtn->addAction(ui::TouchUpInside, [onTap = std::move(onTap)](ui::Control&) {
+        if (onTap) onTap();
+    });
+
+    view->addSubview(searchView);
+    searchView->addSubview(searchBtn);
+    searchBtn->addSubview(searchLeftImg);
+    searchBtn->addSubview(searchRightImg);
+}
+
+void RecordFrame::setSearchTitle(const std::string& text) {
+    if (searchBtn) searchBtn->setTitle(kSearchTitlePrefix + text);
+}
+
+void RecordFrame::chooseDateForSearch(std::weak_ptr<MonthWheelPickerViewDelegate> delegate, bool yearAndMonth) {
+    pickerView = ui::make<MonthWheelPickerView>(ui::Screen::mainBounds());
+    pickerView->setDelegate(std::move(delegate));
+    pickerView->setBackgroundColor(ui::Color::clear());
+    pickerView->show(yearAndMonth);
+}
+
+void RecordFrame::showNoDataPanel(const std::shared_ptr<ui::View>& view, ui::Rect frame) {
+    removeNoDataPanel();
+    msg = ui::make<errormsg1>(frame);
+    view->addSubview(msg);
+}
+
+void RecordFrame::removeNoDataPanel() {
+    if (msg) msg->removeFromSuperview();
+}
+
+}  // namespace shebao
