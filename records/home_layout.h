@@ -1,0 +1,71 @@
+#pragma once
+// The home tab's frames by screen height (480, 568, 667, 736 points; any
+// other height leaves every value 0) and its entries.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/geometry.h"
+
+namespace shebao {
+
+struct HomeLayout {
+    float WidthForSBPageImage = 0;   // banner width
+    float HeightForSBPageImage = 0;  // banner height
+    float xForPageControl = 0;
+    float HeightForPageControl = 0;  // page control's y
+    ui::Rect contentFrame;           // the entry grid's container
+    float width = 0;                 // entry button width
+    float height = 0;                // entry button height
+    float xForBtnFirstLine = 0, xForBtnSecondLine = 0, xForBtnThirdLine = 0;
+    float yForBtnFirstRow = 0, yForBtnSecondRow = 0, yForBtnThirdRow = 0;
+    float yForFirstLinelab = 0, yForSecondLinelab = 0, yForThirdLinelab = 0;
+    float heightForlab = 0;
+    float labTitSize = 0;
+
+    static HomeLayout forScreenHeight(double screenHeight);
+
+    // Column 1..3 and row 1..3 of the grid.
+    float columnX(int column) const;
+    float rowY(int row) const;
+    float captionY(int row) const;
+};
+
+// What an entry opens.
+enum class HomeEntryAction {
+    JumpToMessage,
+    JumpToPayInfo,
+    JumpToStateOfHealthCard,
+    JumpToYanglaoMobilize,
+    JumpToYanglaoProvide,
+    JumpToMedicareOfPersonInfo,
+    JumpToMedicareOfPersonDetail,
+    JumpToSocialSecurity,
+    JumpToSocialSecurityCounter,
+};
+
+struct HomeEntry {
+    int column;
+    int row;
+    std::string caption;
+    std::string icon;
+    std::string highlightedIcon;
+    bool grey;
+    HomeEntryAction action;
+    // The storyboard scene it pushes, or the segue it performs.
+    std::string target;
+    bool isSegue;
+};
+
+// The nine entries, in building order.
+const std::vector<HomeEntry>& fullMenu();
+// The two entries for users without records: service offices and estimators.
+const std::vector<HomeEntry>& shortMenu();
+// True for the statuses that get the nine entries ("2" and "3").
+bool offersFullMenu(const std::string& userStatus);
+
+// The short menu's captions stand at this y, in this font size, on every screen.
+inline constexpr double kShortMenuCaptionY = 100;
+inline constexpr double kShortMenuCaptionFont = 10;
+
+}  // namespace shebao

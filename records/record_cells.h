@@ -1,0 +1,58 @@
+#pragma once
+// Row cells of the home tab's chooser and of the contributions table.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+
+namespace shebao {
+
+// A contributions row: the caption on the left, the value beside it.
+class PayInfoTVC : public ui::TableViewCell {
+public:
+    explicit PayInfoTVC(std::string reuseIdentifier = "cell");
+    std::string className() const override { return "PayInfoTVC"; }
+
+    const std::shared_ptr<ui::Label>& titlelab() const { return titlelab_; }
+    const std::shared_ptr<ui::Label>& contentlab() const { return contentlab_; }
+    // The caption's own colour, which rows without a heading keep.
+    static ui::Color captionColor();
+
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::Label> titlelab_;
+    std::shared_ptr<ui::Label> contentlab_;
+};
+
+// A person-record row of the chooser: four centred columns (person code,
+// name, unit number, person status). Setting a value lays the cell out again.
+class personcodeTableViewCell : public ui::TableViewCell {
+public:
+    explicit personcodeTableViewCell(std::string reuseIdentifier = "cell");
+    std::string className() const override { return "personcodeTableViewCell"; }
+
+    void setLab1data(const std::string& text);
+    void setLab2data(const std::string& text);
+    void setLab3data(const std::string& text);
+    void setLab4data(const std::string& text);
+    const std::string& lab1data() const { return data_[0]; }
+
+    // The labels lab1 to lab4 (0 to 3).
+    const std::shared_ptr<ui::Label>& lab(int index) const { return labs_[index]; }
+    // The size that lab1data needs in a quarter of the row, less 20 points.
+    ui::Size labelSize() const { return labelSize_; }
+
+    void layoutSubviews() override;
+
+private:
+    void setData(int index, const std::string& text);
+
+    std::shared_ptr<ui::Label> labs_[4];
+    std::string data_[4];
+    ui::Size labelSize_;
+};
+
+}  // namespace shebao
