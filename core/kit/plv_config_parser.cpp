@@ -1,6 +1,6 @@
 #include "core/kit/plv_config_parser.h"
 
-#include "core/kit/resources.h"
+#include "platform/ui/storyboard.h"
 
 namespace shebao {
 
@@ -23,6 +23,6 @@ std::shared_ptr<PLVConfigParser> PLVConfigParser::parseFile(const std::string& p
     return delegate;
 }
 
-std::string PLVConfigParser::defaultConfigPath() { return resourcePath("config.xml"); }
+std::string PLVConfigParser::defaultConfigPath() { return ui::resourcesDirectory() + "/config.xml"; }
 
 }  // namespace shebao

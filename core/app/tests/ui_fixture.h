@@ -31,6 +31,11 @@ protected:
         window->sendTouch(ui::TouchPhase::Ended, at);
         return hit;
     }
+    std::shared_ptr<ui::View> tapAt(ui::Point at) {
+        auto hit = window->sendTouch(ui::TouchPhase::Began, at);
+        window->sendTouch(ui::TouchPhase::Ended, at);
+        return hit;
+    }
     std::shared_ptr<ui::View> touchDown(const std::shared_ptr<ui::View>& view) {
         return window->sendTouch(ui::TouchPhase::Began, view->frameInWindow().center());
     }

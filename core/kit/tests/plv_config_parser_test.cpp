@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "core/kit/resources.h"
 #include "platform/base/settings.h"
 
 namespace shebao {
@@ -200,13 +199,6 @@ TEST(PLVConfigParserTest, BundledConfigHasAnUpdateAddress) {
     for (const char* plugin : {"Toast", "Notification", "SendSMS", "Device", "FileDownloader", "AppUser",
                                "DatePicker", "SecondShowViewNav"})
         EXPECT_EQ(config->pluginsDict().count(plugin), 1u) << plugin;
-}
-
-TEST(ResourcesTest, SettingOverridesTheEnvironment) {
-    platform::settings().set("resources.path", "/opt/shebao/res/");
-    EXPECT_EQ(resourcePath("config.xml"), "/opt/shebao/res/config.xml");
-    platform::settings().unset("resources.path");
-    EXPECT_NE(resourcePath("config.xml"), "/opt/shebao/res/config.xml");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "core/app/app_classes.h"
+
+#include "core/app/guide_view_controller.h"
+#include "core/app/splash_view_controller.h"
+#include "core/kit/segues.h"
+#include "platform/ui/class_registry.h"
+
+namespace shebao {
+
+void registerCoreAppClasses() {
+    auto& registry = ui::ClassRegistry::shared();
+    ui::registerControllerClass<guideViewController>("guideViewController", "ViewController");
+    ui::registerControllerClass<splashViewController>("splashViewController", "ViewController");
+    registry.registerClass("PromptPanelView", "View");
+    registry.registerClass("UIPopoverUpdateView", "PromptPanelView");
+    registry.registerClass("UIPoverNotRetireView", "PromptPanelView");
+    registry.registerClass("ReviewRenew", "View");
+    registry.registerClass("errormsg", "View");
+    registry.registerClass("loadview", "View");
+    registerKitSegues();
+}
+
+}  // namespace shebao
