@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/app_classes.h"
 #include "core/app/guide_view_controller.h"
 #include "core/app/splash_view_controller.h"
 #include "core/app/tests/ui_fixture.h"
@@ -275,6 +276,19 @@ TEST_F(SplashTest, AReleasedSplashObservesNothing) {
     EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(kUpDateNotification), 0u);
     platform::NotificationCenter::defaultCenter().post(kUpDateNotification);
     EXPECT_THAT(opened, IsEmpty());
+}
+
+// The bundled storyboard: the first launch's scene "Loginview" is the guide.
+TEST(BundledStoryboardTest, LoginviewIsTheGuideAndTheSplashIsThere) {
+    registerCoreAppClasses();
+    auto board = ui::Storyboard::named("Main");
+    ASSERT_NE(board, nullptr);
+    auto first = board->instantiateViewControllerWithIdentifier("Loginview");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->className(), "guideViewController");
+    auto splash = board->instantiateViewControllerWithIdentifier("splash");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->className(), "splashViewController");
 }
 
 }  // namespace
