@@ -55,6 +55,9 @@ public:
 
     // Runs the loop nested until `done` answers true (checked after every
     // task or timer) or the clock reaches `deadline`. Answers done().
+    // `done` is only looked at again when some work ran: another thread that
+    // changes what it reads must post a task afterwards (an empty one will
+    // do) so that the loop wakes up and sees the change.
     bool runUntil(const std::function<bool()>& done,
                   std::optional<TimePoint> deadline = std::nullopt);
     // Runs until quit() is called.

@@ -28,6 +28,7 @@ TEST(Dispatch, SyncFromAWorkerRunsOnTheUiThreadInFifoOrderWithOtherUiWork) {
         // Only after the sync task ran may the worker continue.
         dispatch::mainAsync([&] { order.push_back("after sync"); });
         workerDone = true;
+        loop.post([] {});  // wakes the loop so that it looks at workerDone again
     });
     loop.runUntil([&] { return workerDone.load(); });
     loop.runUntilIdle();
