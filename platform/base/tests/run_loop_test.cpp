@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,14 +72,19 @@ TEST_F(RunLoopTest, TimersFireInDateOrderAndDelayedTasksKeepTheirTime) {
 
 TEST_F(RunLoopTest, NestedRunUntilWaitsForWorkFromAnotherThreadAndKeepsTimersRunning) {
     bool answered = false;
-    int ticks = 0;
+    std::atomic<int> ticks{0};
     auto ticker = Timer::scheduled(0.1, true, [&](Timer&) { ++ticks; });
-    std::thread worker([&] { loop.post([&] { answered = true; }); });
     loop.post([&] { time.clock().advance(seconds(0.35)); });
+    // The answer comes from another thread, once the waiting loop has fired
+    // the timer that fell due while it waited.
+    std::thread worker([&] {
+        while (ticks.load() == 0) std::this_thread::yield();
+        loop.post([&] { answered = true; });
+    });
     EXPECT_TRUE(loop.runUntil([&] { return answered; }));
     worker.join();
     EXPECT_TRUE(answered);
-    EXPECT_GE(ticks, 1);  // the due timer ran while the loop waited
+    EXPECT_GE(ticks.load(), 1);
     ticker->invalidate();
 }
 
