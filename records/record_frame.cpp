@@ -14,8 +14,12 @@ constexpr double kStripHeight = 40;
 ui::Color appGreen() { return ui::Color::rgb(65, 163, 25); }
 ui::Color medicalStripGreen() { return ui::Color::rgb(70, 180, 27); }
 
-errormsg1::errormsg1(ui::Rect frame) : ImageView(frame) {
-    initform();
+// Content is added once the panel is shared: a view that is not yet shared
+// cannot be its subviews' superview.
+std::shared_ptr<errormsg1> errormsg1::create(ui::Rect frame) {
+    auto panel = ui::make<errormsg1>(frame);
+    panel->initform();
+    return panel;
 }
 
 void errormsg1::initform() {
@@ -35,8 +39,10 @@ void errormsg1::touchesBegan(const ui::Touches&) {
     removeFromSuperview();
 }
 
-errorForNotRetire::errorForNotRetire(ui::Rect frame) : View(frame) {
-    initform();
+std::shared_ptr<errorForNotRetire> errorForNotRetire::create(ui::Rect frame) {
+    auto panel = ui::make<errorForNotRetire>(frame);
+    panel->initform();
+    return panel;
 }
 
 void errorForNotRetire::initform() {
@@ -68,8 +74,10 @@ void errorForNotRetire::initform() {
     button_->setTitle("确 定");
     button_->setTitleFont(ui::Font::system(20));
     button_->setCornerRadius(10);
-    // The button lives inside the panel, so the panel outlives its action.
-    button_->addAction(ui::TouchDown, [this](ui::Control&) { clickbutton(); });
+    std::weak_ptr<View> weak = weak_from_this();
+    button_->addAction(ui::TouchDown, [weak](ui::Control&) {
+        if (auto self = std::static_pointer_cast<errorForNotRetire>(weak.lock())) self->clickbutton();
+    });
     box->addSubview(button_);
 }
 
@@ -125,7 +133,7 @@ void RecordFrame::chooseDateForSearch(std::weak_ptr<MonthWheelPickerViewDelegate
 
 void RecordFrame::showNoDataPanel(const std::shared_ptr<ui::View>& view, ui::Rect frame) {
     removeNoDataPanel();
-    msg = ui::make<errormsg1>(frame);
+    msg = errormsg1::create(frame);
     view->addSubview(msg);
 }
 

@@ -21,7 +21,9 @@ namespace shebao {
 // touch on it removes it.
 class errormsg1 : public ui::ImageView {
 public:
-    explicit errormsg1(ui::Rect frame = {});
+    // Makes the panel with its content.
+    static std::shared_ptr<errormsg1> create(ui::Rect frame);
+    explicit errormsg1(ui::Rect frame = {}) : ImageView(frame) {}
     std::string className() const override { return "errormsg1"; }
     void touchesBegan(const ui::Touches& touches) override;
 
@@ -34,7 +36,9 @@ private:
 // removes the panel and posts "confirmtoback".
 class errorForNotRetire : public ui::View {
 public:
-    explicit errorForNotRetire(ui::Rect frame = {});
+    // Makes the panel with its content.
+    static std::shared_ptr<errorForNotRetire> create(ui::Rect frame);
+    explicit errorForNotRetire(ui::Rect frame = {}) : View(frame) {}
     std::string className() const override { return "errorForNotRetire"; }
     void clickbutton();
     const std::shared_ptr<ui::Button>& button() const { return button_; }

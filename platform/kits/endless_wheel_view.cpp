@@ -12,7 +12,15 @@ EndlessWheelView::EndlessWheelView(ui::Rect frame) : View(frame) {
     setClipsToBounds(true);
     scroll_ = ui::make<ui::View>(ui::Rect{0, 0, frame.width(), frame.height()});
     scroll_->setClipsToBounds(true);
-    addSubview(scroll_);
+    // The wheel itself takes the finger, wherever on its rows it lands.
+    scroll_->setUserInteractionEnabled(false);
+}
+
+void EndlessWheelView::ensureAttached() {
+    // A view can be a superview only once it is shared, so the inner view is
+    // attached on first use rather than in the constructor.
+    if (scroll_->superview().get() == this || weak_from_this().expired()) return;
+    insertSubview(scroll_, 0);
 }
 
 void EndlessWheelView::setDataSource(std::weak_ptr<EndlessWheelDataSource> dataSource) {
@@ -44,6 +52,7 @@ void EndlessWheelView::reloadData() {
 }
 
 void EndlessWheelView::rebuild() {
+    ensureAttached();
     for (auto& page : pages_) page->removeFromSuperview();
     pages_.clear();
     auto source = dataSource_.lock();
@@ -66,6 +75,7 @@ void EndlessWheelView::place(double shift) {
 }
 
 void EndlessWheelView::layoutSubviews() {
+    ensureAttached();
     scroll_->setFrame({0, 0, frame().width(), frame().height()});
     place(shift_);
 }

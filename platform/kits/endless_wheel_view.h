@@ -60,7 +60,8 @@ public:
     // then tells the delegate, as a finger's move would.
     void scrollByRows(int rows);
 
-    // The inner scroll view that holds the page views.
+    // The inner scroll view that holds the page views (the first subview once
+    // the wheel has pages).
     const std::shared_ptr<ui::View>& scrollView() const { return scroll_; }
     // The seven page views, top to bottom (start page - 1 ... start page + 5).
     const std::vector<std::shared_ptr<ui::View>>& pageViews() const { return pages_; }
@@ -74,6 +75,7 @@ public:
     void layoutSubviews() override;
 
 private:
+    void ensureAttached();
     int wrap(int page) const;
     void rebuild();
     void place(double shift);

@@ -105,6 +105,7 @@ TEST_F(RecordFrameTest, TheNoDataPanelShowsItsNoticeAndGoesAwayWhenTouched) {
     EXPECT_EQ(panel->frame(), (ui::Rect{37.5, 184, 300, 120}));
     EXPECT_EQ(panel->cornerRadius(), 10);
     EXPECT_EQ(labelTexts(panel), (std::vector<std::string>{"本月暂无数据!"}));
+    EXPECT_TRUE(panel->subviews()[0]->isVisibleInWindow());
     auto label = std::static_pointer_cast<ui::Label>(panel->subviews()[0]);
     EXPECT_EQ(label->font(), ui::Font::boldSystem(15));
     EXPECT_EQ(label->textColor(), ui::Color::orange());
@@ -113,7 +114,7 @@ TEST_F(RecordFrameTest, TheNoDataPanelShowsItsNoticeAndGoesAwayWhenTouched) {
 }
 
 TEST_F(RecordFrameTest, TheNotRetiredButtonActsOnTouchDown) {
-    auto panel = ui::make<errorForNotRetire>(screen->bounds());
+    auto panel = errorForNotRetire::create(screen->bounds());
     screen->addSubview(panel);
     int posts = 0;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(kConfirmToBack,
@@ -121,6 +122,7 @@ TEST_F(RecordFrameTest, TheNotRetiredButtonActsOnTouchDown) {
     auto texts = labelTexts(panel);
     EXPECT_EQ(texts, (std::vector<std::string>{" 信息提示:", "您未退休，暂无养老退休相关数据可查询。", "确 定"}));
     EXPECT_EQ(panel->button()->superview()->frame(), (ui::Rect{42.5, 180, 290, 160}));
+    EXPECT_TRUE(panel->button()->isVisibleInWindow());
     // Only the finger going down: no lift needed.
     window->sendTouch(ui::TouchPhase::Began, panel->button()->frameInWindow().center());
     EXPECT_EQ(posts, 1);

@@ -62,6 +62,7 @@ TEST_F(EndlessWheelTest, KeepsSevenPagesAroundTheFiveRowsAndWrapsAStartBelowZero
     ASSERT_NE(wheel->middleView(), nullptr);
     EXPECT_EQ(wheel->middleView()->tag(), 1);
     EXPECT_EQ(wheel->scrollView(), wheel->subviews().front());
+    EXPECT_EQ(wheel->middleView()->window(), window.get());
     // The middle page view stands in the middle row.
     EXPECT_EQ(wheel->middleView()->frame(), (ui::Rect{0, 76, 80, 38}));
     EXPECT_EQ(wheel->pageViews().front()->frame().y(), -38);
