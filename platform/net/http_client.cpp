@@ -1,0 +1,277 @@
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/cookie_store.h"
+
+namespace platform::net {
+namespace {
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+HttpResponse::Failure failureOf(CURLcode code) {
+    switch (code) {
+    case CURLE_OK:
+        return HttpResponse::Failure::None;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return HttpResponse::Failure::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpResponse::Failure::TimedOut;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return HttpResponse::Failure::Reset;
+    default:
+        return HttpResponse::Failure::Other;
+    }
+}
+
+HttpResponse rejected(const std::string& why) {
+    HttpResponse response;
+    response.transportFailed = true;
+    response.failure = HttpResponse::Failure::Other;
+    response.errorText = why;
+    return response;
+}
+
+// One request with everything libcurl reads while it runs.
+struct Transfer {
+    CURL* handle = nullptr;
+    std::string url;
+    std::string body;
+    curl_slist* headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    HttpResponse response;
+    std::shared_ptr<dispatch::OperationQueue> queue;
+    Completion completion;
+
+    ~Transfer() { curl_slist_free_all(headers); }
+
+    // Sets every option of the request on `handle` (a new or reset handle).
+    void configure(CURL* easy, const std::string& contentType, double timeoutSeconds) {
+        handle = easy;
+        std::string header = "Content-Type: " + contentType;
+        headers = curl_slist_append(headers, header.c_str());
+        // No "Expect: 100-continue" round trip before the body.
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(timeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // The application server is reached directly, never through a proxy
+        // named in the environment.
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        CookieStore::shared().attach(easy);
+    }
+
+    void finish(CURLcode code) {
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        response.status = status;
+        if (code != CURLE_OK) {
+            response.transportFailed = true;
+            response.failure = failureOf(code);
+            response.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        } else if (status == 0) {
+            response.transportFailed = true;
+            response.failure = HttpResponse::Failure::Other;
+            response.errorText = "no response";
+        }
+    }
+};
+
+// The synchronous road keeps one handle per thread so that its connections
+// to the server are reused from one request to the next.
+struct ThreadHandle {
+    CURL* handle = nullptr;
+    ~ThreadHandle() {
+        if (handle) curl_easy_cleanup(handle);
+    }
+    CURL* get() {
+        if (!handle) {
+            handle = curl_easy_init();
+        } else {
+            curl_easy_reset(handle);
+        }
+        return handle;
+    }
+};
+
+// Runs the asynchronous requests on one thread of its own with a multi
+// handle, and hands each answer to its operation queue.
+class AsyncEngine {
+public:
+    static AsyncEngine& shared() {
+        // Never destroyed: its thread serves the process until it ends.
+        static AsyncEngine* engine = new AsyncEngine();
+        return *engine;
+    }
+
+    void add(std::unique_ptr<Transfer> transfer) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            incoming_.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+private:
+    AsyncEngine() {
+        multi_ = curl_multi_init();
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run() {
+        std::vector<std::unique_ptr<Transfer>> active;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                while (!incoming_.empty()) {
+                    active.push_back(std::move(incoming_.front()));
+                    incoming_.pop_front();
+                    curl_multi_add_handle(multi_, active.back()->handle);
+                }
+            }
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                CURL* done = message->easy_handle;
+                CURLcode code = message->data.result;
+                for (auto it = active.begin(); it != active.end(); ++it) {
+                    if ((*it)->handle != done) continue;
+                    std::unique_ptr<Transfer> transfer = std::move(*it);
+                    active.erase(it);
+                    transfer->finish(code);
+                    curl_multi_remove_handle(multi_, done);
+                    curl_easy_cleanup(done);
+                    transfer->handle = nullptr;
+                    auto completion = std::move(transfer->completion);
+                    auto response = std::move(transfer->response);
+                    transfer->queue->addOperation(
+                        [completion = std::move(completion), response = std::move(response)]() mutable {
+                            if (completion) completion(std::move(response));
+                        });
+                    break;
+                }
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    CURLM* multi_ = nullptr;
+    std::mutex mutex_;
+    std::deque<std::unique_ptr<Transfer>> incoming_;
+};
+
+}  // namespace
+
+const char* failureName(HttpResponse::Failure failure) {
+    switch (failure) {
+    case HttpResponse::Failure::None: return "none";
+    case HttpResponse::Failure::Refused: return "refused";
+    case HttpResponse::Failure::TimedOut: return "timed out";
+    case HttpResponse::Failure::Reset: return "reset";
+    case HttpResponse::Failure::Other: return "other";
+    }
+    return "other";
+}
+
+void initialize() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+long timeoutMilliseconds(double timeoutSeconds) {
+    if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) return 0;
+    double ms = std::ceil(timeoutSeconds * 1000.0);
+    // The product may round below the exact value (30.0000001 s is a little
+    // over 30000.0001 ms); never hand libcurl less than was asked for.
+    while (ms / 1000.0 < timeoutSeconds) ms += 1;
+    if (ms > 2.0e9) return 2000000000L;
+    return std::max(1L, static_cast<long>(ms));
+}
+
+bool isSupportedUrl(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        size_t n = std::char_traits<char>::length(prefix);
+        if (url.size() <= n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+HttpResponse post(const std::string& url, const std::string& contentType, const std::string& body,
+                  double timeoutSeconds) {
+    if (!isSupportedUrl(url)) return rejected("only http and https addresses are accepted");
+    initialize();
+    thread_local ThreadHandle threadHandle;
+    CURL* handle = threadHandle.get();
+    if (!handle) return rejected("no transfer handle");
+    Transfer transfer;
+    transfer.url = url;
+    transfer.body = body;
+    transfer.configure(handle, contentType, timeoutSeconds);
+    CURLcode code = curl_easy_perform(handle);
+    transfer.finish(code);
+    // The handle is kept for the next request; it must not point at this
+    // request's buffers any more.
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+    return std::move(transfer.response);
+}
+
+void postAsync(const std::string& url, const std::string& contentType, const std::string& body,
+               double timeoutSeconds, std::shared_ptr<dispatch::OperationQueue> queue,
+               Completion completion) {
+    if (!queue) queue = dispatch::OperationQueue::create();
+    if (!isSupportedUrl(url)) {
+        queue->addOperation([completion = std::move(completion)] {
+            if (completion) completion(rejected("only http and https addresses are accepted"));
+        });
+        return;
+    }
+    initialize();
+    auto transfer = std::make_unique<Transfer>();
+    CURL* handle = curl_easy_init();
+    if (!handle) {
+        queue->addOperation([completion = std::move(completion)] {
+            if (completion) completion(rejected("no transfer handle"));
+        });
+        return;
+    }
+    transfer->url = url;
+    transfer->body = body;
+    transfer->queue = std::move(queue);
+    transfer->completion = std::move(completion);
+    transfer->configure(handle, contentType, timeoutSeconds);
+    AsyncEngine::shared().add(std::move(transfer));
+}
+
+}  // namespace platform::net

@@ -1,0 +1,67 @@
+#pragma once
+// HTTP POST over libcurl: one Content-Type header and a byte body, sent
+// synchronously on the caller's thread or asynchronously with the completion
+// run as an operation on a queue. Every request uses the process-wide cookie
+// store (cookie_store.h), so cookies that the server sets come back on the
+// next request from any thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/base/dispatch.h"
+
+namespace platform::net {
+
+struct HttpResponse {
+    enum class Failure {
+        None,      // an answer came (its status and body are below)
+        Refused,   // nothing listens at the address, or the host is unknown
+        TimedOut,  // no complete answer within the time-out
+        Reset,     // the peer closed or reset the connection without a whole answer
+        Other,     // anything else: address rejected, TLS failure, ...
+    };
+
+    // HTTP status of the answer; 0 when no answer came.
+    long status = 0;
+    // The answer's body bytes (may be empty for a real answer).
+    std::string body;
+    // True when the transfer itself failed: then `failure` says how. An
+    // answer with an empty body is not a transport failure.
+    bool transportFailed = false;
+    Failure failure = Failure::None;
+    std::string errorText;
+};
+
+const char* failureName(HttpResponse::Failure failure);
+
+// Initialises libcurl once for the process. Call it from main before any
+// other thread starts; post() calls it too (once) for tests and tools.
+void initialize();
+
+// Sends a POST and waits for the answer on the caller's thread. Only "http"
+// and "https" addresses are accepted; anything else answers a transport
+// failure (Failure::Other) without any network traffic. With https the
+// server's certificate and host name are verified. The time-out covers the
+// whole exchange; it is rounded up to whole milliseconds.
+HttpResponse post(const std::string& url, const std::string& contentType,
+                  const std::string& body, double timeoutSeconds);
+
+using Completion = std::function<void(HttpResponse)>;
+
+// Sends a POST and returns at once. The completion runs as an operation on
+// `queue` (a new queue when none is given) once the answer or the failure is
+// in; it runs exactly once.
+void postAsync(const std::string& url, const std::string& contentType, const std::string& body,
+               double timeoutSeconds, std::shared_ptr<dispatch::OperationQueue> queue,
+               Completion completion);
+
+// The time-out handed to libcurl, in milliseconds: the given seconds rounded
+// up, never below 1 ms; 0 (no limit) for a value that is not finite and
+// positive.
+long timeoutMilliseconds(double timeoutSeconds);
+
+// True for an address whose scheme is http or https (any letter case).
+bool isSupportedUrl(const std::string& url);
+
+}  // namespace platform::net

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+#include <set>
+#include <thread>
+
+#include "platform/base/dispatch.h"
+#include "platform/net/cookie_store.h"
+#include "platform/net/http_client.h"
+#include "sample-server/tests/test_support.h"
+
+namespace platform::net {
+namespace {
+
+using sample::Override;
+using sample::testing::Json;
+using sample::testing::kForm;
+using sample::testing::kJson;
+using Failure = HttpResponse::Failure;
+
+class HttpClient : public sample::testing::ServerTest {};
+
+struct BodyCase {
+    const char* name;
+    const char* contentType;
+    std::string body;
+    long status = 200;
+};
+
+class HttpClientBodies : public HttpClient, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(HttpClientBodies, ReachTheServerByteForByte) {
+    const BodyCase& c = GetParam();
+    auto response = postRaw("user/login.action", c.contentType, c.body);
+    ASSERT_FALSE(response.transportFailed) << response.errorText;
+    EXPECT_EQ(response.status, c.status);
+    auto requests = server->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/qv-mobile-server-www/user/login.action");
+    EXPECT_EQ(requests[0].contentType, c.contentType);
+    EXPECT_EQ(requests[0].body, c.body);
+    EXPECT_EQ(requests[0].header("Content-Length"), std::to_string(c.body.size()));
+    // No "Expect: 100-continue" round trip, whatever the body size.
+    EXPECT_EQ(requests[0].header("Expect"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, HttpClientBodies,
+    ::testing::Values(
+        BodyCase{"FormWithEscapedPlus", "application/x-www-form-urlencoded",
+                 "data={\"username\":\"zhangsan\",\"password\":\"4QrcOUm6Wau%2BVuBX8g%2BIPg==\"}"},
+        BodyCase{"FormWithChineseAndQuotes", "application/x-www-form-urlencoded",
+                 "data={\"username\":\"张三 \\\"老张\\\"\",\"password\":\"a%25b%26c\"}"},
+        BodyCase{"PrettyJsonWithNesting", "application/json",
+                 "{\n  \"user\": {\n    \"name\": \"李四\",\n    \"tel\": \"13987654321\"\n  },\n  \"n\": 2\n}"},
+        BodyCase{"EmptyJsonObject", "application/json", "{}"},
+        BodyCase{"LargeJson", "application/json", "{\"pad\":\"" + std::string(200000, 'x') + "\"}"},
+        BodyCase{"BodyWithNulByte", "application/json", std::string("{\"a\":\"x\0y\"}", 11), 400}),
+    [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
+
+TEST_F(HttpClient, CookieSetOnOneRequestIsSentOnTheNextFromAnotherThread) {
+    Json answer = login("zhangsan", "123456");
+    ASSERT_EQ(answer["infocode"], 0);
+    auto cookies = CookieStore::shared().cookiesForUrl(server->baseUrl());
+    ASSERT_EQ(cookies.size(), 1u);
+    ASSERT_EQ(cookies[0].name, "JSESSIONID");
+
+    HttpResponse fromThread;
+    std::thread([&] { fromThread = postRaw("queryac01/queryab01.do", kJson, "{}"); }).join();
+    ASSERT_FALSE(fromThread.transportFailed);
+    EXPECT_EQ(Json::parse(fromThread.body)["infocode"], 0);
+    auto requests = server->requestsTo("queryac01/queryab01.do");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].cookies.at("JSESSIONID"), cookies[0].value);
+    EXPECT_EQ(requests[0].header("Cookie"), "JSESSIONID=" + cookies[0].value);
+
+    // The asynchronous road uses the same store.
+    std::promise<HttpResponse> done;
+    postAsync(url("queryac01/queryab01.do"), kJson, "{}", 10, nullptr,
+              [&](HttpResponse r) { done.set_value(std::move(r)); });
+    HttpResponse async = done.get_future().get();
+    EXPECT_EQ(Json::parse(async.body)["infocode"], 0);
+    EXPECT_EQ(server->requestsTo("queryac01/queryab01.do").at(1).cookies.at("JSESSIONID"), cookies[0].value);
+}
+
+struct FailureCase {
+    const char* name;
+    std::optional<Override> override;
+    bool nothingListening;
+    double timeout;
+    bool transportFailed;
+    Failure failure;
+    long status;
+    bool emptyBody;
+};
+
+class HttpClientOutcomes : public HttpClient, public ::testing::WithParamInterface<FailureCase> {};
+
+HttpResponse sendFor(HttpClient& test, const std::string& url, const FailureCase& c, bool async) {
+    if (!async) return post(url, kJson, "{}", c.timeout);
+    std::promise<HttpResponse> done;
+    postAsync(url, kJson, "{}", c.timeout, dispatch::OperationQueue::create(),
+              [&](HttpResponse r) { done.set_value(std::move(r)); });
+    (void)test;
+    return done.get_future().get();
+}
+
+TEST_P(HttpClientOutcomes, AreToldApartSynchronouslyAndAsynchronously) {
+    const FailureCase& c = GetParam();
+    std::string target = url("queryac01/queryab01.do");
+    if (c.nothingListening) {
+        sample::SampleServer gone(options());
+        ASSERT_TRUE(gone.start(0));
+        target = gone.baseUrl() + "queryac01/queryab01.do";
+        gone.stop();
+    }
+    if (c.override) server->overrideEndpoint("queryac01/queryab01.do", *c.override);
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "async" : "sync");
+        HttpResponse response = sendFor(*this, target, c, async);
+        EXPECT_EQ(response.transportFailed, c.transportFailed) << response.errorText;
+        EXPECT_EQ(response.failure, c.failure) << failureName(response.failure) << ": " << response.errorText;
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.body.empty(), c.emptyBody) << response.body;
+        if (c.transportFailed) {
+            EXPECT_FALSE(response.errorText.empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, HttpClientOutcomes,
+    ::testing::Values(
+        FailureCase{"Answer", std::nullopt, false, 10, false, Failure::None, 200, false},
+        FailureCase{"TimedOut", Override::delayed(5), false, 0.2, true, Failure::TimedOut, 0, true},
+        FailureCase{"Refused", std::nullopt, true, 10, true, Failure::Refused, 0, true},
+        FailureCase{"EmptyBody", Override::emptyBody(), false, 10, false, Failure::None, 200, true},
+        FailureCase{"NotJson", Override::notJson(), false, 10, false, Failure::None, 200, false},
+        FailureCase{"DroppedConnection", Override::dropConnection(), false, 10, true, Failure::Reset, 0, true},
+        FailureCase{"ServerError", Override::canned("", 500), false, 10, false, Failure::None, 500, true}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(HttpClient, AsyncCompletionRunsAsAnOperationOfTheGivenQueue) {
+    auto queue = dispatch::OperationQueue::create();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> blockerDone{false};
+    // The queue is serial: while this operation blocks, no completion may run.
+    queue->addOperation([&] {
+        released.wait();
+        blockerDone = true;
+    });
+    std::promise<bool> done;
+    std::atomic<int> calls{0};
+    postAsync(url("queryac01/queryab01.do"), kJson, "{}", 10, queue, [&](HttpResponse r) {
+        ++calls;
+        done.set_value(blockerDone.load() && r.status == 200);
+    });
+    // The request itself does not wait for the queue.
+    auto future = done.get_future();
+    while (server->requestsTo("queryac01/queryab01.do").empty()) std::this_thread::yield();
+    EXPECT_EQ(future.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_TRUE(future.get());
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(HttpClient, ManyAsyncRequestsEachGetTheirOwnAnswer) {
+    const std::vector<std::pair<std::string, std::string>> users = {
+        {"zhangsan", "123456"}, {"lisi", "654321"}, {"wangwu", "111111"}};
+    constexpr int kRounds = 8;
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::string>> answers;  // asked user, answered "un"
+    std::atomic<int> left{kRounds * 3};
+    std::promise<void> allDone;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const auto& [user, password] : users) {
+            postAsync(url("user/login.action"), kForm, sample::testing::loginForm(user, sample::passwordDigest(password)),
+                      10, nullptr, [&, user = user](HttpResponse r) {
+                          Json answer = Json::parse(r.body, nullptr, false);
+                          std::string un = answer.is_object() && answer["data"].is_object() ? answer["data"].value("un", "") : "";
+                          {
+                              std::lock_guard<std::mutex> lock(mutex);
+                              answers.emplace_back(user, un);
+                          }
+                          if (--left == 0) allDone.set_value();
+                      });
+        }
+    }
+    allDone.get_future().get();
+    ASSERT_EQ(answers.size(), static_cast<size_t>(kRounds * 3));
+    for (const auto& [asked, un] : answers) EXPECT_EQ(asked, un);
+}
+
+TEST_F(HttpClient, OnlyHttpAndHttpsAddressesAreAccepted) {
+    int port = server->port();
+    const std::vector<std::string> rejected = {
+        "ftp://127.0.0.1:" + std::to_string(port) + "/qv-mobile-server-www/user/login.action",
+        "file:///etc/passwd",
+        "gopher://127.0.0.1:" + std::to_string(port) + "/",
+        "127.0.0.1:" + std::to_string(port) + "/qv-mobile-server-www/user/login.action",
+        "",
+        "http://",
+    };
+    for (const auto& address : rejected) {
+        SCOPED_TRACE(address);
+        HttpResponse response = post(address, kJson, "{}", 5);
+        EXPECT_TRUE(response.transportFailed);
+        EXPECT_EQ(response.status, 0);
+        std::promise<HttpResponse> done;
+        postAsync(address, kJson, "{}", 5, nullptr, [&](HttpResponse r) { done.set_value(std::move(r)); });
+        EXPECT_TRUE(done.get_future().get().transportFailed);
+    }
+    EXPECT_EQ(post(rejected[0], kJson, "{}", 5).failure, Failure::Other);
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_TRUE(isSupportedUrl("HTTP://127.0.0.1/"));
+    EXPECT_TRUE(isSupportedUrl("https://example.invalid/"));
+}
+
+TEST_F(HttpClient, HttpsSpeaksTlsAndFailsAgainstAPlainServer) {
+    std::string address = "https://127.0.0.1:" + std::to_string(server->port()) + "/qv-mobile-server-www/user/login.action";
+    HttpResponse response = post(address, kJson, "{}", 5);
+    EXPECT_TRUE(response.transportFailed);
+    EXPECT_EQ(response.status, 0);
+    // The server saw no HTTP request: the client insisted on a TLS handshake.
+    EXPECT_TRUE(server->requests().empty());
+}
+
+struct TimeoutCase {
+    double seconds;
+    long milliseconds;
+};
+
+class TimeoutConversion : public ::testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(TimeoutConversion, RoundsUpToWholeMilliseconds) {
+    const TimeoutCase& c = GetParam();
+    long ms = timeoutMilliseconds(c.seconds);
+    EXPECT_EQ(ms, c.milliseconds);
+    if (std::isfinite(c.seconds) && c.seconds > 0) {
+        EXPECT_GE(static_cast<double>(ms) / 1000.0, c.seconds);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TimeoutConversion,
+                         ::testing::Values(TimeoutCase{30.0000001, 30001}, TimeoutCase{30.0, 30000},
+                                           TimeoutCase{0.2, 200}, TimeoutCase{0.0001, 1}, TimeoutCase{1.0005, 1001},
+                                           TimeoutCase{0, 0}, TimeoutCase{-3, 0}, TimeoutCase{NAN, 0},
+                                           TimeoutCase{INFINITY, 0}));
+
+}  // namespace
+}  // namespace platform::net

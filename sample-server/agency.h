@@ -1,0 +1,102 @@
+#pragma once
+// The agency behind the sample server: the demo data set, the sessions, the
+// SMS codes, and the answer of every endpoint. It knows nothing of HTTP: the
+// server hands it an endpoint, the decoded parameters and the session cookie.
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sample-server/sample_server.h"
+
+namespace sample {
+
+using Json = nlohmann::ordered_json;
+
+// The answer envelope.
+Json envelope(int infocode, const std::string& infomessage, Json data);
+
+struct Reply {
+    int status = 200;
+    Json body;
+    // Set when the request opened a new session (a login).
+    std::string newSessionId;
+};
+
+class Agency {
+public:
+    struct Config {
+        double sessionIdleSeconds = 1800;
+        SampleServer::Clock clock;
+        SampleServer::LogSink log;
+    };
+
+    explicit Agency(Config config);
+
+    // Reads the data files of `dir`. On failure `error` names the file.
+    bool load(const std::string& dir, std::string& error);
+
+    static bool isKnown(const std::string& endpoint);
+    // Registration and recovery work without a session; all else needs one.
+    static bool needsSession(const std::string& endpoint);
+
+    // Answers one request. `params` is a JSON object; `sessionId` the value of
+    // the session cookie ("" without one).
+    Reply handle(const std::string& endpoint, const Json& params, const std::string& sessionId);
+
+    std::string lastSmsCode(const std::string& tel) const;
+
+private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    struct Session {
+        std::string user;        // "un" of the user
+        std::string personCode;  // the person record now chosen
+        TimePoint lastSeen;
+    };
+    struct SmsCode {
+        std::string code;
+        std::string serial;
+        TimePoint issued;
+    };
+    struct Recovery {
+        bool questionPassed = false;
+        bool captchaSent = false;
+        TimePoint captchaIssued;
+    };
+
+    TimePoint now() const;
+    void log(const std::string& line) const;
+    std::string newSessionId();
+    std::string newSmsCode();
+    Json* findUser(const std::string& nameOrIdno);
+    Json* findUserByIdno(const std::string& idno);
+    const Json& recordsOf(const std::string& user) const;
+    void sendSms(const std::string& tel, const std::string& serial, const std::string& why);
+    bool smsCodeMatches(const std::string& tel, const std::string& code, const std::string& serial);
+
+    Reply login(const Json& params);
+    Reply answer(const std::string& endpoint, const Json& params, Session* session);
+    Reply registration(const std::string& endpoint, const Json& params);
+    Reply recovery(const std::string& endpoint, const Json& params);
+    Reply calculator(const std::string& endpoint, const Json& params);
+
+    Config config_;
+    Json users_;        // users.json "users"
+    Json records_;      // records.json, by user name
+    Json policies_;     // policies.json
+    Json messages_;     // messages.json
+    Json calculators_;  // calculators.json
+
+    mutable std::mutex mutex_;
+    std::map<std::string, Session> sessions_;
+    std::map<std::string, SmsCode> smsCodes_;   // by mobile number
+    std::map<std::string, Recovery> recovery_;  // by identity number
+    std::mt19937_64 random_;
+};
+
+}  // namespace sample

@@ -1,0 +1,79 @@
+// shebao-sample-server: runs the sample agency server until interrupted.
+//   shebao-sample-server [--port N] [--data DIR] [--host ADDRESS] [--idle SECONDS]
+// Port 0 takes a free port; the chosen address is printed on stdout as
+// "listening on http://HOST:PORT".
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "sample-server/sample_server.h"
+
+namespace {
+
+void usage() {
+    std::cerr << "usage: shebao-sample-server [--port N] [--data DIR] [--host ADDRESS] [--idle SECONDS]\n"
+                 "  --port N        port to listen on (default 9500; 0 takes a free port)\n"
+                 "  --data DIR      folder of the demo data files (default: $SHEBAO_SAMPLE_DATA or the source tree's)\n"
+                 "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
+                 "  --idle SECONDS  idle time after which a session expires (default 1800)\n";
+}
+
+bool parseNumber(const char* text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value >= 0 && value < 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sample::SampleServer::Options options;
+    int port = 9500;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        double number = 0;
+        if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else if (arg == "--port" && hasValue && parseNumber(argv[i + 1], number) && number <= 65535) {
+            port = static_cast<int>(number);
+            ++i;
+        } else if (arg == "--data" && hasValue) {
+            options.dataDir = argv[++i];
+        } else if (arg == "--host" && hasValue) {
+            options.host = argv[++i];
+        } else if (arg == "--idle" && hasValue && parseNumber(argv[i + 1], number)) {
+            options.sessionIdleSeconds = number;
+            ++i;
+        } else {
+            std::cerr << "shebao-sample-server: bad argument: " << arg << "\n";
+            usage();
+            return 2;
+        }
+    }
+
+    // Block the stop signals here; the main thread waits for them below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    sample::SampleServer server(options);
+    if (!server.start(port)) {
+        std::cerr << "shebao-sample-server: " << server.error() << "\n";
+        return 1;
+    }
+    std::cout << "listening on http://" << options.host << ":" << server.port() << std::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The sample agency server: a small real HTTP server that answers every
+// endpoint of the application server from a demo data set. Tests start it
+// in-process on a free loopback port; `shebao-sample-server` runs it as the
+// demo's backend.
+//
+// Every answer is the envelope {"infocode", "infomessage", "data"}. Requests
+// are recorded, and a test can replace the answer of any endpoint.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sample {
+
+// The path under which every endpoint lives.
+inline constexpr const char* kBasePath = "/qv-mobile-server-www/";
+// Name of the session cookie.
+inline constexpr const char* kSessionCookie = "JSESSIONID";
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;      // e.g. "/qv-mobile-server-www/user/login.action"
+    std::string endpoint;  // the path after the base path, e.g. "user/login.action"
+    std::string contentType;
+    std::string body;      // the body bytes as received
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::map<std::string, std::string> cookies;
+
+    // The first header of that name (any letter case), or "".
+    std::string header(const std::string& name) const;
+};
+
+// A test's replacement for the answer of one endpoint.
+struct Override {
+    enum class Action {
+        Answer,          // answer as usual (use with a delay)
+        Canned,          // answer `status` with `body` as it stands
+        EmptyBody,       // answer 200 with a body of zero bytes
+        NotJson,         // answer 200 with a body that is not JSON
+        DropConnection,  // close the connection without any answer
+        SessionExpired,  // answer the envelope with "infocode" 2
+    };
+
+    Action action = Action::Canned;
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json;charset=UTF-8";
+    // Real time to wait before answering (or dropping). A stop of the server
+    // ends the wait at once.
+    double delaySeconds = 0;
+
+    static Override canned(std::string body, int status = 200);
+    static Override emptyBody();
+    static Override notJson();
+    static Override dropConnection();
+    static Override sessionExpired();
+    // The usual answer, after `seconds`.
+    static Override delayed(double seconds);
+    // This override, after `seconds`.
+    Override after(double seconds) const;
+};
+
+class SampleServer {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using LogSink = std::function<void(const std::string&)>;
+
+    struct Options {
+        // Folder of the data files (users.json, records.json, ...). Empty:
+        // defaultDataDir().
+        std::string dataDir;
+        // A session unused this long expires.
+        double sessionIdleSeconds = 1800;
+        // Address to listen on.
+        std::string host = "127.0.0.1";
+        // The clock that sessions and SMS codes age by; the steady clock when
+        // empty. Tests pass one they can move.
+        Clock clock;
+        // Where the server's own log lines go; stderr when empty.
+        LogSink log;
+        // Bodies larger than this are refused with 413.
+        size_t maxBodyBytes = 1024 * 1024;
+    };
+
+    explicit SampleServer(Options options);
+    ~SampleServer();
+    SampleServer(const SampleServer&) = delete;
+    SampleServer& operator=(const SampleServer&) = delete;
+
+    // Loads the data set and starts listening; port 0 takes a free port.
+    // Answers false with error() when the data cannot be loaded or the port
+    // cannot be bound.
+    bool start(int port = 0);
+    void stop();
+    bool isRunning() const;
+    int port() const;
+    const std::string& error() const;
+    // "http://127.0.0.1:PORT/qv-mobile-server-www/"
+    std::string baseUrl() const;
+
+    std::vector<RecordedRequest> requests() const;
+    // The recorded requests to one endpoint (path after the base path).
+    std::vector<RecordedRequest> requestsTo(const std::string& endpoint) const;
+    void clearRequests();
+
+    // `endpoint` is the path after the base path, e.g. "queryac20/ac20.do".
+    void overrideEndpoint(const std::string& endpoint, Override override);
+    void clearOverrides();
+
+    // The last SMS code sent to a mobile number ("" when none); for tests.
+    std::string lastSmsCode(const std::string& tel) const;
+
+    // $SHEBAO_SAMPLE_DATA, or the data folder of the source tree.
+    static std::string defaultDataDir();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The password digest the data set stores and the application sends:
+// Base64 (with padding) of the MD5 of the password's UTF-8 bytes.
+std::string passwordDigest(const std::string& password);
+
+}  // namespace sample

@@ -1,0 +1,1 @@
+#include "sample-server/tests/test_support.h"

@@ -1,0 +1,100 @@
+#pragma once
+// Helpers for tests that talk to an in-process sample server over HTTP.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/cookie_store.h"
+#include "platform/net/http_client.h"
+#include "sample-server/sample_server.h"
+
+namespace sample::testing {
+
+using Json = nlohmann::ordered_json;
+
+inline const char* kForm = "application/x-www-form-urlencoded";
+inline const char* kJson = "application/json";
+
+// A clock the test moves by hand.
+struct TestClock {
+    std::atomic<long long> offsetMs{0};
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    SampleServer::Clock function() {
+        return [this] { return start + std::chrono::milliseconds(offsetMs.load()); };
+    }
+    void advance(double seconds) { offsetMs += static_cast<long long>(seconds * 1000); }
+};
+
+// The form body the application sends for a login: "data={...}" with every
+// "+" written as "%2B".
+inline std::string loginForm(const std::string& user, const std::string& digest) {
+    std::string body = "data={\"username\":\"" + user + "\",\"password\":\"" + digest + "\"}";
+    std::string escaped;
+    for (char c : body) escaped += c == '+' ? std::string("%2B") : std::string(1, c);
+    return escaped;
+}
+
+class ServerTest : public ::testing::Test {
+protected:
+    virtual SampleServer::Options options() {
+        SampleServer::Options o;
+        o.clock = clock.function();
+        o.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            logLines.push_back(line);
+        };
+        return o;
+    }
+
+    void SetUp() override {
+        platform::net::CookieStore::shared().clear();
+        server = std::make_unique<SampleServer>(options());
+        ASSERT_TRUE(server->start(0)) << server->error();
+    }
+
+    void TearDown() override {
+        server->stop();
+        platform::net::CookieStore::shared().clear();
+    }
+
+    std::string url(const std::string& endpoint) const { return server->baseUrl() + endpoint; }
+
+    platform::net::HttpResponse postRaw(const std::string& endpoint, const std::string& contentType,
+                                        const std::string& body, double timeout = 10) {
+        return platform::net::post(url(endpoint), contentType, body, timeout);
+    }
+
+    // Sends `params` as a JSON body and decodes the answer (discarded when it
+    // is not JSON).
+    Json call(const std::string& endpoint, const Json& params = Json::object()) {
+        auto response = postRaw(endpoint, kJson, params.dump(2));
+        EXPECT_FALSE(response.transportFailed) << response.errorText;
+        return Json::parse(response.body, nullptr, false);
+    }
+
+    Json login(const std::string& user, const std::string& password) {
+        auto response = postRaw("user/login.action", kForm, loginForm(user, passwordDigest(password)));
+        EXPECT_EQ(response.status, 200);
+        return Json::parse(response.body, nullptr, false);
+    }
+
+    std::vector<std::string> log() {
+        std::lock_guard<std::mutex> lock(logMutex);
+        return logLines;
+    }
+
+    TestClock clock;
+    std::unique_ptr<SampleServer> server;
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+};
+
+}  // namespace sample::testing
