@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/evp.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -375,6 +376,14 @@ bool SampleServer::start(int port) {
     server->new_task_queue = [] { return new httplib::ThreadPool(48); };
     server->set_payload_max_length(impl_->options.maxBodyBytes);
     server->set_keep_alive_timeout(5);
+    // An answer goes out in two writes (head, then body); without TCP_NODELAY
+    // the second waits for the client's delayed acknowledgement. Accepted
+    // connections inherit the option from the listening socket.
+    server->set_socket_options([](socket_t sock) {
+        int on = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    });
     Impl* impl = impl_.get();
     server->set_error_handler(httplib::Server::HandlerWithResponse(
         [impl](const httplib::Request&, httplib::Response& response) {

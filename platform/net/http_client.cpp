@@ -140,6 +140,8 @@ public:
 private:
     AsyncEngine() {
         multi_ = curl_multi_init();
+        // Keep idle connections for reuse even when no request is in flight.
+        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 32L);
         std::thread([this] { run(); }).detach();
     }
 

@@ -8,6 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+#include <httplib.h>
 #include <string>
 
 #include <nlohmann/json.hpp>
