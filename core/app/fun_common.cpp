@@ -1,0 +1,261 @@
+#include "core/app/fun_common.h"
+
+#include "platform/base/dispatch.h"
+#include "platform/base/log.h"
+#include "platform/base/run_loop.h"
+#include "platform/base/settings.h"
+#include "platform/net/http_client.h"
+#include "platform/net/reachability.h"
+
+namespace shebao {
+
+namespace {
+
+std::mutex gSharedMutex;
+std::shared_ptr<FunCommon> gShared;
+
+double requestTimeout() { return platform::settings().number("server.timeout", 30.0000001); }
+
+
+void logAnswer(const char* label, const std::string& text) {
+    platform::log(std::string("\n ") + label + ":" + redactForLog(text) + "\n");
+}
+
+std::string textOf(const Answer& value, const char* key) {
+    auto it = value.find(key);
+    if (it == value.end() || it->is_null()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number() || it->is_boolean()) return it->dump();
+    return "";
+}
+
+}  // namespace
+
+std::shared_ptr<FunCommon> sharedFunCommon() {
+    std::lock_guard lock(gSharedMutex);
+    return gShared;
+}
+
+void setSharedFunCommon(std::shared_ptr<FunCommon> session) {
+    std::lock_guard lock(gSharedMutex);
+    gShared = std::move(session);
+}
+
+void PendingAnswer::complete(std::optional<Answer> answer) {
+    answer_ = std::move(answer);
+    done_ = true;
+}
+
+void FunCommon::finish(PendingAnswer& pending, std::optional<Answer> answer) {
+    // `info` is written and the UI work of the outcome (popup, alert, hide)
+    // is posted by now, so the asking screen continues after it; `wait`
+    // goes down, the screen gets its answer, and the UI loop is woken.
+    wait = false;
+    pending.complete(std::move(answer));
+    platform::RunLoop::main().post([] {});
+}
+
+FunCommon::FunCommon() = default;
+FunCommon::~FunCommon() = default;
+
+std::string FunCommon::addressFor(const std::string& path) {
+    auto& s = platform::settings();
+    std::string scheme = s.string("server.scheme");
+    std::string host = s.string("server.host");
+    std::string port = s.string("server.port");
+    std::string base = s.string("server.path");
+    if (scheme.empty()) scheme = "http";
+    if (base.empty()) base = "/";
+    std::string address = scheme + "://" + host;
+    if (!port.empty()) address += ":" + port;
+    return address + base + path;
+}
+
+bool FunCommon::isConnectionAvailable() const {
+    auto& s = platform::settings();
+    std::string host = s.string("server.probe_host");
+    if (host.empty()) host = s.string("server.host");
+    return platform::net::Reachability::isReachable(host);
+}
+
+std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, const Params& data,
+                                                    int pattern) {
+    auto pending = std::make_shared<PendingAnswer>();
+    auto self = shared_from_this();
+
+    if (!isConnectionAvailable()) {
+        setInfo(std::nullopt);
+        platform::dispatch::mainAsync([self] { self->showPopup(kNoNetworkMessage); });
+        finish(*pending, std::nullopt);
+        return pending;
+    }
+
+    platform::dispatch::mainAsync([self] { self->init_backup(); });
+
+    RequestBody body = buildRequestBody(data, pattern);
+    if (body.contentType == "application/json") platform::log(redactForLog(body.bytes));
+
+    platform::net::postAsync(
+        addressFor(path), body.contentType, body.bytes, requestTimeout(),
+        platform::dispatch::OperationQueue::create(),
+        [self, pending](platform::net::HttpResponse response) {
+            if (response.transportFailed) {
+                // Nothing usable came: the screen must not act on an older answer.
+                self->setInfo(std::nullopt);
+                platform::dispatch::mainAsync([self] { self->showPopup(kCheckNetworkMessage); });
+                platform::dispatch::mainAsync([self] { self->hideOverlay(); });
+                self->finish(*pending, std::nullopt);
+                return;
+            }
+            if (response.body.empty()) {
+                platform::dispatch::mainAsync([self] { self->showPopup(kCheckNetworkMessage); });
+                self->setInfo(std::nullopt);
+                logAnswer("返回值", response.body);
+                platform::dispatch::mainAsync([self] { self->hideOverlay(); });
+                self->finish(*pending, std::nullopt);
+                return;
+            }
+            std::optional<Answer> answer = decodeAnswer(response.body);
+            self->setInfo(answer);
+            if (answer && infocodeOf(*answer) == 2) {
+                platform::dispatch::mainAsync([self] { self->showSessionExpiredAlert(); });
+                self->finish(*pending, answer);
+                return;
+            }
+            logAnswer("返回值", response.body);
+            platform::dispatch::mainAsync([self] { self->hideOverlay(); });
+            self->finish(*pending, answer);
+        });
+    return pending;
+}
+
+std::optional<Answer> FunCommon::askAndWait(const std::string& path, const Params& data, int pattern) {
+    loading = false;
+    wait = true;
+    auto pending = UIinPostTo(path, data, pattern);
+    platform::RunLoop::main().runUntil([&] { return pending->isDone(); });
+    return pending->answer();
+}
+
+std::optional<Answer> FunCommon::PostTo(const std::string& path, const Params& data, int pattern) {
+    auto self = shared_from_this();
+    if (!isConnectionAvailable()) {
+        // `info` and `wait` stay as they are: they may belong to a form
+        // screen that is waiting for its own request.
+        platform::dispatch::mainAsync([self] { self->showPopup(kNoNetworkMessage); });
+        return std::nullopt;
+    }
+    if (!wait) platform::dispatch::mainAsync([self] { self->init_backup(); });
+
+    RequestBody body = buildRequestBody(data, pattern);
+    std::string address = addressFor(path);
+    platform::net::HttpResponse response;
+    if (platform::isUiThread()) {
+        // Called on the UI thread: send from a worker and keep the UI loop
+        // running meanwhile, so the overlay is drawn and taps are taken.
+        struct Exchange {
+            platform::net::HttpResponse response;
+            std::atomic<bool> done{false};
+        };
+        auto exchange = std::make_shared<Exchange>();
+        double timeout = requestTimeout();
+        platform::dispatch::globalAsync([exchange, address, body, timeout] {
+            exchange->response = platform::net::post(address, body.contentType, body.bytes, timeout);
+            exchange->done = true;
+            platform::RunLoop::main().post([] {});
+        });
+        platform::RunLoop::main().runUntil([&] { return exchange->done.load(); });
+        response = std::move(exchange->response);
+    } else {
+        response = platform::net::post(address, body.contentType, body.bytes, requestTimeout());
+    }
+
+    logAnswer("table返回值", response.body);
+    if (response.transportFailed || response.body.empty()) {
+        platform::dispatch::mainAsync([self] {
+            self->showPopup(kCheckNetworkMessage);
+            self->hideOverlay();
+        });
+        return std::nullopt;
+    }
+    std::optional<Answer> answer = decodeAnswer(response.body);
+    if (answer && infocodeOf(*answer) == 2) {
+        platform::dispatch::mainAsync([self] { self->showSessionExpiredAlert(); });
+        return std::nullopt;
+    }
+    platform::dispatch::mainAsync([self] { self->hideOverlay(); });
+    return answer;
+}
+
+void FunCommon::tablePostTo(const std::string& path, const Params& data, int pattern) {
+    RequestBody body = buildRequestBody(data, pattern);
+    platform::net::HttpResponse response =
+        platform::net::post(addressFor(path), body.contentType, body.bytes, requestTimeout());
+    if (response.transportFailed) return;  // `info` keeps its value
+    setInfo(decodeAnswer(response.body));
+}
+
+std::optional<Answer> FunCommon::info() const {
+    std::lock_guard lock(mutex_);
+    return info_;
+}
+
+void FunCommon::setInfo(std::optional<Answer> value) {
+    std::lock_guard lock(mutex_);
+    info_ = std::move(value);
+}
+
+std::shared_ptr<LoadingLayer> FunCommon::bv() const {
+    std::lock_guard lock(mutex_);
+    return bv_;
+}
+
+void FunCommon::setBv(std::shared_ptr<LoadingLayer> layer) {
+    std::lock_guard lock(mutex_);
+    bv_ = std::move(layer);
+}
+
+std::shared_ptr<ui::ViewController> FunCommon::controller() const {
+    std::lock_guard lock(mutex_);
+    return controller_;
+}
+
+void FunCommon::setController(std::shared_ptr<ui::ViewController> screen) {
+    std::lock_guard lock(mutex_);
+    controller_ = std::move(screen);
+}
+
+std::shared_ptr<kits::TextPopup> FunCommon::popup() const {
+    std::lock_guard lock(mutex_);
+    return popup_;
+}
+
+FunCommon::User FunCommon::user() const {
+    std::lock_guard lock(mutex_);
+    return user_;
+}
+
+void FunCommon::setUser(User user) {
+    std::lock_guard lock(mutex_);
+    user_ = std::move(user);
+}
+
+void FunCommon::fillUserFromLoginData(const Answer& data) {
+    if (!data.is_object()) return;
+    setUser(User{textOf(data, "un"), textOf(data, "up"), textOf(data, "name"), textOf(data, "tel"),
+                 textOf(data, "idno"), textOf(data, "stat"), textOf(data, "cid")});
+}
+
+void FunCommon::clearUser() { setUser(User{}); }
+
+void FunCommon::setUserName(std::string value) {
+    std::lock_guard lock(mutex_);
+    user_.userName = std::move(value);
+}
+
+void FunCommon::setUserPersoncode(std::string value) {
+    std::lock_guard lock(mutex_);
+    user_.userPersoncode = std::move(value);
+}
+
+}  // namespace shebao

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/app/tests/road_fixture.h"
+#include "platform/ui/driver.h"
+
+namespace shebao {
+
+bool RoadFixture::shows(const std::string& text) const {
+    ui::Driver driver(window);
+    return driver.showsText(text);
+}
+
+namespace {
+
+enum class Way { Async, Sync, Table };
+enum class Outcome { Offline, TransportFailure, EmptyBody, NotJson, Expired, ExpiredAsText, Answer };
+
+// What a call leaves behind, row by row of the road's outcome table.
+struct Row {
+    Way way;
+    Outcome outcome;
+    enum Info { None, Unchanged, TheAnswer } info;
+    const char* popup;    // nullptr: no popup
+    bool alert;           // the session-expired alert is up
+    bool overlayStays;    // the overlay is still up after the hide time
+    bool returnsAnswer;   // ask and wait / PostTo hand the answer back
+    bool sent;            // the request reached the server
+};
+
+const char* kNoNet = "网络没有链接";
+const char* kCheck = "请检查你的网络设置,稍后重试";
+
+std::string name(const Row& row) {
+    const char* ways[] = {"Async", "Sync", "Table"};
+    const char* outcomes[] = {"Offline", "TransportFailure", "EmptyBody", "NotJson",
+                              "Expired", "ExpiredAsText", "Answer"};
+    return std::string(ways[static_cast<int>(row.way)]) + outcomes[static_cast<int>(row.outcome)];
+}
+
+class RoadOutcome : public RoadFixture, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(RoadOutcome, LeavesInfoPopupAlertAndOverlayAsTheTableSays) {
+    const Row& row = GetParam();
+    const std::string endpoint = "queryac20/ac20.do";
+    const std::string answerText = R"({"infocode":0,"infomessage":"ok","data":[]})";
+    switch (row.outcome) {
+        case Outcome::Offline:
+            platform::net::Reachability::forceUnreachable(true);
+            server->overrideEndpoint(endpoint, sample::Override::canned(answerText));
+            break;
+        case Outcome::TransportFailure:
+            server->overrideEndpoint(endpoint, sample::Override::dropConnection());
+            break;
+        case Outcome::EmptyBody: server->overrideEndpoint(endpoint, sample::Override::emptyBody()); break;
+        case Outcome::NotJson: server->overrideEndpoint(endpoint, sample::Override::notJson()); break;
+        case Outcome::Expired: server->overrideEndpoint(endpoint, sample::Override::sessionExpired()); break;
+        case Outcome::ExpiredAsText:
+            server->overrideEndpoint(endpoint, sample::Override::canned(R"({"infocode":"2","data":null})"));
+            break;
+        case Outcome::Answer: server->overrideEndpoint(endpoint, sample::Override::canned(answerText)); break;
+    }
+    const Answer marker = {{"marker", 1}};
+    road->setInfo(marker);
+    road->heigth = 667;
+
+    Params params{{"aae003", "202612"}, {"aae140", "11"}};
+    std::optional<Answer> returned;
+    switch (row.way) {
+        case Way::Async: returned = road->askAndWait(endpoint, params, 1); break;
+        case Way::Sync: onWorker([&] { returned = road->PostTo(endpoint, params, 1); }); break;
+        case Way::Table: onWorker([&] { road->tablePostTo(endpoint, params, 1); }); break;
+    }
+    time.idle();
+
+    EXPECT_FALSE(road->wait.load());
+    EXPECT_EQ(server->requestsTo(endpoint).size(), row.sent ? 1u : 0u);
+    switch (row.info) {
+        case Row::None: EXPECT_FALSE(road->info().has_value()); break;
+        case Row::Unchanged: EXPECT_EQ(road->info(), std::optional<Answer>(marker)); break;
+        case Row::TheAnswer:
+            ASSERT_TRUE(road->info().has_value());
+            EXPECT_TRUE(road->info()->contains("infocode"));
+            break;
+    }
+    EXPECT_EQ(returned.has_value(), row.returnsAnswer);
+    for (const char* popup : {kNoNet, kCheck}) {
+        EXPECT_EQ(shows(popup), row.popup && std::string(row.popup) == popup) << popup;
+    }
+    EXPECT_EQ(shows("用户登录已过期，请退出重新登录"), row.alert);
+
+    time.advance(1.0);
+    EXPECT_EQ(overlayUp(), row.overlayStays);
+    time.advance(2.0);
+    EXPECT_FALSE(shows(kNoNet));  // popups go after their second
+    EXPECT_FALSE(shows(kCheck));
+}
+
+using R = Row;
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoadOutcome,
+    ::testing::Values(
+        // way         outcome                    info          popup   alert  stays  returns sent
+        R{Way::Async, Outcome::Offline,          R::None,      kNoNet, false, false, false, false},
+        R{Way::Async, Outcome::TransportFailure, R::None,      kCheck, false, false, false, true},
+        R{Way::Async, Outcome::EmptyBody,        R::None,      kCheck, false, false, false, true},
+        R{Way::Async, Outcome::NotJson,          R::None,      nullptr, false, false, false, true},
+        R{Way::Async, Outcome::Expired,          R::TheAnswer, nullptr, true, true,  true,  true},
+        R{Way::Async, Outcome::ExpiredAsText,    R::TheAnswer, nullptr, true, true,  true,  true},
+        R{Way::Async, Outcome::Answer,           R::TheAnswer, nullptr, false, false, true, true},
+        R{Way::Sync,  Outcome::Offline,          R::Unchanged, kNoNet, false, false, false, false},
+        R{Way::Sync,  Outcome::TransportFailure, R::Unchanged, kCheck, false, false, false, true},
+        R{Way::Sync,  Outcome::EmptyBody,        R::Unchanged, kCheck, false, false, false, true},
+        R{Way::Sync,  Outcome::NotJson,          R::Unchanged, nullptr, false, false, false, true},
+        R{Way::Sync,  Outcome::Expired,          R::Unchanged, nullptr, true, true,  false, true},
+        R{Way::Sync,  Outcome::ExpiredAsText,    R::Unchanged, nullptr, true, true,  false, true},
+        R{Way::Sync,  Outcome::Answer,           R::Unchanged, nullptr, false, false, true, true},
+        R{Way::Table, Outcome::Offline,          R::TheAnswer, nullptr, false, false, false, true},
+        R{Way::Table, Outcome::TransportFailure, R::Unchanged, nullptr, false, false, false, true},
+        R{Way::Table, Outcome::EmptyBody,        R::None,      nullptr, false, false, false, true},
+        R{Way::Table, Outcome::NotJson,          R::None,      nullptr, false, false, false, true},
+        R{Way::Table, Outcome::Expired,          R::TheAnswer, nullptr, false, false, false, true},
+        R{Way::Table, Outcome::ExpiredAsText,    R::TheAnswer, nullptr, false, false, false, true},
+        R{Way::Table, Outcome::Answer,           R::TheAnswer, nullptr, false, false, false, true}),
+    [](const auto& info) { return name(info.param); });
+
+class Road : public RoadFixture {};
+
+TEST_F(Road, LoginFormBodyReachesTheServerByteForByteAndItsCookieComesBackFromAnotherThread) {
+    auto answer = road->askAndWait(
+        "user/login.action",
+        Params{{"username", "zhangsan"}, {"password", sample::passwordDigest("123456")}}, 0);
+    ASSERT_TRUE(answer.has_value());
+    auto logins = server->requestsTo("user/login.action");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].body,
+              R"(data={"username":"zhangsan","password":"4QrcOUm6Wau%2BVuBX8g%2BIPg=="})");
+    EXPECT_EQ(logins[0].contentType, "application/x-www-form-urlencoded");
+
+    std::optional<Answer> records;
+    onWorker([&] { records = road->PostTo("queryac20/ac20.do", Params{{"aae003", "202612"}, {"aae140", "11"}}, 1); });
+    ASSERT_TRUE(records.has_value());
+    EXPECT_NE(infocodeOf(*records), 2) << records->dump();
+    auto fetches = server->requestsTo("queryac20/ac20.do");
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].body, "{\n  \"aae003\": \"202612\",\n  \"aae140\": \"11\"\n}");
+    EXPECT_EQ(fetches[0].contentType, "application/json");
+    // The login carried no session; the fetch carries the one the login set,
+    // and the server took it (no "infocode" 2 above).
+    EXPECT_EQ(logins[0].cookies.count(sample::kSessionCookie), 0u);
+    EXPECT_EQ(fetches[0].cookies.count(sample::kSessionCookie), 1u);
+}
+
+TEST_F(Road, EscapedUserNameReachesTheServerAsTheSameText) {
+    std::string tricky = "a\"b%c&d+e\\f 张";
+    road->askAndWait("user/login.action", Params{{"username", tricky}, {"password", "x"}}, 0);
+    auto logins = server->requestsTo("user/login.action");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].body, "data={\"username\":\"a\\\"b%25c%26d%2Be\\\\f 张\",\"password\":\"x\"}");
+}
+
+TEST_F(Road, LogsCarryNoSecret) {
+    logIn();
+    onWorker([&] { road->PostTo("queryac01/queryab01.do", Params::object(), 1); });
+    road->askAndWait("func/changepassword.do",
+                     Params{{"password", "old-secret-1"}, {"newPassword", "new-secret-2"}}, 1);
+    std::string text = log.text();
+    EXPECT_NE(text.find("返回值"), std::string::npos);  // the answers are logged ...
+    for (const char* secret : {"4QrcOUm6Wau", "old-secret-1", "new-secret-2", "123456"}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;  // ... without secrets
+    }
+    auto user = road->user();
+    ASSERT_FALSE(user.userIdnum.empty());
+    EXPECT_EQ(text.find(user.userIdnum), std::string::npos);
+    EXPECT_EQ(text.find(user.userTel), std::string::npos);
+}
+
+TEST_F(Road, SlowAnswerLeavesTheUiLoopRunningWithTheOverlayUp) {
+    server->overrideEndpoint("queryac20/ac20.do",
+                             sample::Override::canned(R"({"infocode":0,"data":[]})").after(0.3));
+    bool overlaySeenBeforeAnswer = false;
+    int ticks = 0;
+    auto ticker = platform::Timer::scheduled(0.1, true, [&](platform::Timer&) { ++ticks; });
+    // While the request waits in the server, the UI thread still runs tasks.
+    platform::dispatch::globalAsync([&] {
+        while (server->requestsTo("queryac20/ac20.do").empty()) std::this_thread::yield();
+        platform::RunLoop::main().post([&] {
+            overlaySeenBeforeAnswer = overlayUp();
+            time.clock().advance(platform::seconds(0.35));
+        });
+    });
+    auto answer = road->askAndWait("queryac20/ac20.do", Params{{"aae003", "202612"}}, 1);
+    ticker->invalidate();
+    EXPECT_TRUE(answer.has_value());
+    EXPECT_TRUE(overlaySeenBeforeAnswer);
+    EXPECT_GE(ticks, 1);
+}
+
+TEST_F(Road, AskAndWaitReadsItsOwnAnswerEvenWhenAnotherRequestWritesInfoLater) {
+    server->overrideEndpoint("queryac20/ac20.do", sample::Override::canned(R"({"infocode":0,"data":"mine"})"));
+    server->overrideEndpoint("func/policy/list.action",
+                             sample::Override::canned(R"({"infocode":0,"data":"load more"})"));
+    auto answer = road->askAndWait("queryac20/ac20.do", Params::object(), 1);
+    onWorker([&] { road->tablePostTo("func/policy/list.action", Params::object(), 1); });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ((*answer)["data"], "mine");
+    EXPECT_EQ((*road->info())["data"], "load more");
+}
+
+TEST_F(Road, SyncRoadOfflineLeavesAWaitingFormScreenAlone) {
+    road->wait = true;
+    road->setInfo(Answer{{"infocode", 0}});
+    platform::net::Reachability::forceUnreachable(true);
+    std::optional<Answer> result = Answer::object();
+    onWorker([&] { result = road->PostTo("queryac20/ac20.do", Params::object(), 1); });
+    EXPECT_FALSE(result.has_value());
+    EXPECT_TRUE(road->wait.load());
+    EXPECT_TRUE(road->info().has_value());
+    EXPECT_TRUE(shows(kNoNet));
+}
+
+TEST_F(Road, SyncRoadOnTheUiThreadRunsTheLoopWhileItWaits) {
+    server->overrideEndpoint("queryac20/ac20.do",
+                             sample::Override::canned(R"({"infocode":0,"data":[]})").after(0.2));
+    bool ranMeanwhile = false;
+    platform::dispatch::globalAsync([&] {
+        while (server->requestsTo("queryac20/ac20.do").empty()) std::this_thread::yield();
+        platform::RunLoop::main().post([&] { ranMeanwhile = overlayUp(); });
+    });
+    auto answer = road->PostTo("queryac20/ac20.do", Params::object(), 1);
+    EXPECT_TRUE(answer.has_value());
+    EXPECT_TRUE(ranMeanwhile);
+}
+
+TEST_F(Road, PostToWhileAFormScreenWaitsPutsUpNoOverlay) {
+    road->wait = true;
+    server->overrideEndpoint("queryac20/ac20.do", sample::Override::canned(R"({"infocode":0})"));
+    onWorker([&] { road->PostTo("queryac20/ac20.do", Params::object(), 1); });
+    EXPECT_FALSE(road->bv());
+}
+
+TEST_F(Road, SessionAlertConfirmEndsTheProcessAndCancelTakesTheOverlayDown) {
+    server->overrideEndpoint("queryac20/ac20.do", sample::Override::sessionExpired());
+    road->askAndWait("queryac20/ac20.do", Params::object(), 1);
+    time.idle();
+    ASSERT_TRUE(overlayUp());
+    ui::Driver driver(window);
+    ASSERT_TRUE(driver.tapText("取消"));
+    time.advance(0.6);
+    EXPECT_FALSE(overlayUp());
+    EXPECT_EQ(exitStatus, -1);
+
+    road->askAndWait("queryac20/ac20.do", Params::object(), 1);
+    time.idle();
+    ASSERT_TRUE(driver.tapText("确认"));
+    EXPECT_EQ(exitStatus, 0);
+}
+
+TEST_F(Road, AddressIsSchemeHostPortAndPathFromTheSettings) {
+    platform::settings().set("server.host", "10.1.2.3");
+    platform::settings().set("server.port", "9500");
+    EXPECT_EQ(FunCommon::addressFor("user/login.action"),
+              "http://10.1.2.3:9500/qv-mobile-server-www/user/login.action");
+    platform::settings().set("server.scheme", "https");
+    EXPECT_EQ(FunCommon::addressFor("queryac20/ac20.do"),
+              "https://10.1.2.3:9500/qv-mobile-server-www/queryac20/ac20.do");
+}
+
+TEST_F(Road, LoginAnswerFillsTheSevenUserFields) {
+    logIn();
+    auto user = road->user();
+    EXPECT_EQ(user.userName, "zhangsan");
+    EXPECT_EQ(user.userPassword, sample::passwordDigest("123456"));
+    EXPECT_FALSE(user.userAuthname.empty());
+    EXPECT_FALSE(user.userStatus.empty());
+    EXPECT_FALSE(user.userPersoncode.empty());
+}
+
+}  // namespace
+}  // namespace shebao
