@@ -20,9 +20,14 @@ function(shebao_tests name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   set(test_home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${test_home})
+  # The environment goes in through env(1) as the tests' launcher: ctest's
+  # ENVIRONMENT property is a list, which test discovery flattens.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+    /usr/bin/env
+    XDG_CONFIG_HOME=${test_home}
+    SHEBAO_RESOURCES=${PROJECT_SOURCE_DIR}/resources
+    SHEBAO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES
-      ENVIRONMENT "XDG_CONFIG_HOME=${test_home};SHEBAO_RESOURCES=${PROJECT_SOURCE_DIR}/resources;SHEBAO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()
