@@ -24,7 +24,9 @@ void PayInfoTVC::layoutSubviews() {
     TableViewCell::layoutSubviews();
     double w = bounds().width();
     double h = bounds().height();
-    titlelab_->setFrame({12, 0, 110, h});
+    // A heading row (no value) gives the whole row to its caption.
+    bool heading = contentlab_->text().empty();
+    titlelab_->setFrame({12, 0, heading ? std::max(0.0, w - 24) : 110, h});
     contentlab_->setFrame({122, 0, std::max(0.0, w - 130), h});
 }
 

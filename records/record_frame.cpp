@@ -99,7 +99,7 @@ void RecordFrame::searchBuild(const std::shared_ptr<ui::View>& view, ui::Color s
     double width = view->bounds().width();
     searchView = ui::make<ui::View>(ui::Rect{0, kStripY, width, kStripHeight});
     searchBtn = ui::make<ui::Button>(ui::Rect{10, 6, width - 20, kStripHeight - 12});
-    searchLeftImg = ui::make<ui::ImageView>(ui::Rect{8, 6, 16, 16});
+    searchLeftImg = ui::make<ui::ImageView>(ui::Rect{5, 7, 14, 14});
     searchRightImg = ui::make<ui::ImageView>(ui::Rect{width - 20 - 26, 9, 14, 10});
 
     searchView->setBackgroundColor(stripColor);

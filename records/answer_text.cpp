@@ -1,0 +1,24 @@
+#include "records/answer_text.h"
+
+namespace shebao {
+
+std::string answerText(const nlohmann::ordered_json& object, const char* key) {
+    if (!object.is_object()) return "";
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer() || it->is_number_unsigned() || it->is_number_float() || it->is_boolean())
+        return it->dump();
+    return "";
+}
+
+nlohmann::ordered_json recordList(const nlohmann::ordered_json& answer) {
+    if (!answer.is_object()) return nlohmann::ordered_json::array();
+    auto data = answer.find("data");
+    if (data == answer.end() || !data->is_object()) return nlohmann::ordered_json::array();
+    auto list = data->find("data");
+    if (list == data->end() || !list->is_array()) return nlohmann::ordered_json::array();
+    return *list;
+}
+
+}  // namespace shebao

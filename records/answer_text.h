@@ -1,0 +1,17 @@
+#pragma once
+// Reading values out of server answers without trusting their types: a
+// missing or null value reads as "", a number as its decimal text, a list
+// or an object that is not where one is expected reads as none.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace shebao {
+
+// `object[key]` as shown text.
+std::string answerText(const nlohmann::ordered_json& object, const char* key);
+// `answer["data"]["data"]` when it is a list; an empty list otherwise.
+nlohmann::ordered_json recordList(const nlohmann::ordered_json& answer);
+
+}  // namespace shebao

@@ -1,0 +1,80 @@
+#include "records/records_classes.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/ui/class_registry.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation.h"
+#include "records/first_view_controller.h"
+#include "records/pay_info_view_controller.h"
+
+namespace shebao {
+namespace {
+
+std::shared_ptr<ui::Label> notice(const std::shared_ptr<ui::View>& view) {
+    auto label = ui::make<ui::Label>(ui::Rect{0, 200, view->frame().width(), 30});
+    label->setText(kNotYetOpenText);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setTextColor(ui::Color::gray());
+    label->setFont(ui::Font::system(16));
+    return label;
+}
+
+}  // namespace
+
+void RecordPlaceholderViewController::viewDidLoad() {
+    RecordScreenBase::viewDidLoad();
+    setTitle(title_);
+    navigationItem()->setTitle(title_);
+    view()->addSubview(notice(view()));
+}
+
+void TabPlaceholderViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    setTitle(title_);
+    navigationItem()->setTitle(title_);
+    view()->setBackgroundColor(ui::Color::white());
+    view()->addSubview(notice(view()));
+}
+
+void registerRecordScreens() {
+    auto& registry = ui::ClassRegistry::shared();
+    registry.registerController("FirstNavigationC", "NavigationController",
+                                [] { return std::make_shared<FirstNavigationC>(); });
+    registry.registerController("FirstViewController", "ViewController",
+                                [] { return std::make_shared<FirstViewController>(); });
+    registry.registerController("PayInfoViewController", "BaseViewController",
+                                [] { return std::make_shared<PayInfoViewController>(); });
+
+    // Screens of the storyboard that are built elsewhere: a stand-in until
+    // their own class is registered.
+    static const std::pair<const char*, const char*> screens[] = {
+        {"PersonalInsuranceVC", "参保信息查询"},
+        {"YanglaoMoveDetailViewController", "养老退休调待"},
+        {"YanglaogiveoutDetailViewController", "养老退休发放"},
+        {"CardOfHealthViewController", "医保卡状态"},
+        {"YiliaoPersonIDViewController", "医疗账户查询"},
+        {"YiliaoPersonIDDetailVC", "医疗消费明细"},
+        {"SocialSecurityViewController", "社保服务网点"},
+        {"SocialSecurityCounterViewController", "社保计算器"},
+    };
+    for (const auto& [name, title] : screens) {
+        if (registry.makeController(name)) continue;
+        std::string n = name, t = title;
+        registry.registerController(n, "BaseViewController",
+                                    [n, t] { return std::make_shared<RecordPlaceholderViewController>(n, t); });
+    }
+    static const std::pair<const char*, const char*> tabs[] = {
+        {"SecondViewController", "就业服务"},
+        {"ThirdViewController", "便民服务"},
+    };
+    for (const auto& [name, title] : tabs) {
+        if (registry.makeController(name)) continue;
+        std::string n = name, t = title;
+        registry.registerController(n, "ViewController",
+                                    [n, t] { return std::make_shared<TabPlaceholderViewController>(n, t); });
+    }
+}
+
+}  // namespace shebao

@@ -1,0 +1,160 @@
+#pragma once
+// Screens of the home tab on the manual clock, the session object, and the
+// sample agency server on a free loopback port: the screen tests go through
+// all of them, tapping as a person would.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/app/app_classes.h"
+#include "core/app/fun_common.h"
+#include "platform/base/log.h"
+#include "platform/base/run_loop.h"
+#include "platform/base/settings.h"
+#include "platform/base/ui_test_clock.h"
+#include "platform/net/cookie_store.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/navigation.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/tab_bar.h"
+#include "platform/ui/window.h"
+#include "records/first_view_controller.h"
+#include "records/pay_info_view_controller.h"
+#include "records/tests/zone_guard.h"
+#include "sample-server/sample_server.h"
+
+namespace shebao::test_support {
+
+class RecordsFixture : public ::testing::Test {
+protected:
+    // The screen height the test runs at (the width follows).
+    virtual double screenHeight() const { return 667; }
+
+    void SetUp() override {
+        sample::SampleServer::Options options;
+        options.log = [](const std::string&) {};
+        server = std::make_unique<sample::SampleServer>(options);
+        ASSERT_TRUE(server->start(0)) << server->error();
+        platform::settings().resetForTesting();
+        platform::settings().set("server.host", "127.0.0.1");
+        platform::settings().set("server.port", std::to_string(server->port()));
+        platform::settings().set("server.timeout", "5");
+        platform::net::CookieStore::shared().clear();
+        platform::net::Reachability::forceUnreachable(false);
+
+        double h = screenHeight();
+        ui::Screen::setMainSize({h == 480 || h == 568 ? 320.0 : h == 667 ? 375.0 : 414.0, h});
+        registerCoreAppClasses();
+        registerRecordScreens();
+
+        road = std::make_shared<FunCommon>();
+        setSharedFunCommon(road);
+        window = std::make_shared<ui::Window>();
+        window->makeKeyAndVisible();
+        driver = std::make_unique<ui::Driver>(window);
+    }
+
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        time.idle();
+        setSharedFunCommon(nullptr);
+        server->stop();
+        platform::net::CookieStore::shared().clear();
+        platform::settings().resetForTesting();
+        ui::Screen::reloadFromSettings();
+    }
+
+    // Logs in through the road as a demo user, so the server knows the session
+    // and the session holds the user's fields.
+    void logIn(const std::string& user = "zhangsan", const std::string& password = "123456") {
+        auto answer = road->askAndWait(
+            "user/login.action", Params{{"username", user}, {"password", sample::passwordDigest(password)}}, 0);
+        ASSERT_TRUE(answer.has_value());
+        ASSERT_TRUE((*answer)["data"].is_object()) << answer->dump();
+        road->fillUserFromLoginData((*answer)["data"]);
+        time.advance(1);
+        server->clearRequests();
+    }
+
+    // Shows the home tab bar as the window's root (the chooser's request is
+    // answered while the home screen loads) and lets the fades end.
+    void openHome() {
+        auto storyboard = ui::Storyboard::named("Main");
+        ASSERT_NE(storyboard, nullptr);
+        tabs = std::dynamic_pointer_cast<ui::TabBarController>(
+            storyboard->instantiateViewControllerWithIdentifier("MyTabbarview"));
+        ASSERT_NE(tabs, nullptr);
+        window->setRootViewController(tabs);
+        time.advance(0.5);
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+        ASSERT_NE(nav, nullptr);
+        home = std::dynamic_pointer_cast<FirstViewController>(nav->viewControllers().front());
+        ASSERT_NE(home, nullptr);
+    }
+
+    // Chooses the first person record in the chooser, as the user does after
+    // logging in.
+    void chooseFirstRecord() {
+        auto chosen = driver->tapText(road->userPersoncode());
+        ASSERT_TRUE(chosen) << chosen.reason;
+        time.advance(0.4);
+        server->clearRequests();
+    }
+
+    std::shared_ptr<ui::NavigationController> homeNavigation() const {
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    }
+
+    // Taps the home entry whose caption is `caption` and lets the push end.
+    void tapEntry(const std::string& caption) {
+        const auto& labels = home->labels();
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i]->text() != caption) continue;
+            auto tapped = driver->tap(home->buttons()[i]);
+            ASSERT_TRUE(tapped) << tapped.reason;
+            time.advance(0.4);
+            return;
+        }
+        FAIL() << "no entry " << caption;
+    }
+
+    // Opens the contributions from the home tab and waits for the first answer.
+    std::shared_ptr<PayInfoViewController> openContributions() {
+        tapEntry("社保缴费查询");
+        auto screen = std::dynamic_pointer_cast<PayInfoViewController>(homeNavigation()->topViewController());
+        if (!screen) return nullptr;
+        waitForAnswers(*screen, 1);
+        return screen;
+    }
+
+    // Runs the UI loop until the screen has taken `count` answers in all,
+    // then lets the overlay's hide sequence end.
+    void waitForAnswers(const PayInfoViewController& screen, std::uint64_t count) {
+        platform::RunLoop::main().runUntil([&] { return screen.answersTaken() >= count; });
+        time.advance(0.6);
+    }
+
+    // Waits (on real I/O) until the server has recorded `count` requests to
+    // `endpoint`.
+    void waitForRequests(const std::string& endpoint, size_t count) {
+        while (server->requestsTo(endpoint).size() < count) std::this_thread::yield();
+    }
+
+    ZoneGuard zone{"Asia/Shanghai"};
+    NowGuard now{2026, 3, 15, 10, 0};
+    platform::UiTestClock time;
+    std::unique_ptr<sample::SampleServer> server;
+    std::shared_ptr<FunCommon> road;
+    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<ui::Driver> driver;
+    std::shared_ptr<ui::TabBarController> tabs;
+    std::shared_ptr<FirstViewController> home;
+};
+
+}  // namespace shebao::test_support

@@ -1,0 +1,187 @@
+// Draws the pictures of the home tab (the four banner pictures, the entry
+// icons with their pressed forms, the title logo, the tab bar's background
+// and tab icon) as PNG files at 1x and 2x:
+//   make_home_images resources/images
+// The files are committed; run this again only to change them.
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/canvas.h"
+
+namespace {
+
+using render::Canvas;
+using render::Rgba;
+using render::TextStyle;
+
+const Rgba kGreen{65, 163, 25, 1};
+const Rgba kWhite{255, 255, 255, 1};
+
+struct ImageSpec {
+    std::string name;
+    double width, height;
+    std::function<void(Canvas&)> draw;
+};
+
+TextStyle style(double size, bool bold, Rgba color) {
+    TextStyle s;
+    s.size = size;
+    s.bold = bold;
+    s.color = color;
+    s.align = render::TextAlign::Center;
+    return s;
+}
+
+// A banner: a soft two-tone background, circles, a headline and a line.
+void banner(Canvas& c, Rgba from, Rgba to, const std::string& title, const std::string& line) {
+    const double w = 640, h = 250;
+    c.fillRect({0, 0, w, h}, from);
+    c.fillRect({w * 0.55, 0, w * 0.45, h}, to);
+    c.fillEllipse({w * 0.62, -60, 280, 280}, kWhite.withAlpha(0.16));
+    c.fillEllipse({w * 0.80, 120, 180, 180}, kWhite.withAlpha(0.12));
+    c.fillEllipse({-80, 150, 220, 220}, kWhite.withAlpha(0.10));
+    TextStyle t = style(46, true, kWhite);
+    t.align = render::TextAlign::Left;
+    c.drawText(title, {44, 58, w - 88, 70}, t);
+    TextStyle l = style(26, false, kWhite.withAlpha(0.92));
+    l.align = render::TextAlign::Left;
+    c.drawText(line, {46, 140, w - 92, 40}, l);
+}
+
+// An entry icon: a round tinted badge with a simple pictogram.
+void icon(Canvas& c, Rgba tint, bool pressed, const std::function<void(Canvas&)>& glyph) {
+    const double s = 90;
+    Rgba badge = pressed ? Rgba{tint.r * 0.8, tint.g * 0.8, tint.b * 0.8, 1} : tint;
+    c.fillEllipse({9, 9, s - 18, s - 18}, badge);
+    glyph(c);
+}
+
+void docGlyph(Canvas& c) {
+    c.fillRect({31, 24, 28, 38}, kWhite, 3);
+    for (double y : {34.0, 42.0, 50.0}) c.line(37, y, 53, y, {120, 120, 120, 1}, 2);
+}
+void coinGlyph(Canvas& c) {
+    c.strokeEllipse({27, 27, 36, 36}, kWhite, 4);
+    c.line(45, 35, 45, 55, kWhite, 4);
+    c.line(38, 40, 52, 40, kWhite, 3);
+    c.line(38, 47, 52, 47, kWhite, 3);
+}
+void cardGlyph(Canvas& c) {
+    c.fillRect({24, 31, 42, 28}, kWhite, 4);
+    c.fillRect({24, 37, 42, 5}, {90, 90, 90, 1});
+    c.fillRect({29, 48, 14, 6}, {200, 160, 40, 1}, 1);
+}
+void arrowsGlyph(Canvas& c) {
+    c.line(28, 38, 60, 38, kWhite, 4);
+    double a[] = {52, 30, 62, 38, 52, 46};
+    c.polyline(a, 3, kWhite, 4);
+    c.line(30, 54, 62, 54, kWhite, 4);
+    double b[] = {38, 46, 28, 54, 38, 62};
+    c.polyline(b, 3, kWhite, 4);
+}
+void handGlyph(Canvas& c) {
+    c.fillEllipse({34, 24, 22, 22}, kWhite);
+    double cup[] = {24, 52, 66, 52, 58, 66, 32, 66};
+    c.fillPolygon(cup, 4, kWhite);
+}
+void crossGlyph(Canvas& c) {
+    c.fillRect({39, 25, 12, 40}, kWhite, 2);
+    c.fillRect({25, 39, 40, 12}, kWhite, 2);
+}
+void listGlyph(Canvas& c) {
+    for (double y : {31.0, 44.0, 57.0}) {
+        c.fillEllipse({27, y - 3, 6, 6}, kWhite);
+        c.line(38, y, 63, y, kWhite, 4);
+    }
+}
+void pinGlyph(Canvas& c) {
+    c.fillEllipse({31, 22, 28, 28}, kWhite);
+    double tip[] = {33, 42, 57, 42, 45, 66};
+    c.fillPolygon(tip, 3, kWhite);
+    c.fillEllipse({40, 31, 10, 10}, {230, 120, 60, 1});
+}
+void calcGlyph(Canvas& c) {
+    c.fillRect({29, 23, 32, 44}, kWhite, 4);
+    c.fillRect({33, 27, 24, 10}, {120, 120, 120, 1}, 1);
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) c.fillRect({33 + k * 8.5, 41 + r * 8.0, 6, 5}, {150, 150, 150, 1}, 1);
+}
+
+void tabIcon(Canvas& c, Rgba color) {
+    double roof[] = {6, 16, 16, 7, 26, 16};
+    c.polyline(roof, 3, color, 2.4);
+    c.strokeRect({9, 15, 14, 11}, color, 2.2, 1);
+}
+
+std::vector<ImageSpec> images() {
+    std::vector<ImageSpec> list{
+        {"pic1", 640, 250,
+         [](Canvas& c) { banner(c, {65, 163, 25, 1}, {88, 184, 48, 1}, "社保查询 一手掌握", "参保、缴费、待遇信息随时查"); }},
+        {"pic2", 640, 250,
+         [](Canvas& c) { banner(c, {33, 132, 196, 1}, {64, 160, 220, 1}, "医保个人账户", "账户余额与消费明细一目了然"); }},
+        {"newstyle_pic4", 640, 250,
+         [](Canvas& c) { banner(c, {230, 126, 34, 1}, {243, 156, 18, 1}, "社保计算器", "缴费、生育、失业待遇轻松测算"); }},
+        {"pic4_640", 640, 250,
+         [](Canvas& c) { banner(c, {142, 68, 173, 1}, {165, 105, 189, 1}, "就近办理 服务网点", "查找身边的社保经办机构"); }},
+        {"text_logo_rs", 120, 30,
+         [](Canvas& c) { c.drawText("掌上社保", {0, 0, 120, 30}, style(19, true, kWhite)); }},
+        {"tool_bk", 320, 49,
+         [](Canvas& c) {
+             c.fillRect({0, 0, 320, 49}, {248, 248, 248, 1});
+             c.line(0, 0.5, 320, 0.5, {210, 210, 210, 1}, 1);
+         }},
+        {"ico_wdsb", 32, 32, [](Canvas& c) { tabIcon(c, {146, 146, 146, 1}); }},
+        {"ico_wdsb_h", 32, 32, [](Canvas& c) { tabIcon(c, kGreen); }},
+    };
+    struct Entry {
+        const char* name;
+        Rgba tint;
+        void (*glyph)(Canvas&);
+    };
+    const Entry entries[] = {
+        {"ico_cbxxcx", {65, 163, 25, 1}, docGlyph},   {"ico_jfxxcx", {230, 126, 34, 1}, coinGlyph},
+        {"ico_ybkztcx", {33, 132, 196, 1}, cardGlyph}, {"ico_yltxtd", {142, 68, 173, 1}, arrowsGlyph},
+        {"ico_yltxff", {211, 84, 0, 1}, handGlyph},    {"ico_ylzhcx", {231, 76, 60, 1}, crossGlyph},
+        {"ico_ylxfmx", {22, 160, 133, 1}, listGlyph},  {"ico_sbffwd", {243, 156, 18, 1}, pinGlyph},
+        {"ico_sbjsq", {52, 73, 94, 1}, calcGlyph},
+    };
+    for (const Entry& e : entries) {
+        for (bool pressed : {false, true}) {
+            Rgba tint = e.tint;
+            auto glyph = e.glyph;
+            list.push_back({std::string(e.name) + (pressed ? "_h" : ""), 90, 90,
+                            [tint, glyph, pressed](Canvas& c) { icon(c, tint, pressed, glyph); }});
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_home_images OUTPUT_FOLDER\n");
+        return 2;
+    }
+    std::filesystem::path dir(argv[1]);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int failures = 0;
+    for (const auto& image : images()) {
+        for (int scale : {1, 2}) {
+            Canvas canvas(image.width, image.height, scale);
+            image.draw(canvas);
+            std::string file = image.name + (scale == 2 ? "@2x.png" : ".png");
+            if (!canvas.writePng((dir / file).string())) {
+                std::fprintf(stderr, "cannot write %s\n", (dir / file).string().c_str());
+                ++failures;
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
