@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,17 @@
 namespace shebao {
 namespace {
 
+// Tests run in parallel processes that share XDG_CONFIG_HOME: each test
+// writes its files into a folder of its own.
+std::string uniqueFolderName(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = prefix + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -41,7 +54,7 @@ protected:
         (void)registered;
         UiFixture::SetUp();
         dir = std::filesystem::path(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "/tmp") /
-              "start-resources";
+              uniqueFolderName("start-resources");
         std::filesystem::create_directories(dir / "storyboards");
         std::ofstream(dir / "storyboards" / "Main.json") << R"({
           "initial": "Loginnavigation",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,17 @@
 
 namespace shebao {
 namespace {
+
+// Tests run in parallel processes that share XDG_CONFIG_HOME: each test
+// writes its files into a folder of its own.
+std::string uniqueFolderName(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = prefix + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 
 // Screen classes of the tests: B derives from A's sibling base, BSub from B.
 class ScreenA : public ui::ViewController {
@@ -51,7 +64,7 @@ protected:
     void SetUp() override {
         (void)registered;
         dir = std::filesystem::path(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "/tmp") /
-              "segue-resources";
+              uniqueFolderName("segue-resources");
         std::filesystem::create_directories(dir / "storyboards");
         platform::settings().set("resources.path", dir.string());
         ui::Screen::setMainSize({375, 667});
