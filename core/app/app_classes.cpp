@@ -11,6 +11,9 @@ void registerCoreAppClasses() {
     auto& registry = ui::ClassRegistry::shared();
     ui::registerControllerClass<guideViewController>("guideViewController", "ViewController");
     ui::registerControllerClass<splashViewController>("splashViewController", "ViewController");
+    registry.registerClass("KWZFViewController", "ViewController");
+    registry.registerClass("KWZKitViewController", "KWZFViewController");
+    registry.registerClass("BaseViewController", "KWZKitViewController");
     registry.registerClass("PromptPanelView", "View");
     registry.registerClass("UIPopoverUpdateView", "PromptPanelView");
     registry.registerClass("UIPoverNotRetireView", "PromptPanelView");
