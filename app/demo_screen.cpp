@@ -6,7 +6,9 @@
 #include "platform/base/timer.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
@@ -25,6 +27,9 @@ const char* const kRemember = "记住用户名";
 const char* const kLogin = "登 录";
 const char* const kWaiting = "正在查询，请稍候…";
 const char* const kRecordTitle = "养老保险 2016年03月";
+const char* const kAlertTitle = "提示";
+const char* const kOk = "确定";
+const std::string kDone = "查询完成：";
 
 const std::array<std::pair<const char*, const char*>, 6> kRows = {{
     {"缴费单位:", "本市某某科技有限公司"},
@@ -47,19 +52,11 @@ public:
         double w = root->bounds().width();
         double h = root->bounds().height();
 
-        // The title bar with its back arrow.
-        auto bar = ui::make<ui::View>(ui::Rect{0, 0, w, 64});
-        bar->setBackgroundColor(kGreen);
-        auto title = ui::make<ui::Label>(ui::Rect{60, 20, w - 120, 44});
-        title->setText(kTitle);
-        title->setFont(ui::Font::boldSystem(18));
-        title->setTextColor(ui::Color::white());
-        title->setTextAlignment(ui::TextAlignment::Center);
-        bar->addSubview(title);
-        auto back = ui::make<ui::Button>(ui::Rect{5, 27, 35, 30});
+        // The navigation bar's title and a back arrow on the left.
+        setTitle(kTitle);
+        auto back = ui::make<ui::Button>(ui::Rect{0, 0, 35, 30});
         back->setImage(ui::Image::named("ico_arrow_white.png"));
-        bar->addSubview(back);
-        root->addSubview(bar);
+        navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(back));
 
         auto welcome = ui::make<ui::Label>(ui::Rect{15, 72, w - 30, 28});
         welcome->setText(kWelcome);
@@ -155,12 +152,18 @@ private:
 
     void startQuery() {
         view()->endEditing(true);
+        std::string name = user_->text();
+        if (name.empty()) {
+            auto alert = std::make_shared<ui::AlertView>(kAlertTitle, kUserPlaceholder,
+                                                         std::weak_ptr<ui::AlertViewDelegate>{}, kOk);
+            alert->show();
+            return;
+        }
         spinner_->startAnimating();
         status_->setText(kWaiting);
-        std::string name = user_->text();
         timer_ = platform::Timer::scheduled(1.0, false, [this, name](platform::Timer&) {
             spinner_->stopAnimating();
-            status_->setText(name.empty() ? "请输入身份证号/社保卡号" : "查询完成：" + name);
+            status_->setText(kDone + name);
         });
     }
 
@@ -175,11 +178,17 @@ private:
 
 }  // namespace
 
-std::shared_ptr<ui::ViewController> makeDemoScreen() { return std::make_shared<DemoScreen>(); }
+std::shared_ptr<ui::ViewController> makeDemoScreen() {
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<DemoScreen>());
+    auto bar = navigation->navigationBar();
+    bar->setBarTintColor(kGreen);
+    bar->setTitleTextAttributes({ui::Color::white(), ui::Font::boldSystem(18)});
+    return navigation;
+}
 
 std::vector<std::string> demoScreenTexts() {
     std::vector<std::string> texts = {kTitle,  kWelcome, kUserPlaceholder, kPasswordPlaceholder, kRemember,
-                                      kLogin, kWaiting, kRecordTitle,      "查询完成：",          "请输入身份证号/社保卡号"};
+                                      kLogin, kWaiting, kRecordTitle,      kAlertTitle,          kOk, kDone};
     for (const auto& [caption, value] : kRows) {
         texts.push_back(caption);
         texts.push_back(value);

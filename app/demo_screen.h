@@ -12,7 +12,7 @@
 
 namespace app {
 
-// The demo screen's controller (held by the window as its root).
+// The demo screen in its navigation controller (the window's root).
 std::shared_ptr<ui::ViewController> makeDemoScreen();
 
 // Every text the demo screen shows (for checks that the font has them all).

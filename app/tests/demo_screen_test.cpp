@@ -7,6 +7,7 @@
 #include "app/demo_screen.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/render/text.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -91,6 +92,19 @@ TEST_F(DemoScreenTest, ButtonRunsTheQueryOnTheClock) {
     time.advance(0.2);
     EXPECT_FALSE(spinners[0]->isAnimating());
     EXPECT_NE(label("查询完成：张三"), nullptr);
+}
+
+TEST_F(DemoScreenTest, ButtonWithoutANameShowsAnAlertThatClosesOnOk) {
+    tap(label("登 录")->superview());
+    auto alert = ui::AlertView::topAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "提示");
+    window->layoutIfNeeded();
+    auto ok = label("确定");
+    ASSERT_NE(ok, nullptr);
+    tap(ok->superview());
+    EXPECT_EQ(ui::AlertView::topAlert(), nullptr);
+    EXPECT_EQ(label("正在查询，请稍候…"), nullptr);
 }
 
 TEST_F(DemoScreenTest, CheckBoxToggles) {

@@ -10,6 +10,7 @@
 #include "platform/render/images.h"
 #include "platform/render/painter.h"
 #include "platform/render/tests/support.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/control.h"
 #include "platform/ui/display.h"
 #include "platform/ui/image_view.h"
@@ -436,6 +437,20 @@ TEST_F(PainterTest, PressedRowIsGreyOverItsBackgroundAndUnderItsText) {
     EXPECT_NEAR(blackText(), plain, plain / 10);  // the text is still on top
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
     EXPECT_EQ(at(300, 122).g, 255);
+}
+
+TEST_F(PainterTest, AlertIsAPanelOverADimmedScreen) {
+    auto alert = std::make_shared<ui::AlertView>("提示", "请输入身份证号", std::weak_ptr<ui::AlertViewDelegate>{}, "确定");
+    alert->show();
+    Pixel corner = at(10, 600);
+    EXPECT_LT(corner.r, 200);  // the white screen is dimmed
+    EXPECT_EQ(corner.r, corner.b);
+    auto panel = alert->panel()->frameInWindow();
+    Pixel inside = at(panel.x() + 4, panel.midY());
+    EXPECT_GT(inside.r, 230);  // the panel itself is light
+    EXPECT_TRUE(inkIn(alert->titleLabel()->frameInWindow(), 100).any());
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_EQ(at(10, 600).r, 255);
 }
 
 }  // namespace
