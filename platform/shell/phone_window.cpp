@@ -86,8 +86,9 @@ std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, s
     n.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_SHOWN);
     if (!n.window) return fail(std::string("cannot open the window: ") + SDL_GetError());
-    n.renderer = SDL_CreateRenderer(n.window, -1, 0);
-    if (!n.renderer) n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
+    // The canvas is drawn by cairo on the CPU; the software renderer only
+    // copies it to the window and needs no graphics driver.
+    n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
     if (!n.renderer) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
     n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!n.texture) return fail(std::string("cannot make the window's texture: ") + SDL_GetError());
