@@ -1,6 +1,7 @@
 // The application: a phone-sized window on the desktop, or headless for
 // scripts. Flags and settings decide the screen, the server and the files.
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,10 +9,13 @@
 
 #include "app/demo_screen.h"
 #include "app/options.h"
+#include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/render/painter.h"
 #include "platform/shell/ui_window.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/script.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -21,19 +25,55 @@ void showStartScreen(const std::shared_ptr<ui::Window>& window) {
     window->setRootViewController(app::makeDemoScreen());
 }
 
+// "tap \"登录\"" -> "tap": the command word names the snapshot of a step.
+std::string stepName(const std::string& command) {
+    std::string word;
+    for (char c : command) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) break;
+            continue;
+        }
+        word += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return word.empty() ? "step" : word;
+}
+
+bool snapshot(const std::shared_ptr<ui::Window>& window, const std::string& dir, const std::string& name) {
+    std::string path = (std::filesystem::path(dir) / name).string();
+    if (render::writeSnapshot(*window, ui::Screen::mainScale(), path)) return true;
+    std::fprintf(stderr, "shebao: cannot write %s\n", path.c_str());
+    return false;
+}
+
+// Without a window: runs the script (if any), writing a snapshot after each
+// step; without a script, one snapshot of the start screen.
 int runHeadless(const std::shared_ptr<ui::Window>& window, const app::Options& options) {
-    window->layoutIfNeeded();
     if (!options.snapshotDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.snapshotDir, ec);
-        std::string path = (std::filesystem::path(options.snapshotDir) / "001-start.png").string();
-        if (!render::writeSnapshot(*window, ui::Screen::mainScale(), path)) {
-            std::fprintf(stderr, "shebao: cannot write %s\n", path.c_str());
-            return 1;
-        }
-        std::printf("%s\n", path.c_str());
     }
-    return 0;
+    platform::RunLoop::main().runUntilIdle();
+    if (options.script.empty()) {
+        if (!options.snapshotDir.empty() && !snapshot(window, options.snapshotDir, "000-start.png")) return 1;
+        return 0;
+    }
+    ui::Driver driver(window);
+    ui::Script script(driver);
+    int step = 0;
+    bool written = true;
+    if (!options.snapshotDir.empty()) {
+        script.setStepHook([&](int, const std::string& command) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%03d-", ++step);
+            written = snapshot(window, options.snapshotDir, number + stepName(command) + ".png") && written;
+        });
+    }
+    ui::ScriptResult result = script.runFile(options.script);
+    if (!result.ok) {
+        std::fprintf(stderr, "shebao: %s: %s\n", options.script.c_str(), result.reason.c_str());
+        return 1;
+    }
+    return written ? 0 : 1;
 }
 
 }  // namespace
