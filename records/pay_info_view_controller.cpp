@@ -25,7 +25,7 @@ ui::Rect PayInfoViewController::tableFrameForScreenHeight(double height) {
 }
 
 void PayInfoViewController::viewDidLoad() {
-    RecordScreenBase::viewDidLoad();
+    BaseViewController::viewDidLoad();
     searchBuild();
     setTitle(kPayInfoTitle);
     navigationItem()->setTitle(kPayInfoTitle);
@@ -39,7 +39,7 @@ void PayInfoViewController::searchBuild() {
 }
 
 void PayInfoViewController::viewDidAppear(bool animated) {
-    RecordScreenBase::viewDidAppear(animated);
+    BaseViewController::viewDidAppear(animated);
     frame_.takeCurrentPeriod();
     // The button follows the month that is searched.
     frame_.setSearchTitle(frame_.searchDate);

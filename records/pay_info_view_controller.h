@@ -16,14 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "records/record_screen_base.h"
+#include "core/app/screen_bases.h"
 #include "platform/ui/table_view.h"
 #include "records/month_wheel_picker_view.h"
 #include "records/record_frame.h"
 
 namespace shebao {
 
-class PayInfoViewController : public RecordScreenBase,
+class PayInfoViewController : public BaseViewController,
                               public MonthWheelPickerViewDelegate,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate {

@@ -24,7 +24,7 @@ std::shared_ptr<ui::Label> notice(const std::shared_ptr<ui::View>& view) {
 }  // namespace
 
 void RecordPlaceholderViewController::viewDidLoad() {
-    RecordScreenBase::viewDidLoad();
+    BaseViewController::viewDidLoad();
     setTitle(title_);
     navigationItem()->setTitle(title_);
     view()->addSubview(notice(view()));

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "records/record_screen_base.h"
+#include "core/app/screen_bases.h"
 #include "platform/ui/view_controller.h"
 
 namespace shebao {
 
 // A record screen not built yet (derives from the screens' base).
-class RecordPlaceholderViewController : public RecordScreenBase {
+class RecordPlaceholderViewController : public BaseViewController {
 public:
     RecordPlaceholderViewController(std::string name, std::string title)
         : name_(std::move(name)), title_(std::move(title)) {}
