@@ -102,8 +102,9 @@ PhoneWindow::~PhoneWindow() {
     if (native_->texture) SDL_DestroyTexture(native_->texture);
     if (native_->renderer) SDL_DestroyRenderer(native_->renderer);
     if (native_->window) SDL_DestroyWindow(native_->window);
-    // Balanced with open(): SDL counts the users of its video subsystem.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video subsystem stays up for the rest of the process: shutting
+    // it down unloads the display libraries it opened, and a later window
+    // would load them again.
 }
 
 int PhoneWindow::pixelWidth() const {
