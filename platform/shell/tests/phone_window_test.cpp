@@ -221,6 +221,8 @@ TEST(PhoneWindowOpen, BadSizeIsAnErrorNotACrash) {
 }
 
 TEST(PhoneWindowOpen, NoDisplayIsAnErrorNotACrash) {
+    // SDL's video stays up once started; ctest runs each case in a fresh process.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "SDL video was started by an earlier test in this process";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", ":32000", 1);  // nothing listens there
     std::string error;
