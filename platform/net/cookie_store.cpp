@@ -115,11 +115,16 @@ void CookieStore::attach(CURL* handle) {
     curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
 }
 
+CURL* CookieStore::inspector() {
+    CURL* handle = curl_easy_init();
+    if (handle) curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+    return handle;
+}
+
 std::vector<Cookie> CookieStore::cookies() {
     std::vector<Cookie> result;
-    CURL* handle = curl_easy_init();
+    CURL* handle = inspector();
     if (!handle) return result;
-    attach(handle);
     curl_slist* list = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
         for (curl_slist* item = list; item; item = item->next) {
@@ -137,9 +142,8 @@ std::vector<Cookie> CookieStore::cookiesForUrl(const std::string& url) {
     std::vector<Cookie> result;
     UrlParts parts;
     if (!isSupportedUrl(url) || !splitUrl(url, parts)) return result;
-    CURL* handle = curl_easy_init();
+    CURL* handle = inspector();
     if (!handle) return result;
-    attach(handle);
     curl_slist* list = nullptr;
     long long now = static_cast<long long>(std::time(nullptr));
     if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
@@ -164,9 +168,8 @@ std::vector<Cookie> CookieStore::cookiesForUrl(const std::string& url) {
 }
 
 void CookieStore::clear() {
-    CURL* handle = curl_easy_init();
+    CURL* handle = inspector();
     if (!handle) return;
-    attach(handle);
     curl_easy_setopt(handle, CURLOPT_COOKIELIST, "ALL");
     curl_easy_cleanup(handle);
 }

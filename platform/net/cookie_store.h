@@ -34,7 +34,8 @@ public:
     // Forgets every cookie (log-out).
     void clear();
 
-    // Makes `handle` use this store (and the shared name-resolution cache).
+    // Makes `handle` use this store (and the shared name-resolution cache)
+    // and switches its cookie engine on. Once per handle.
     void attach(CURL* handle);
 
     CookieStore(const CookieStore&) = delete;
@@ -42,6 +43,8 @@ public:
 
 private:
     CookieStore();
+    // A handle that only reads or changes the store, never sends.
+    CURL* inspector();
     static void lock(CURL* handle, int data, int access, void* self);
     static void unlock(CURL* handle, int data, void* self);
 

@@ -83,7 +83,6 @@ struct Transfer {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        CookieStore::shared().attach(easy);
     }
 
     void finish(CURLcode code) {
@@ -104,6 +103,8 @@ struct Transfer {
 
 // The synchronous road keeps one handle per thread so that its connections
 // to the server are reused from one request to the next.
+// Every request sets the same options anew, so the handle needs no reset;
+// the cookie store is attached once, when the handle is made.
 struct ThreadHandle {
     CURL* handle = nullptr;
     ~ThreadHandle() {
@@ -112,8 +113,7 @@ struct ThreadHandle {
     CURL* get() {
         if (!handle) {
             handle = curl_easy_init();
-        } else {
-            curl_easy_reset(handle);
+            if (handle) CookieStore::shared().attach(handle);
         }
         return handle;
     }
@@ -246,6 +246,8 @@ HttpResponse post(const std::string& url, const std::string& contentType, const 
     // request's buffers any more.
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     return std::move(transfer.response);
 }
 
@@ -272,6 +274,7 @@ void postAsync(const std::string& url, const std::string& contentType, const std
     transfer->body = body;
     transfer->queue = std::move(queue);
     transfer->completion = std::move(completion);
+    CookieStore::shared().attach(handle);
     transfer->configure(handle, contentType, timeoutSeconds);
     AsyncEngine::shared().add(std::move(transfer));
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "sample-server/tests/test_support.h"
 
@@ -314,7 +314,8 @@ TEST_F(SampleServerTest, RegistrationChecksTheSmsCodeAndTheNewUserCanLogIn) {
     Json sms = call("func/reg/phoneSms.action", Json{{"phone", tel}, {"serialnum", "serial-1"}});
     EXPECT_EQ(sms["data"], "SUCCESS");
     std::string code = server->lastSmsCode(tel);
-    ASSERT_TRUE(std::regex_match(code, std::regex("[0-9]{6}"))) << code;
+    ASSERT_EQ(code.size(), 6u);
+    ASSERT_TRUE(std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) << code;
     // The code goes to the server's log (there is no SMS gateway); the number is masked.
     auto lines = log();
     ASSERT_FALSE(lines.empty());
