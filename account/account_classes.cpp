@@ -1,0 +1,20 @@
+#include "account/account_classes.h"
+
+#include "account/account_info_view_controller.h"
+#include "account/login_view_controller.h"
+#include "account/modify_view_controller.h"
+#include "account/system_info_view_controller.h"
+#include "platform/ui/class_registry.h"
+
+namespace shebao {
+
+void registerAccountClasses() {
+    ui::registerControllerClass<loginViewController>("loginViewController", "BaseViewController");
+    ui::registerControllerClass<AccountInfoViewController>("AccountInfoViewController", "BaseViewController");
+    ui::registerControllerClass<SystemInfoViewController>("SystemInfoViewController", "BaseViewController");
+    ui::registerControllerClass<AboutViewController>("AboutViewController", "BaseViewController");
+    ui::registerControllerClass<ModifyViewController>("ModifyViewController", "BaseViewController");
+    ui::ClassRegistry::shared().registerClass("SytemInfoTableViewCell", "TableViewCell");
+}
+
+}  // namespace shebao
