@@ -4,17 +4,22 @@
 #include "account/login_view_controller.h"
 #include "account/modify_view_controller.h"
 #include "account/system_info_view_controller.h"
+#include "core/kit/segues.h"
 #include "platform/ui/class_registry.h"
 
 namespace shebao {
 
 void registerAccountClasses() {
+    // The settings screen pushes with the kit's segue class.
+    registerKitSegues();
+    auto& registry = ui::ClassRegistry::shared();
+    if (!registry.isKnown("BaseViewController")) registry.registerClass("BaseViewController", "ViewController");
     ui::registerControllerClass<loginViewController>("loginViewController", "BaseViewController");
     ui::registerControllerClass<AccountInfoViewController>("AccountInfoViewController", "BaseViewController");
     ui::registerControllerClass<SystemInfoViewController>("SystemInfoViewController", "BaseViewController");
     ui::registerControllerClass<AboutViewController>("AboutViewController", "BaseViewController");
     ui::registerControllerClass<ModifyViewController>("ModifyViewController", "BaseViewController");
-    ui::ClassRegistry::shared().registerClass("SytemInfoTableViewCell", "TableViewCell");
+    registry.registerClass("SytemInfoTableViewCell", "TableViewCell");
 }
 
 }  // namespace shebao

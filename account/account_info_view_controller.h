@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/base_view_controller.h"
+#include "account/screen_base.h"
 #include "core/app/request_body.h"
 #include "platform/ui/label.h"
 

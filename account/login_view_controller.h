@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app/base_view_controller.h"
+#include "account/screen_base.h"
 #include "core/app/request_body.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"

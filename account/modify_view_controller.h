@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app/base_view_controller.h"
+#include "account/screen_base.h"
 #include "platform/ui/control.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/base_view_controller.h"
+#include "account/screen_base.h"
 #include "platform/base/notification_center.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"

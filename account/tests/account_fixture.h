@@ -16,7 +16,7 @@
 
 #include "account/account_classes.h"
 #include "account/login_view_controller.h"
-#include "core/app/base_view_controller.h"
+#include "account/screen_base.h"
 #include "core/app/fun_common.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
