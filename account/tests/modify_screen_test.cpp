@@ -4,6 +4,7 @@
 
 #include "account/modify_view_controller.h"
 #include "account/tests/account_fixture.h"
+#include "platform/base/log.h"
 
 namespace shebao::testing {
 namespace {
@@ -40,6 +41,7 @@ protected:
 };
 
 TEST_F(ModifyScreenTest, ChangesThePasswordAndSaysSoForTwoSeconds) {
+    platform::LogCapture log;
     fill("123456", "abc+%&\"1", "abc+%&\"1");
     submit();
     auto requests = requestsTo(kChangePath);
@@ -50,6 +52,10 @@ TEST_F(ModifyScreenTest, ChangesThePasswordAndSaysSoForTwoSeconds) {
     EXPECT_EQ(body, nlohmann::ordered_json::parse(R"({"password":"123456","newPassword":"abc+%&\"1"})"));
 
     EXPECT_EQ(topAlertMessage(), "密码修改成功！");
+    // The request was logged, but neither password.
+    EXPECT_TRUE(log.contains("newPassword"));
+    EXPECT_FALSE(log.contains("abc+%&"));
+    EXPECT_FALSE(log.contains("123456"));
     EXPECT_EQ(ui::AlertView::topAlert()->numberOfButtons(), 0);
     EXPECT_EQ(ui::AlertView::topAlert()->title(), "");
     driver->advance(1.9);
