@@ -4,6 +4,7 @@
 #include "account/login_view_controller.h"
 #include "account/modify_view_controller.h"
 #include "account/system_info_view_controller.h"
+#include "core/app/app_classes.h"
 #include "core/kit/segues.h"
 #include "platform/ui/class_registry.h"
 
@@ -12,8 +13,8 @@ namespace shebao {
 void registerAccountClasses() {
     // The settings screen pushes with the kit's segue class.
     registerKitSegues();
+    registerCoreAppClasses();
     auto& registry = ui::ClassRegistry::shared();
-    if (!registry.isKnown("BaseViewController")) registry.registerClass("BaseViewController", "ViewController");
     ui::registerControllerClass<loginViewController>("loginViewController", "BaseViewController");
     ui::registerControllerClass<AccountInfoViewController>("AccountInfoViewController", "BaseViewController");
     ui::registerControllerClass<SystemInfoViewController>("SystemInfoViewController", "BaseViewController");
