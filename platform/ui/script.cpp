@@ -61,7 +61,17 @@ DriverResult Script::step(const std::string& line) {
             if (!number(arg.substr(1), tag) || tag != std::floor(tag)) return DriverResult::failure("tap: bad tag " + arg);
             return driver_.tapTag(static_cast<int>(tag));
         }
-        if (!quoted(arg, text)) return DriverResult::failure("tap: expected \"TEXT\" or #TAG");
+        if (!arg.empty() && arg[0] == '@') {
+            // A point of the window in points, for controls that show only a picture.
+            size_t comma = arg.find(',');
+            double x = 0, y = 0;
+            if (comma == std::string::npos || !number(trim(arg.substr(1, comma - 1)), x) ||
+                !number(trim(arg.substr(comma + 1)), y)) {
+                return DriverResult::failure("tap: bad point " + arg);
+            }
+            return driver_.tapAt(Point{x, y});
+        }
+        if (!quoted(arg, text)) return DriverResult::failure("tap: expected \"TEXT\", #TAG or @X,Y");
         return driver_.tapText(text);
     }
     if (command == "touchdown") {

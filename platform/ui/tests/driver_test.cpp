@@ -52,6 +52,14 @@ TEST_F(DriverTest, TapsFindViewsByTextAndTag) {
     EXPECT_FALSE(driver.tapTag(999));
 }
 
+TEST_F(DriverTest, ScriptTapsAPointOfTheWindow) {
+    ScriptResult r = Script(driver).run("tap @160,320\ntap @ 30 , 310\n");
+    EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "login", "down", "login"}));
+    EXPECT_TRUE(Script(driver).run("tap @160,10\n").ok);  // nothing there to act, but a valid tap
+    EXPECT_EQ(events.size(), 4u);
+}
+
 TEST_F(DriverTest, ACoveredButtonCannotBeTapped) {
     auto cover = make<View>(Rect{0, 250, 320, 200});
     cover->setBackgroundColor(Color::white());
@@ -209,11 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptFailure,
     ::testing::Values(BadLine{"expect \"首页\"\nexpect \"我的\"\n", 2, "line 2: expect \"我的\": not on screen"},
                       BadLine{"# c\nfly away\n", 2, "line 2: unknown command \"fly\""},
-                      BadLine{"tap 首页\n", 1, "line 1: tap: expected \"TEXT\" or #TAG"},
-                      BadLine{"tap \"首页\" extra\n", 1, "line 1: tap: expected \"TEXT\" or #TAG"},
+                      BadLine{"tap 首页\n", 1, "line 1: tap: expected \"TEXT\", #TAG or @X,Y"},
+                      BadLine{"tap \"首页\" extra\n", 1, "line 1: tap: expected \"TEXT\", #TAG or @X,Y"},
                       BadLine{"wait soon\n", 1, "line 1: wait: expected SECONDS"},
                       BadLine{"wait -1\n", 1, "line 1: wait: expected SECONDS"},
                       BadLine{"tap #x\n", 1, "line 1: tap: bad tag #x"},
+                      BadLine{"tap @10\n", 1, "line 1: tap: bad point @10"},
+                      BadLine{"tap @a,5\n", 1, "line 1: tap: bad point @a,5"},
                       BadLine{"type \"a\"\n", 1, "line 1: nothing takes typing (no text field is being edited)"},
                       BadLine{"dump /nonexistent/dir/x.json\n", 1, "line 1: dump: cannot write /nonexistent/dir/x.json"},
                       BadLine{"idle now\n", 1, "line 1: idle takes nothing"}));
