@@ -7,22 +7,35 @@
 #include <memory>
 #include <string>
 
-#include "app/demo_screen.h"
+#include "account/account_classes.h"
 #include "app/options.h"
+#include "core/app/app_classes.h"
+#include "core/app/app_delegate.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
+#include "platform/net/http_client.h"
 #include "platform/render/painter.h"
 #include "platform/shell/ui_window.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
+#include "records/first_view_controller.h"
 
 namespace {
 
-// What the application shows when it starts.
-void showStartScreen(const std::shared_ptr<ui::Window>& window) {
-    window->setRootViewController(app::makeDemoScreen());
+// The application's launch: every screen class becomes known by name, then
+// the application delegate makes the session, loads the storyboard into a
+// new window and picks the first scene. Answers that window.
+std::shared_ptr<ui::Window> launchApplication() {
+    shebao::registerCoreAppClasses();
+    shebao::registerAccountClasses();
+    shebao::registerRecordScreens();
+    static auto delegate = std::make_shared<shebao::AppDelegate>();
+    delegate->application_didFinishLaunchingWithOptions();
+    auto window = delegate->window();
+    window->makeKeyAndVisible();
+    return window;
 }
 
 // "tap \"登录\"" -> "tap": the command word names the snapshot of a step.
@@ -93,9 +106,8 @@ int main(int argc, char** argv) {
     ui::Screen::reloadFromSettings();
     render::installTextMeasurer();
 
-    auto window = ui::make<ui::Window>();
-    window->makeKeyAndVisible();
-    showStartScreen(window);
+    platform::net::initialize();
+    auto window = launchApplication();
 
     if (options.headless || !options.script.empty()) return runHeadless(window, options);
 
