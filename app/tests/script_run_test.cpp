@@ -48,13 +48,18 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the program on `script`; answers its exit status.
-    int run(const std::string& script, const std::string& screen, const std::string& scale) {
+    // Runs the program on `script` with user defaults of the test's own (a
+    // returning user skips the first launch's guide); answers its exit status.
+    int run(const std::string& script, const std::string& screen, const std::string& scale,
+            bool returning = true) {
         fs::path file = dir / "test.script";
         std::ofstream(file) << script;
+        fs::path defaults = dir / "defaults.json";
+        if (returning) std::ofstream(defaults) << "{\"everLaunched\": true}\n";
         std::string command = std::string("'") + SHEBAO_PROGRAM + "' --headless --screen " + screen + " --scale " +
-                              scale + " --script '" + file.string() + "' --snapshot '" + (dir / "snaps").string() +
-                              "' 2>'" + (dir / "stderr.txt").string() + "'";
+                              scale + " --defaults '" + defaults.string() + "' --script '" + file.string() +
+                              "' --snapshot '" + (dir / "snaps").string() + "' 2>'" + (dir / "stderr.txt").string() +
+                              "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -70,28 +75,27 @@ protected:
 
 TEST_F(ScriptRunTest, DumpHasTheScreensTextsAndEachStepHasASnapshotOfTheScreenSize) {
     std::string dump = (dir / "dump.json").string();
-    int status = run("# typing a name and asking\n"
-                     "tap \"请输入身份证号/社保卡号\"\n"
+    int status = run("# a returning user types a name on the login screen\n"
+                     "expect \"登录\"\n"
+                     "tap \"请输入用户名\"\n"
                      "type \"张三\"\n"
-                     "tap \"登 录\"\n"
-                     "wait 1.5\n"
-                     "expect \"查询完成：张三\"\n"
+                     "tap \"记住用户名\"\n"
+                     "wait 0.5\n"
                      "dump " + dump + "\n",
-                     "375x667", "2");
+                     "375x667", "2", /*returning=*/true);
     ASSERT_EQ(status, 0) << readFile(dir / "stderr.txt");
 
     auto tree = nlohmann::json::parse(readFile(dump), nullptr, false);
     ASSERT_FALSE(tree.is_discarded());
     std::vector<std::string> texts;
     collectTexts(tree, texts);
-    for (const char* expected : {"社保服务演示", "欢迎使用社会保险个人服务", "张三", "登 录", "查询完成：张三",
-                                 "缴费单位:", "本市某某科技有限公司"}) {
+    for (const char* expected : {"张三", "请输入密码", "登录", "记住用户名", "找回密码", "注册新用户"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     }
 
     auto files = snapshots();
     ASSERT_EQ(files.size(), 6u);  // one per step, comments are no steps
-    EXPECT_EQ(files.front().filename(), "001-tap.png");
+    EXPECT_EQ(files.front().filename(), "001-expect.png");
     EXPECT_EQ(files.back().filename(), "006-dump.png");
     for (const auto& png : files) {
         cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
@@ -102,18 +106,20 @@ TEST_F(ScriptRunTest, DumpHasTheScreensTextsAndEachStepHasASnapshotOfTheScreenSi
     }
 }
 
-TEST_F(ScriptRunTest, SmallScreenAtOneXHasItsOwnSize) {
-    ASSERT_EQ(run("expect \"社保服务演示\"\n", "320x480", "1"), 0) << readFile(dir / "stderr.txt");
+TEST_F(ScriptRunTest, FirstLaunchShowsTheGuideAtOneXOnTheSmallScreen) {
+    ASSERT_EQ(run("idle\n", "320x480", "1", /*returning=*/false), 0) << readFile(dir / "stderr.txt");
     auto files = snapshots();
     ASSERT_EQ(files.size(), 1u);
     cairo_surface_t* image = cairo_image_surface_create_from_png(files[0].c_str());
     EXPECT_EQ(cairo_image_surface_get_width(image), 320);
     EXPECT_EQ(cairo_image_surface_get_height(image), 480);
     cairo_surface_destroy(image);
+    // The first launch was recorded in the defaults the program was given.
+    EXPECT_NE(readFile(dir / "defaults.json").find("everLaunched"), std::string::npos);
 }
 
 TEST_F(ScriptRunTest, FailedExpectationExitsNonZeroWithTheLine) {
-    EXPECT_NE(run("tap \"登 录\"\nexpect \"不存在的文字\"\n", "375x667", "2"), 0);
+    EXPECT_NE(run("tap \"登录\"\nexpect \"不存在的文字\"\n", "375x667", "2"), 0);
     std::string err = readFile(dir / "stderr.txt");
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
     EXPECT_NE(err.find("不存在的文字"), std::string::npos) << err;
