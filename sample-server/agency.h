@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -81,6 +82,10 @@ private:
 
     Reply login(const Json& params);
     Reply answer(const std::string& endpoint, const Json& params, Session* session);
+    // Each part answers the endpoints it knows and none for the others.
+    std::optional<Reply> records(const std::string& endpoint, const Json& params, Session* session, Json* user);
+    std::optional<Reply> account(const std::string& endpoint, const Json& params, Session* session, Json* user);
+    std::optional<Reply> services(const std::string& endpoint, const Json& params, Session* session, Json* user);
     Reply registration(const std::string& endpoint, const Json& params);
     Reply recovery(const std::string& endpoint, const Json& params);
     Reply calculator(const std::string& endpoint, const Json& params);

@@ -1,0 +1,135 @@
+#include "sample-server/agency_support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace sample::detail {
+
+std::string text(const Json& params, const char* key) {
+    if (!params.is_object()) return "";
+    auto it = params.find(key);
+    if (it == params.end()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer()) return std::to_string(it->get<long long>());
+    if (it->is_number()) return it->dump();
+    if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
+    return "";
+}
+
+const Json& member(const Json& object, const char* key) {
+    static const Json none;
+    if (!object.is_object()) return none;
+    auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
+bool allDigits(const std::string& s, size_t length) {
+    return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isMonth(const std::string& s) {
+    if (!allDigits(s, 6)) return false;
+    int month = std::stoi(s.substr(4));
+    return month >= 1 && month <= 12;
+}
+
+bool isValidIdno(const std::string& s) {
+    if (allDigits(s, 15)) return true;
+    if (s.size() != 18 || !allDigits(s.substr(0, 17), 17)) return false;
+    char last = s.back();
+    return std::isalnum(static_cast<unsigned char>(last)) != 0;
+}
+
+bool isMobile(const std::string& s) { return allDigits(s, 11) && s[0] == '1'; }
+
+size_t characters(const std::string& s) {
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+bool validPasswordLength(const std::string& password) {
+    size_t n = characters(password);
+    return n >= 6 && n <= 20;
+}
+
+std::string maskTel(const std::string& tel) {
+    if (tel.size() < 7) return "****";
+    return tel.substr(0, 3) + "****" + tel.substr(tel.size() - 4);
+}
+
+bool parseCents(const std::string& s, long long& cents) {
+    if (s.empty() || s.size() > 15) return false;
+    size_t dot = s.find('.');
+    std::string whole = s.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : s.substr(dot + 1);
+    if (whole.empty() || fraction.size() > 2 || (dot != std::string::npos && fraction.empty())) return false;
+    if (!allDigits(whole, whole.size()) || !allDigits(fraction, fraction.size())) return false;
+    while (fraction.size() < 2) fraction += '0';
+    cents = std::stoll(whole) * 100 + std::stoll(fraction);
+    return true;
+}
+
+long long parsePpm(const std::string& s) {
+    size_t dot = s.find('.');
+    std::string whole = s.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : s.substr(dot + 1);
+    fraction = fraction.substr(0, 6);
+    while (fraction.size() < 6) fraction += '0';
+    if (whole.empty()) whole = "0";
+    if (!allDigits(whole, whole.size()) || !allDigits(fraction, 6)) return 0;
+    return std::stoll(whole) * 1000000 + std::stoll(fraction);
+}
+
+long long applyRate(long long cents, long long ppm) { return (cents * ppm + 500000) / 1000000; }
+
+std::string formatCents(long long cents) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld.%02lld", cents / 100, cents % 100);
+    return buffer;
+}
+
+bool readJsonFile(const std::string& path, Json& value, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read data file " + path;
+        return false;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    value = Json::parse(content.str(), nullptr, false);
+    if (value.is_discarded() || !value.is_object()) {
+        error = "malformed data file " + path + ": not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+Json ok(Json data) { return envelope(0, "", std::move(data)); }
+Json refused(const std::string& message) { return envelope(1, message, nullptr); }
+Json invalid(const std::string& message) { return envelope(-1, message, nullptr); }
+
+Reply reply(Json body) {
+    Reply r;
+    r.body = std::move(body);
+    return r;
+}
+
+Json listIn(const Json& value) { return value.is_array() ? value : Json::array(); }
+
+Json wrap(Json list) {
+    Json data = Json::object();
+    data["data"] = std::move(list);
+    return data;
+}
+
+Reply unknownEndpoint() {
+    Reply r = reply(invalid("接口不存在"));
+    r.status = 404;
+    return r;
+}
+
+}  // namespace sample::detail

@@ -1,0 +1,53 @@
+#pragma once
+// Helpers that every part of the sample agency shares: reading parameters
+// and data, checking texts, money in cents, and building answers.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sample-server/agency.h"
+
+namespace sample::detail {
+
+// A parameter as text: texts as they are, numbers in decimal, anything else "".
+std::string text(const Json& params, const char* key);
+// The member `key` of an object; a null value when there is none.
+const Json& member(const Json& object, const char* key);
+// The value itself when it is a list, else an empty list.
+Json listIn(const Json& value);
+// {"data": list}
+Json wrap(Json list);
+
+bool allDigits(const std::string& s, size_t length);
+// "yyyyMM" with a month 01 to 12.
+bool isMonth(const std::string& s);
+bool isValidIdno(const std::string& s);
+bool isMobile(const std::string& s);
+// Characters of a UTF-8 text (every character the screens type is in the
+// basic plane, so this is also its length in UTF-16 units).
+size_t characters(const std::string& s);
+bool validPasswordLength(const std::string& password);
+std::string maskTel(const std::string& tel);
+
+// Decimal money text to cents: "1234", "1234.5", "1234.56". False for
+// anything else (signs, exponents, hex, more than two decimals).
+bool parseCents(const std::string& s, long long& cents);
+// A rate text such as "0.098" to parts per million.
+long long parsePpm(const std::string& s);
+long long applyRate(long long cents, long long ppm);
+std::string formatCents(long long cents);
+
+bool readJsonFile(const std::string& path, Json& value, std::string& error);
+
+Json ok(Json data);
+Json refused(const std::string& message);
+Json invalid(const std::string& message);
+Reply reply(Json body);
+// The answer to an endpoint that does not exist (404).
+Reply unknownEndpoint();
+
+inline const std::string kExpiredMessage = "用户登录已过期，请重新登录";
+constexpr double kSmsCodeLifetimeSeconds = 300;
+
+}  // namespace sample::detail
