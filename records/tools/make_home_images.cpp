@@ -4,38 +4,22 @@
 //   make_home_images resources/images
 // The files are committed; run this again only to change them.
 
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/render/canvas.h"
+#include "platform/render/drawn_images.h"
 
 namespace {
 
 using render::Canvas;
+using render::DrawnImage;
 using render::Rgba;
 using render::TextStyle;
+using render::pictureText;
 
 const Rgba kGreen{65, 163, 25, 1};
 const Rgba kWhite{255, 255, 255, 1};
-
-struct ImageSpec {
-    std::string name;
-    double width, height;
-    std::function<void(Canvas&)> draw;
-};
-
-TextStyle style(double size, bool bold, Rgba color) {
-    TextStyle s;
-    s.size = size;
-    s.bold = bold;
-    s.color = color;
-    s.align = render::TextAlign::Center;
-    return s;
-}
 
 // A banner: a soft two-tone background, circles, a headline and a line.
 void banner(Canvas& c, Rgba from, Rgba to, const std::string& title, const std::string& line) {
@@ -45,12 +29,8 @@ void banner(Canvas& c, Rgba from, Rgba to, const std::string& title, const std::
     c.fillEllipse({w * 0.62, -60, 280, 280}, kWhite.withAlpha(0.16));
     c.fillEllipse({w * 0.80, 120, 180, 180}, kWhite.withAlpha(0.12));
     c.fillEllipse({-80, 150, 220, 220}, kWhite.withAlpha(0.10));
-    TextStyle t = style(46, true, kWhite);
-    t.align = render::TextAlign::Left;
-    c.drawText(title, {44, 58, w - 88, 70}, t);
-    TextStyle l = style(26, false, kWhite.withAlpha(0.92));
-    l.align = render::TextAlign::Left;
-    c.drawText(line, {46, 140, w - 92, 40}, l);
+    c.drawText(title, {44, 58, w - 88, 70}, pictureText(46, true, kWhite, render::TextAlign::Left));
+    c.drawText(line, {46, 140, w - 92, 40}, pictureText(26, false, kWhite.withAlpha(0.92), render::TextAlign::Left));
 }
 
 // An entry icon: a round tinted badge with a simple pictogram.
@@ -78,16 +58,13 @@ void cardGlyph(Canvas& c) {
 }
 void arrowsGlyph(Canvas& c) {
     c.line(28, 38, 60, 38, kWhite, 4);
-    double a[] = {52, 30, 62, 38, 52, 46};
-    c.polyline(a, 3, kWhite, 4);
+    render::strokePath(c, {52, 30, 62, 38, 52, 46}, kWhite, 4);
     c.line(30, 54, 62, 54, kWhite, 4);
-    double b[] = {38, 46, 28, 54, 38, 62};
-    c.polyline(b, 3, kWhite, 4);
+    render::strokePath(c, {38, 46, 28, 54, 38, 62}, kWhite, 4);
 }
 void handGlyph(Canvas& c) {
     c.fillEllipse({34, 24, 22, 22}, kWhite);
-    double cup[] = {24, 52, 66, 52, 58, 66, 32, 66};
-    c.fillPolygon(cup, 4, kWhite);
+    render::fillShape(c, {24, 52, 66, 52, 58, 66, 32, 66}, kWhite);
 }
 void crossGlyph(Canvas& c) {
     c.fillRect({39, 25, 12, 40}, kWhite, 2);
@@ -101,8 +78,7 @@ void listGlyph(Canvas& c) {
 }
 void pinGlyph(Canvas& c) {
     c.fillEllipse({31, 22, 28, 28}, kWhite);
-    double tip[] = {33, 42, 57, 42, 45, 66};
-    c.fillPolygon(tip, 3, kWhite);
+    render::fillShape(c, {33, 42, 57, 42, 45, 66}, kWhite);
     c.fillEllipse({40, 31, 10, 10}, {230, 120, 60, 1});
 }
 void calcGlyph(Canvas& c) {
@@ -113,13 +89,12 @@ void calcGlyph(Canvas& c) {
 }
 
 void tabIcon(Canvas& c, Rgba color) {
-    double roof[] = {6, 16, 16, 7, 26, 16};
-    c.polyline(roof, 3, color, 2.4);
+    render::strokePath(c, {6, 16, 16, 7, 26, 16}, color, 2.4);
     c.strokeRect({9, 15, 14, 11}, color, 2.2, 1);
 }
 
-std::vector<ImageSpec> images() {
-    std::vector<ImageSpec> list{
+std::vector<DrawnImage> images() {
+    std::vector<DrawnImage> list{
         {"pic1", 640, 250,
          [](Canvas& c) { banner(c, {65, 163, 25, 1}, {88, 184, 48, 1}, "社保查询 一手掌握", "参保、缴费、待遇信息随时查"); }},
         {"pic2", 640, 250,
@@ -129,7 +104,7 @@ std::vector<ImageSpec> images() {
         {"pic4_640", 640, 250,
          [](Canvas& c) { banner(c, {142, 68, 173, 1}, {165, 105, 189, 1}, "就近办理 服务网点", "查找身边的社保经办机构"); }},
         {"text_logo_rs", 120, 30,
-         [](Canvas& c) { c.drawText("掌上社保", {0, 0, 120, 30}, style(19, true, kWhite)); }},
+         [](Canvas& c) { c.drawText("掌上社保", {0, 0, 120, 30}, pictureText(19, true, kWhite)); }},
         {"tool_bk", 320, 49,
          [](Canvas& c) {
              c.fillRect({0, 0, 320, 49}, {248, 248, 248, 1});
@@ -163,25 +138,4 @@ std::vector<ImageSpec> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_home_images OUTPUT_FOLDER\n");
-        return 2;
-    }
-    std::filesystem::path dir(argv[1]);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    int failures = 0;
-    for (const auto& image : images()) {
-        for (int scale : {1, 2}) {
-            Canvas canvas(image.width, image.height, scale);
-            image.draw(canvas);
-            std::string file = image.name + (scale == 2 ? "@2x.png" : ".png");
-            if (!canvas.writePng((dir / file).string())) {
-                std::fprintf(stderr, "cannot write %s\n", (dir / file).string().c_str());
-                ++failures;
-            }
-        }
-    }
-    return failures == 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }

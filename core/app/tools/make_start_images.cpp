@@ -3,18 +3,17 @@
 //   make_start_images resources/images
 // The files are committed; run this again only to change them.
 
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/render/canvas.h"
+#include "platform/render/drawn_images.h"
 
 namespace {
 
 using render::Canvas;
 using render::Rgba;
+using render::DrawnImage;
 using render::TextStyle;
 
 const Rgba kGreen{65, 163, 25, 1};
@@ -26,21 +25,9 @@ const Rgba kSoft{120, 130, 120, 1};
 constexpr double W = 375;
 constexpr double H = 667;
 
-struct ImageSpec {
-    std::string name;
-    double width, height;
-    std::function<void(Canvas&)> draw;
-};
-
+// Centred text that wraps when it must.
 TextStyle style(double size, bool bold, Rgba color) {
-    TextStyle s;
-    s.size = size;
-    s.bold = bold;
-    s.color = color;
-    s.align = render::TextAlign::Center;
-    s.numberOfLines = 0;
-    s.lineBreak = render::LineBreak::CharWrap;
-    return s;
+    return render::pictureText(size, bold, color, render::TextAlign::Center, true);
 }
 
 // A guide page: a pale background, a large round emblem and two lines.
@@ -55,18 +42,18 @@ void guidePage(Canvas& c, Rgba tint, const std::string& title, const std::string
     c.drawText(line, {40, 430, W - 80, 50}, style(16, false, kSoft));
 }
 
-std::vector<ImageSpec> images() {
+std::vector<DrawnImage> images() {
     return {
         {"引导页1", W, H,
          [](Canvas& c) {
              guidePage(c, kGreen, "掌上社保", "参保信息随身查，办事不用再排队",
                        [](Canvas& c, double x, double y) {
                            // A shield with a tick.
-                           double shield[] = {x, y - 55, x + 45, y - 38, x + 40, y + 15, x, y + 55,
-                                              x - 40, y + 15, x - 45, y - 38};
-                           c.fillPolygon(shield, 6, kWhite);
-                           double tick[] = {x - 20, y, x - 4, y + 16, x + 22, y - 16};
-                           c.polyline(tick, 3, kGreen, 8);
+                           render::fillShape(c,
+                                             {x, y - 55, x + 45, y - 38, x + 40, y + 15, x, y + 55, x - 40,
+                                              y + 15, x - 45, y - 38},
+                                             kWhite);
+                           render::strokePath(c, {x - 20, y, x - 4, y + 16, x + 22, y - 16}, kGreen, 8);
                        });
          }},
         {"引导页2", W, H,
@@ -114,25 +101,4 @@ std::vector<ImageSpec> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_start_images FOLDER\n");
-        return 2;
-    }
-    std::filesystem::path dir(argv[1]);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    int failures = 0;
-    for (const auto& image : images()) {
-        for (int scale : {1, 2}) {
-            Canvas canvas(image.width, image.height, scale);
-            image.draw(canvas);
-            std::string file = image.name + (scale == 2 ? "@2x.png" : ".png");
-            if (!canvas.writePng((dir / file).string())) {
-                std::fprintf(stderr, "make_start_images: cannot write %s\n", file.c_str());
-                ++failures;
-            }
-        }
-    }
-    return failures == 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }

@@ -3,46 +3,30 @@
 //   make_images resources/images
 // The files are committed; run this again only to change them.
 
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <string>
 #include <vector>
 
-#include "platform/render/canvas.h"
+#include "platform/render/drawn_images.h"
 
 namespace {
 
 using render::Canvas;
+using render::DrawnImage;
 using render::Rgba;
+using render::strokePath;
 
 const Rgba kGreen{65, 163, 25, 1};
 const Rgba kGray{150, 150, 150, 1};
 const Rgba kLine{214, 214, 214, 1};
 const Rgba kWhite{255, 255, 255, 1};
 
-struct ImageSpec {
-    std::string name;
-    double width, height;
-    std::function<void(Canvas&)> draw;
-};
-
-void chevron(Canvas& c, double x0, double y0, double x1, double y1, double x2, double y2, Rgba color, double w) {
-    double xy[] = {x0, y0, x1, y1, x2, y2};
-    c.polyline(xy, 3, color, w);
-}
-
-std::vector<ImageSpec> images() {
+std::vector<DrawnImage> images() {
     return {
-        {"ico_arrow_white", 12, 20, [](Canvas& c) { chevron(c, 10, 2, 2, 10, 10, 18, kWhite, 2.5); }},
-        {"left_arrow", 9, 15, [](Canvas& c) { chevron(c, 7.5, 1.5, 1.5, 7.5, 7.5, 13.5, kGray, 2); }},
-        {"right_arrow", 9, 15, [](Canvas& c) { chevron(c, 1.5, 1.5, 7.5, 7.5, 1.5, 13.5, kGray, 2); }},
-        {"ico_arr_g", 8, 13, [](Canvas& c) { chevron(c, 1.5, 1.5, 6.5, 6.5, 1.5, 11.5, Rgba::gray(190), 1.5); }},
-        {"ico_arrow_d", 12, 8,
-         [](Canvas& c) {
-             double xy[] = {1, 1.5, 11, 1.5, 6, 7};
-             c.fillPolygon(xy, 3, kGray);
-         }},
+        {"ico_arrow_white", 12, 20, [](Canvas& c) { strokePath(c, {10, 2, 2, 10, 10, 18}, kWhite, 2.5); }},
+        {"left_arrow", 9, 15, [](Canvas& c) { strokePath(c, {7.5, 1.5, 1.5, 7.5, 7.5, 13.5}, kGray, 2); }},
+        {"right_arrow", 9, 15, [](Canvas& c) { strokePath(c, {1.5, 1.5, 7.5, 7.5, 1.5, 13.5}, kGray, 2); }},
+        {"ico_arr_g", 8, 13,
+         [](Canvas& c) { strokePath(c, {1.5, 1.5, 6.5, 6.5, 1.5, 11.5}, Rgba::gray(190), 1.5); }},
+        {"ico_arrow_d", 12, 8, [](Canvas& c) { render::fillShape(c, {1, 1.5, 11, 1.5, 6, 7}, kGray); }},
         {"checkbox", 18, 18,
          [](Canvas& c) {
              c.fillRect({1, 1, 16, 16}, kWhite, 3);
@@ -51,7 +35,7 @@ std::vector<ImageSpec> images() {
         {"checkbox_hover", 18, 18,
          [](Canvas& c) {
              c.fillRect({1, 1, 16, 16}, kGreen, 3);
-             chevron(c, 4.5, 9, 7.5, 12.5, 13.5, 5.5, kWhite, 2);
+             strokePath(c, {4.5, 9, 7.5, 12.5, 13.5, 5.5}, kWhite, 2);
          }},
         {"radio_n", 18, 18,
          [](Canvas& c) {
@@ -105,7 +89,7 @@ std::vector<ImageSpec> images() {
          [](Canvas& c) {
              c.strokeRect({5, 1.5, 10, 12}, kGray, 1.8, 5);
              c.fillRect({3, 8, 14, 11}, kGray, 2);
-             chevron(c, 6.5, 13.5, 9, 16, 13.5, 11, kWhite, 1.6);
+             strokePath(c, {6.5, 13.5, 9, 16, 13.5, 11}, kWhite, 1.6);
          }},
         {"ico_sfz", 20, 20,
          [](Canvas& c) {
@@ -119,25 +103,4 @@ std::vector<ImageSpec> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_images FOLDER\n");
-        return 2;
-    }
-    std::filesystem::path dir(argv[1]);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    int failures = 0;
-    for (const auto& image : images()) {
-        for (int scale : {1, 2}) {
-            Canvas canvas(image.width, image.height, scale);
-            image.draw(canvas);
-            std::string file = image.name + (scale == 2 ? "@2x.png" : ".png");
-            if (!canvas.writePng((dir / file).string())) {
-                std::fprintf(stderr, "make_images: cannot write %s\n", file.c_str());
-                ++failures;
-            }
-        }
-    }
-    return failures == 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
