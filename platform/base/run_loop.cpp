@@ -1,5 +1,9 @@
 #include "platform/base/run_loop.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "platform/base/timer.h"
@@ -42,16 +46,43 @@ void RunLoop::setEventSource(std::shared_ptr<EventSource> source) {
     source_ = std::move(source);
 }
 
+void RunLoop::setForeignLoop(std::shared_ptr<ForeignLoop> loop) {
+    std::lock_guard lock(mutex_);
+    foreign_ = std::move(loop);
+}
+
+std::shared_ptr<ForeignLoop> RunLoop::foreignLoop() const {
+    std::lock_guard lock(mutex_);
+    return foreign_;
+}
+
+int pollWithForeignLoop(std::vector<struct pollfd>& extra, int timeoutMs) {
+    auto foreign = RunLoop::main().foreignLoop();
+    size_t own = extra.size();
+    if (foreign) foreign->prepare(extra, timeoutMs);
+    int n = ::poll(extra.data(), extra.size(), timeoutMs);
+    if (n < 0 && errno != EINTR) n = -1;
+    if (n < 0) {
+        for (auto& p : extra) p.revents = 0;
+    }
+    if (foreign) foreign->dispatch(extra.data() + own, extra.size() - own);
+    extra.resize(own);
+    return n;
+}
+
 void RunLoop::post(Task task) {
     std::shared_ptr<EventSource> source;
+    std::shared_ptr<ForeignLoop> foreign;
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
         wakeFlag_ = true;
         source = source_;
+        foreign = foreign_;
     }
     cv_.notify_all();
     if (source) source->wake();
+    if (foreign) foreign->wakeUp();
 }
 
 void RunLoop::postAfter(Duration delay, Task task) {
@@ -98,6 +129,8 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
     timers_.emplace(std::make_pair(timer->fireDate(), timerSeq_++), timer);
     wakeFlag_ = true;
     cv_.notify_all();
+    // A timer scheduled from another thread must shorten a wait in progress.
+    if (foreign_ && thread_ != std::this_thread::get_id()) foreign_->wakeUp();
 }
 
 void RunLoop::unschedule(const Timer* timer) {
@@ -123,8 +156,11 @@ bool RunLoop::hasPendingTasks() const {
     return !tasks_.empty();
 }
 
-void RunLoop::waitForWork(std::optional<TimePoint> deadline) {
+void RunLoop::waitAtMost(Duration realTime) { waitForWork(std::nullopt, realTime); }
+
+void RunLoop::waitForWork(std::optional<TimePoint> deadline, std::optional<Duration> cap) {
     std::shared_ptr<EventSource> source;
+    std::shared_ptr<ForeignLoop> foreign;
     std::optional<Duration> timeout;
     {
         std::unique_lock lock(mutex_);
@@ -139,8 +175,12 @@ void RunLoop::waitForWork(std::optional<TimePoint> deadline) {
             if (until) timeout = *until > now ? *until - now : Duration{0};
             if (timeout && *timeout == Duration{0}) return;
         }
+        if (cap && (!timeout || *cap < *timeout)) timeout = cap;
         source = source_;
-        if (!source) {
+        foreign = foreign_;
+        if (!source && foreign) {
+            wakeFlag_ = false;
+        } else if (!source) {
             auto ready = [this] { return wakeFlag_ || !tasks_.empty(); };
             if (timeout) {
                 cv_.wait_for(lock, *timeout, ready);
@@ -152,7 +192,18 @@ void RunLoop::waitForWork(std::optional<TimePoint> deadline) {
         }
         wakeFlag_ = false;
     }
-    source->waitForWork(timeout);
+    if (source) {
+        source->waitForWork(timeout);
+        return;
+    }
+    // No window: the wait is the foreign loop's own poll, woken by post().
+    int ms = -1;
+    if (timeout) {
+        auto count = std::chrono::ceil<std::chrono::milliseconds>(*timeout).count();
+        ms = static_cast<int>(std::min<long long>(count, 1 << 30));
+    }
+    std::vector<struct pollfd> none;
+    pollWithForeignLoop(none, ms);
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, std::optional<TimePoint> deadline) {

@@ -13,6 +13,9 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
+
+struct pollfd;
 
 #include "platform/base/clock.h"
 
@@ -32,6 +35,28 @@ public:
     virtual void wake() = 0;
 };
 
+// Another library's event loop that must run on the UI thread (the web
+// engine's GLib context). While one is set, every wait of the UI thread is
+// one poll() over its descriptors too (with the window's, when a window
+// waits), and it is dispatched after the wait.
+class ForeignLoop {
+public:
+    virtual ~ForeignLoop() = default;
+    // Before a wait: appends its descriptors to `fds` and may shorten
+    // `timeoutMs` (-1: no limit; 0: it has work ready now).
+    virtual void prepare(std::vector<struct pollfd>& fds, int& timeoutMs) = 0;
+    // After the wait, with the results of its own descriptors (the ones it
+    // appended, in order): runs its ready work.
+    virtual void dispatch(struct pollfd* fds, size_t count) = 0;
+    // From any thread: makes a wait in progress return.
+    virtual void wakeUp() = 0;
+};
+
+// One poll() over `extra` and the foreign loop's descriptors, then the
+// foreign loop's dispatch; answers the number poll() answered (-1 on error).
+// Without a foreign loop it polls `extra` alone.
+int pollWithForeignLoop(std::vector<struct pollfd>& extra, int timeoutMs);
+
 class RunLoop {
 public:
     using Task = std::function<void()>;
@@ -48,6 +73,8 @@ public:
     TimePoint now() const;
 
     void setEventSource(std::shared_ptr<EventSource> source);
+    void setForeignLoop(std::shared_ptr<ForeignLoop> loop);
+    std::shared_ptr<ForeignLoop> foreignLoop() const;
 
     // Thread-safe; tasks run on the UI thread in the order they were posted.
     void post(Task task);
@@ -69,6 +96,10 @@ public:
     void runUntilIdle();
     // Runs one round of ready work; answers whether anything ran.
     bool runReady();
+    // Waits for work as an idle loop would, but at most `realTime` of real
+    // time, whatever the clock (tests that wait for a web page, whose timers
+    // run on real time, use it with the manual clock).
+    void waitAtMost(Duration realTime);
 
     // Moves a manual clock forward by `d`, firing every timer that falls due
     // on the way at its own time, in order.
@@ -92,7 +123,7 @@ private:
     };
     bool runOneTask();
     bool fireOneDueTimer();
-    void waitForWork(std::optional<TimePoint> deadline);
+    void waitForWork(std::optional<TimePoint> deadline, std::optional<Duration> cap = std::nullopt);
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
@@ -102,6 +133,7 @@ private:
     std::thread::id thread_;
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<EventSource> source_;
+    std::shared_ptr<ForeignLoop> foreign_;
     bool wakeFlag_ = false;
     int quitDepth_ = 0;
     int runDepth_ = 0;

@@ -31,6 +31,9 @@ const std::map<std::string, std::string, std::less<>>& builtInDefaults() {
         {"stats.channel", "91"},
         // The store page opened by "update now"; a deployment sets its own.
         {"app.store_url", "https://apps.example.com/shebao"},
+        // The application's version and build number as the pages read them.
+        {"app.version", "2.0"},
+        {"app.build", "1"},
         {"screen.width", "375"},
         {"screen.height", "667"},
         {"screen.scale", "2"},

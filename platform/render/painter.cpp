@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "platform/render/images.h"
 #include "platform/render/text.h"
@@ -254,7 +255,15 @@ void drawBarEdge(const ui::View& view, Canvas& canvas, const Rect& box) {
     }
 }
 
+std::vector<ContentPainter>& contentPainters() {
+    static std::vector<ContentPainter> painters;
+    return painters;
+}
+
 void drawContent(const ui::View& view, Canvas& canvas, const Rect& box) {
+    for (const auto& painter : contentPainters()) {
+        if (painter(view, canvas, box)) return;
+    }
     if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
         drawLabel(*label, canvas, box);
     } else if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
@@ -279,6 +288,8 @@ void drawStatusBar(Canvas& canvas, double width) {
 }
 
 }  // namespace
+
+void addContentPainter(ContentPainter painter) { contentPainters().push_back(std::move(painter)); }
 
 void paintView(const ui::View& view, Canvas& canvas) {
     if (view.isHidden() || view.alpha() < kHiddenAlpha) return;

@@ -6,6 +6,7 @@
 // subviews in order, clipped where the view clips. The tree is only read
 // (after laying it out); nothing in the model is changed by drawing.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ void paintWindow(ui::Window& window, Canvas& canvas);
 // Draws `view` and its subviews with the view's frame origin at the canvas'
 // current origin offset by the frame (as its superview would).
 void paintView(const ui::View& view, Canvas& canvas);
+
+// Draws the content of a kind of view the renderer does not know itself
+// (a web page, drawn by its engine); answers true when `view` was of its
+// kind. `box` is the view's bounds in the canvas' current user space.
+using ContentPainter = std::function<bool(const ui::View& view, Canvas& canvas, const Rect& box)>;
+void addContentPainter(ContentPainter painter);
 
 // Draws the window at `scale` into a PNG file; answers false when the file
 // cannot be written.

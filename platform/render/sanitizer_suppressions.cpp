@@ -18,5 +18,6 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libSDL2-2.0.so\n"
            "leak:libX11.so\n"
            "leak:libxcb.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n";
 }

@@ -1,6 +1,8 @@
 #include "platform/shell/phone_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -160,13 +162,36 @@ void PhoneWindow::uninstall() {
 
 void PhoneWindow::pumpEvents() { waitAndHandle(0); }
 
+int PhoneWindow::connectionFd() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(native_->window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return XConnectionNumber(info.info.x11.display);
+}
+
 void PhoneWindow::waitAndHandle(int timeoutMs) {
     SDL_Event event;
-    int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
-    while (got) {
-        handle(&event);
-        got = SDL_PollEvent(&event);
+    auto foreign = platform::RunLoop::main().foreignLoop();
+    int fd = foreign ? connectionFd() : -1;
+    if (fd < 0) {
+        int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+        while (got) {
+            handle(&event);
+            got = SDL_PollEvent(&event);
+        }
+        return;
     }
+    // Another loop (the web engine's) runs on this thread too: one poll()
+    // over the display connection and its descriptors. Xlib may hold events
+    // that the socket no longer announces, so the queue is drained first.
+    bool handled = false;
+    while (SDL_PollEvent(&event)) {
+        handle(&event);
+        handled = true;
+    }
+    std::vector<struct pollfd> fds{{fd, POLLIN, 0}};
+    platform::pollWithForeignLoop(fds, handled ? 0 : timeoutMs);
+    while (SDL_PollEvent(&event)) handle(&event);
 }
 
 void PhoneWindow::handle(const void* raw) {

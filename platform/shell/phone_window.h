@@ -85,6 +85,8 @@ private:
     // Waits up to `timeoutMs` (negative: no limit) for one event and then
     // handles every queued one.
     void waitAndHandle(int timeoutMs);
+    // The display connection's descriptor (X11), or -1.
+    int connectionFd() const;
     void handle(const void* event);
     void present();
 

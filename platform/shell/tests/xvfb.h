@@ -4,6 +4,7 @@
 // accepts connections (-displayfd), so no test guesses numbers or waits.
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,14 +33,19 @@ public:
         return {};
     }
 
-    // Starts the server; display() is empty when it failed.
-    Xvfb() {
+    // Starts the server; display() is empty when it failed. With
+    // `forProcess` the server lives exactly as long as this process: the
+    // destructor leaves it, and it ends when the process does (for tests
+    // whose libraries keep the display open until exit, where ending the
+    // server first would end the process with an X error).
+    explicit Xvfb(bool forProcess = false) : forProcess_(forProcess) {
         std::string exe = program();
         if (exe.empty()) return;
         int fds[2];
         if (::pipe(fds) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            if (forProcess_) ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             int devnull = ::open("/dev/null", O_WRONLY);
             if (devnull >= 0) {
@@ -64,7 +70,7 @@ public:
     }
 
     ~Xvfb() {
-        if (pid_ > 0) {
+        if (pid_ > 0 && !forProcess_) {
             ::kill(pid_, SIGTERM);
             int status = 0;
             ::waitpid(pid_, &status, 0);
@@ -83,6 +89,7 @@ public:
     }
 
 private:
+    bool forProcess_ = false;
     pid_t pid_ = -1;
     std::string display_;
 };

@@ -1,0 +1,128 @@
+#pragma once
+// The boundary between the application and the browser engine module.
+//
+// The engine (GTK and WebKitGTK) lives in a module of its own that is
+// loaded with dlopen() when the first web view is made, so a session that
+// never opens a web page never maps its libraries. Only plain C++ types
+// cross this boundary; the module links none of our libraries (it would get
+// second copies of their process-wide objects) and reaches the application
+// only through EngineHost.
+
+#include <poll.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace webengine {
+
+inline constexpr int kApiVersion = 1;
+
+// What a page tells its owner. All calls come on the UI thread, from the
+// engine's dispatch.
+class PageListener {
+public:
+    virtual ~PageListener() = default;
+    // A navigation to `uri` (main frame or a sub-frame) is about to start;
+    // answer false to refuse it.
+    virtual bool pageShouldNavigate(const std::string& uri, bool mainFrame) = 0;
+    virtual void pageDidStartLoad() = 0;
+    virtual void pageDidFinishLoad() = 0;
+    virtual void pageDidFailLoad(const std::string& uri, const std::string& error) = 0;
+    // The page's web process ended (crashed, killed or out of memory).
+    virtual void pageProcessDidTerminate(const std::string& reason) = 0;
+    // A message the page posted to handler `handler`, written as JSON;
+    // `pageUri` is the address of the page that showed when it arrived.
+    virtual void pageDidPostMessage(const std::string& handler, const std::string& json,
+                                    const std::string& pageUri) = 0;
+    // Something in the page was drawn anew.
+    virtual void pageNeedsDisplay() = 0;
+};
+
+struct PageOptions {
+    double width = 320;  // points
+    double height = 480;
+    bool javascript = true;
+    // Message handlers the page may post to (window.webkit.messageHandlers.NAME).
+    std::vector<std::string> messageHandlers;
+    // Scripts run at the start of every page of the main frame.
+    std::vector<std::string> userScripts;
+    // Red, green, blue 0-255, alpha 0-1: what shows where the page draws nothing.
+    double background[4] = {255, 255, 255, 1};
+};
+
+// The result of a script evaluated in a page: its value as text (a string
+// as it is, anything else as JSON; "undefined" for no value), or an error.
+struct ScriptValue {
+    bool ok = false;
+    std::string value;
+    std::string error;
+};
+
+class Page {
+public:
+    virtual ~Page() = default;
+    virtual void setListener(PageListener* listener) = 0;
+    virtual void loadUri(const std::string& uri) = 0;
+    virtual void loadHtml(const std::string& html, const std::string& baseUri) = 0;
+    virtual void reload() = 0;
+    virtual void stop() = 0;
+    virtual std::string uri() const = 0;
+    virtual bool isLoading() const = 0;
+    virtual void setSize(double width, double height) = 0;
+    virtual void setBackground(double r, double g, double b, double a) = 0;
+    // Draws the page with its top left at the context's origin, in points;
+    // answers false when it has nothing to draw yet.
+    virtual bool draw(cairo_t* cr) = 0;
+    virtual void evaluate(const std::string& script, std::function<void(const ScriptValue&)> done) = 0;
+
+    // Input, in points from the page's top left.
+    virtual void pointerDown(double x, double y) = 0;
+    virtual void pointerMove(double x, double y, bool pressed) = 0;
+    virtual void pointerUp(double x, double y) = 0;
+    // A pan of the page's content by (dx, dy) points (positive: content moves up / left).
+    virtual void scroll(double x, double y, double dx, double dy) = 0;
+    virtual void focus(bool in) = 0;
+    // Text from the keyboard or an input method, as typing it would insert it.
+    virtual void insertText(const std::string& utf8) = 0;
+    // A key by its name: "BackSpace", "Return", "Tab", "Escape".
+    virtual void pressKey(const std::string& name) = 0;
+};
+
+// What the module needs of the application.
+class EngineHost {
+public:
+    virtual ~EngineHost() = default;
+    virtual void log(const std::string& line) = 0;
+};
+
+struct EngineOptions {
+    // Pixels per point (whole numbers above 1 render sharply at that scale).
+    double scale = 1;
+    // Where cookies, storage and caches live; empty: nothing is written
+    // (each process starts with none).
+    std::string dataDirectory;
+    std::string cacheDirectory;
+};
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+    // Starts GTK and the engine on the calling thread (the UI thread);
+    // answers false with the reason when there is no display.
+    virtual bool start(const EngineOptions& options, EngineHost* host, std::string* error) = 0;
+    virtual std::unique_ptr<Page> createPage(const PageOptions& options) = 0;
+
+    // The engine's main context, run by the application's loop.
+    virtual void prepare(std::vector<struct pollfd>& fds, int& timeoutMs) = 0;
+    virtual void dispatch(struct pollfd* fds, size_t count) = 0;
+    virtual void wakeUp() = 0;
+};
+
+}  // namespace webengine
+
+// The module's one entry point.
+extern "C" webengine::Engine* shebao_web_engine_create(int apiVersion);

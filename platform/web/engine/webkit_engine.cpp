@@ -1,0 +1,478 @@
+// The browser engine module: WebKitGTK rendering offscreen. Each page lives
+// in a GTK offscreen window of its own; the application paints it with
+// gtk_widget_draw into its cairo canvas, sends it synthetic pointer and key
+// events, and runs GLib's default main context from its own loop.
+//
+// Everything here runs on the thread that called Engine::start().
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/web/engine/engine_api.h"
+
+namespace webengine {
+namespace {
+
+GdkRGBA rgba(double r, double g, double b, double a) { return GdkRGBA{r / 255.0, g / 255.0, b / 255.0, a}; }
+
+std::string processReason(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "terminated";
+    }
+    return "ended";
+}
+
+class WebKitPage;
+
+class WebKitEngine final : public Engine {
+public:
+    ~WebKitEngine() override = default;
+
+    bool start(const EngineOptions& options, EngineHost* host, std::string* error) override {
+        host_ = host;
+        // A whole scale renders the page sharply at the window's pixels;
+        // GTK reads it once, when it starts.
+        double whole = std::round(options.scale);
+        if (whole >= 2 && std::abs(whole - options.scale) < 1e-9 && !std::getenv("GDK_SCALE")) {
+            std::string value = std::to_string(static_cast<int>(whole));
+            ::setenv("GDK_SCALE", value.c_str(), 0);
+        }
+        // The pages are drawn by our window; GTK must never take over the
+        // process on an X error or parse our command line.
+        if (!gtk_init_check(nullptr, nullptr)) {
+            if (error) *error = "GTK cannot open the display";
+            return false;
+        }
+        if (options.dataDirectory.empty()) {
+            context_ = webkit_web_context_new_ephemeral();
+        } else {
+            WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+                "base-data-directory", options.dataDirectory.c_str(), "base-cache-directory",
+                options.cacheDirectory.empty() ? nullptr : options.cacheDirectory.c_str(), nullptr);
+            context_ = webkit_web_context_new_with_website_data_manager(data);
+            g_object_unref(data);
+        }
+        // One web process per page, so a page that dies takes no other with it.
+        webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        main_ = g_main_context_default();
+        acquired_ = g_main_context_acquire(main_);
+        return true;
+    }
+
+    std::unique_ptr<Page> createPage(const PageOptions& options) override;
+
+    void prepare(std::vector<struct pollfd>& fds, int& timeoutMs) override {
+        if (!main_) return;
+        if (!acquired_) acquired_ = g_main_context_acquire(main_);
+        gint priority = 0;
+        if (g_main_context_prepare(main_, &priority)) timeoutMs = 0;
+        gint glibTimeout = -1;
+        for (;;) {
+            gint n = g_main_context_query(main_, priority, &glibTimeout, gfds_.data(),
+                                          static_cast<gint>(gfds_.size()));
+            if (n <= static_cast<gint>(gfds_.size())) {
+                gfds_.resize(static_cast<size_t>(n));
+                break;
+            }
+            gfds_.resize(static_cast<size_t>(n));
+        }
+        priority_ = priority;
+        if (glibTimeout >= 0 && (timeoutMs < 0 || glibTimeout < timeoutMs)) timeoutMs = glibTimeout;
+        for (const GPollFD& g : gfds_) fds.push_back({g.fd, static_cast<short>(g.events), 0});
+        prepared_ = true;
+    }
+
+    void dispatch(struct pollfd* fds, size_t count) override {
+        if (!prepared_) return;
+        prepared_ = false;
+        for (size_t i = 0; i < gfds_.size() && i < count; ++i)
+            gfds_[i].revents = static_cast<gushort>(fds[i].revents);
+        if (g_main_context_check(main_, priority_, gfds_.data(), static_cast<gint>(gfds_.size())))
+            g_main_context_dispatch(main_);
+    }
+
+    void wakeUp() override {
+        if (main_) g_main_context_wakeup(main_);
+    }
+
+    WebKitWebContext* context() const { return context_; }
+    EngineHost* host() const { return host_; }
+
+private:
+    EngineHost* host_ = nullptr;
+    WebKitWebContext* context_ = nullptr;
+    GMainContext* main_ = nullptr;
+    bool acquired_ = false;
+    bool prepared_ = false;
+    gint priority_ = 0;
+    std::vector<GPollFD> gfds_ = std::vector<GPollFD>(16);
+};
+
+class WebKitPage final : public Page {
+public:
+    WebKitPage(WebKitEngine& engine, const PageOptions& options) : engine_(engine) {
+        ucm_ = webkit_user_content_manager_new();
+        for (const std::string& name : options.messageHandlers) {
+            // The signal is connected before the handler is registered, so no
+            // early message is lost.
+            std::string signal = "script-message-received::" + name;
+            handlerData_.push_back(std::make_unique<Handler>(Handler{this, name}));
+            g_signal_connect(ucm_, signal.c_str(), G_CALLBACK(onMessage), handlerData_.back().get());
+            webkit_user_content_manager_register_script_message_handler(ucm_, name.c_str());
+            handlers_.push_back(name);
+        }
+        for (const std::string& source : options.userScripts) {
+            WebKitUserScript* script =
+                webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            webkit_user_content_manager_add_script(ucm_, script);
+            webkit_user_script_unref(script);
+        }
+        WebKitSettings* settings = webkit_settings_new();
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_enable_javascript(settings, options.javascript);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        webkit_settings_set_enable_developer_extras(settings, FALSE);
+        webkit_settings_set_enable_page_cache(settings, FALSE);
+        webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
+                                             "user-content-manager", ucm_, "settings", settings, nullptr));
+        g_object_unref(settings);
+        g_object_ref_sink(view_);
+        setBackground(options.background[0], options.background[1], options.background[2], options.background[3]);
+
+        g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+        g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+        g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+        g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onTerminated), this);
+        g_signal_connect(view_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
+
+        host_ = gtk_offscreen_window_new();
+        g_signal_connect(host_, "damage-event", G_CALLBACK(onDamage), this);
+        gtk_container_add(GTK_CONTAINER(host_), GTK_WIDGET(view_));
+        setSize(options.width, options.height);
+        gtk_widget_show_all(host_);
+    }
+
+    ~WebKitPage() override {
+        listener_ = nullptr;
+        g_signal_handlers_disconnect_by_data(view_, this);
+        g_signal_handlers_disconnect_by_data(host_, this);
+        for (auto& handler : handlerData_) g_signal_handlers_disconnect_by_data(ucm_, handler.get());
+        for (const std::string& name : handlers_)
+            webkit_user_content_manager_unregister_script_message_handler(ucm_, name.c_str());
+        for (auto* pending : pending_) pending->page = nullptr;
+        // Destroying the offscreen window ends the page's web process.
+        gtk_widget_destroy(host_);
+        g_object_unref(view_);
+        g_object_unref(ucm_);
+    }
+
+    void setListener(PageListener* listener) override { listener_ = listener; }
+    void loadUri(const std::string& uri) override { webkit_web_view_load_uri(view_, uri.c_str()); }
+    void loadHtml(const std::string& html, const std::string& baseUri) override {
+        webkit_web_view_load_html(view_, html.c_str(), baseUri.empty() ? nullptr : baseUri.c_str());
+    }
+    void reload() override { webkit_web_view_reload(view_); }
+    void stop() override { webkit_web_view_stop_loading(view_); }
+    std::string uri() const override {
+        const char* u = webkit_web_view_get_uri(view_);
+        return u ? u : "";
+    }
+    bool isLoading() const override { return webkit_web_view_is_loading(view_); }
+
+    void setSize(double width, double height) override {
+        int w = std::max(1, static_cast<int>(std::lround(width)));
+        int h = std::max(1, static_cast<int>(std::lround(height)));
+        gtk_widget_set_size_request(GTK_WIDGET(view_), w, h);
+        gtk_window_resize(GTK_WINDOW(host_), w, h);
+    }
+
+    void setBackground(double r, double g, double b, double a) override {
+        GdkRGBA color = rgba(r, g, b, a);
+        webkit_web_view_set_background_color(view_, &color);
+    }
+
+    bool draw(cairo_t* cr) override {
+        // Drawing before the first allocation makes GTK complain.
+        if (!allocated_) return false;
+        gtk_widget_draw(GTK_WIDGET(view_), cr);
+        return true;
+    }
+
+    struct Pending {
+        WebKitPage* page;
+        std::function<void(const ScriptValue&)> done;
+    };
+
+    void evaluate(const std::string& script, std::function<void(const ScriptValue&)> done) override {
+        auto* pending = new Pending{this, std::move(done)};
+        pending_.push_back(pending);
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, onEvaluated,
+                                            pending);
+    }
+
+    void pointerDown(double x, double y) override {
+        pointerMove(x, y, false);
+        button(GDK_BUTTON_PRESS, x, y);
+    }
+    void pointerMove(double x, double y, bool pressed) override {
+        GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+        event->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view_))));
+        event->motion.send_event = TRUE;
+        event->motion.time = GDK_CURRENT_TIME;
+        event->motion.x = x;
+        event->motion.y = y;
+        event->motion.x_root = x;
+        event->motion.y_root = y;
+        event->motion.state = pressed ? GDK_BUTTON1_MASK : 0;
+        gdk_event_set_device(event, pointer());
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    void pointerUp(double x, double y) override { button(GDK_BUTTON_RELEASE, x, y); }
+
+    void scroll(double x, double y, double dx, double dy) override {
+        GdkEvent* event = gdk_event_new(GDK_SCROLL);
+        event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view_))));
+        event->scroll.send_event = TRUE;
+        event->scroll.time = GDK_CURRENT_TIME;
+        event->scroll.x = x;
+        event->scroll.y = y;
+        event->scroll.x_root = x;
+        event->scroll.y_root = y;
+        event->scroll.direction = GDK_SCROLL_SMOOTH;
+        // Smooth deltas count in steps of about 40 pixels... in the page's
+        // own measure; a step per point of finger travel is too fast, so
+        // the travel is divided by that step.
+        event->scroll.delta_x = dx / kScrollStep;
+        event->scroll.delta_y = dy / kScrollStep;
+        gdk_event_set_device(event, pointer());
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+
+    void focus(bool in) override {
+        if (in) gtk_widget_grab_focus(GTK_WIDGET(view_));
+        // Sent to the view itself: sent to the offscreen toplevel, GTK would
+        // treat it as an X window.
+        GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+        event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view_))));
+        event->focus_change.send_event = TRUE;
+        event->focus_change.in = in ? TRUE : FALSE;
+        gtk_widget_send_focus_change(GTK_WIDGET(view_), event);
+        gdk_event_free(event);
+    }
+
+    void insertText(const std::string& utf8) override {
+        webkit_web_view_execute_editing_command_with_argument(view_, "InsertText", utf8.c_str());
+    }
+
+    void pressKey(const std::string& name) override {
+        guint keyval = gdk_keyval_from_name(name.c_str());
+        if (keyval == GDK_KEY_VoidSymbol || keyval == 0) return;
+        key(GDK_KEY_PRESS, keyval);
+        key(GDK_KEY_RELEASE, keyval);
+    }
+
+private:
+    static constexpr double kScrollStep = 40.0;
+
+    static GdkDevice* pointer() {
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        return seat ? gdk_seat_get_pointer(seat) : nullptr;
+    }
+    static GdkDevice* keyboard() {
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        return seat ? gdk_seat_get_keyboard(seat) : nullptr;
+    }
+
+    void button(GdkEventType type, double x, double y) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view_))));
+        event->button.send_event = TRUE;
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = x;
+        event->button.y = y;
+        event->button.x_root = x;
+        event->button.y_root = y;
+        event->button.button = 1;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        gdk_event_set_device(event, pointer());
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+
+    void key(GdkEventType type, guint keyval) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(host_)));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        GdkKeymapKey* keys = nullptr;
+        gint n = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                              &n) &&
+            n > 0) {
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+            event->key.group = static_cast<guint8>(keys[0].group);
+        }
+        g_free(keys);
+        gdk_event_set_device(event, keyboard());
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+
+    static void onEvaluated(GObject* object, GAsyncResult* result, gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
+        ScriptValue out;
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        if (value) {
+            out.ok = true;
+            if (jsc_value_is_string(value)) {
+                char* text = jsc_value_to_string(value);
+                out.value = text ? text : "";
+                g_free(text);
+            } else if (jsc_value_is_undefined(value)) {
+                out.value = "undefined";
+            } else {
+                char* json = jsc_value_to_json(value, 0);
+                out.value = json ? json : "null";
+                g_free(json);
+            }
+            g_object_unref(value);
+        } else {
+            out.error = error && error->message ? error->message : "the script failed";
+        }
+        if (error) g_error_free(error);
+        WebKitPage* page = pending->page;
+        if (page) {
+            auto& list = page->pending_;
+            for (auto it = list.begin(); it != list.end(); ++it) {
+                if (*it == pending) {
+                    list.erase(it);
+                    break;
+                }
+            }
+            if (pending->done) pending->done(out);
+        }
+        delete pending;
+    }
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+        auto* self = static_cast<WebKitPage*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* uri = webkit_uri_request_get_uri(request);
+        bool mainFrame = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                         webkit_navigation_action_get_frame_name(action) == nullptr;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            // No second window: a page asking for one gets the navigation in place.
+            if (self->listener_ && uri && self->listener_->pageShouldNavigate(uri, true))
+                webkit_web_view_load_request(self->view_, request);
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (!self->listener_ || !uri || !self->listener_->pageShouldNavigate(uri, mainFrame)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<WebKitPage*>(data);
+        if (!self->listener_) return;
+        if (event == WEBKIT_LOAD_STARTED) self->listener_->pageDidStartLoad();
+        if (event == WEBKIT_LOAD_FINISHED) {
+            if (self->failed_) {
+                self->failed_ = false;
+                return;
+            }
+            self->listener_->pageDidFinishLoad();
+        }
+    }
+
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+        auto* self = static_cast<WebKitPage*>(data);
+        // A navigation refused by the policy is no failure of the page.
+        if (error && error->domain == WEBKIT_POLICY_ERROR &&
+            error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
+            return TRUE;
+        self->failed_ = true;
+        if (self->listener_)
+            self->listener_->pageDidFailLoad(uri ? uri : "", error && error->message ? error->message : "");
+        return TRUE;  // no error page of the engine's own
+    }
+
+    static void onTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+        auto* self = static_cast<WebKitPage*>(data);
+        if (self->listener_) self->listener_->pageProcessDidTerminate(processReason(reason));
+    }
+
+    static void onSizeAllocate(GtkWidget*, GdkRectangle*, gpointer data) {
+        auto* self = static_cast<WebKitPage*>(data);
+        self->allocated_ = true;
+        if (self->listener_) self->listener_->pageNeedsDisplay();
+    }
+
+    static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<WebKitPage*>(data);
+        self->allocated_ = true;
+        if (self->listener_) self->listener_->pageNeedsDisplay();
+        return FALSE;
+    }
+
+    static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        auto* handler = static_cast<Handler*>(data);
+        WebKitPage* self = handler->page;
+        if (!self->listener_) return;
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        char* json = value ? jsc_value_to_json(value, 0) : nullptr;
+        std::string body = json ? json : "null";
+        g_free(json);
+        self->listener_->pageDidPostMessage(handler->name, body, self->uri());
+    }
+
+    struct Handler {
+        WebKitPage* page;
+        std::string name;
+    };
+
+    WebKitEngine& engine_;
+    PageListener* listener_ = nullptr;
+    std::vector<std::unique_ptr<Handler>> handlerData_;
+    WebKitUserContentManager* ucm_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    GtkWidget* host_ = nullptr;
+    std::vector<std::string> handlers_;
+    std::vector<Pending*> pending_;
+    bool allocated_ = false;
+    bool failed_ = false;
+};
+
+std::unique_ptr<Page> WebKitEngine::createPage(const PageOptions& options) {
+    if (!context_) return nullptr;
+    return std::make_unique<WebKitPage>(*this, options);
+}
+
+}  // namespace
+}  // namespace webengine
+
+extern "C" __attribute__((visibility("default"))) webengine::Engine* shebao_web_engine_create(int apiVersion) {
+    if (apiVersion != webengine::kApiVersion) return nullptr;
+    return new webengine::WebKitEngine();
+}
