@@ -2,6 +2,13 @@
 
 namespace shebao {
 
+const nlohmann::ordered_json& answerValue(const nlohmann::ordered_json& object, const char* key) {
+    static const nlohmann::ordered_json none;
+    if (!object.is_object()) return none;
+    auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
 std::string answerText(const nlohmann::ordered_json& object, const char* key) {
     if (!object.is_object()) return "";
     auto it = object.find(key);

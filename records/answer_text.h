@@ -9,6 +9,8 @@
 
 namespace shebao {
 
+// `object[key]` itself; null when `object` is no object or has no `key`.
+const nlohmann::ordered_json& answerValue(const nlohmann::ordered_json& object, const char* key);
 // `object[key]` as shown text.
 std::string answerText(const nlohmann::ordered_json& object, const char* key);
 // `answer["data"]["data"]` when it is a list; an empty list otherwise.

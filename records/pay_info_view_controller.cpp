@@ -1,7 +1,6 @@
 #include "records/pay_info_view_controller.h"
 
 #include "core/app/fun_common.h"
-#include "platform/base/dispatch.h"
 #include "platform/base/log.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation.h"
@@ -16,48 +15,24 @@ const PayInfoViewController::Row PayInfoViewController::kRows[6] = {
     {"个人缴费金额:", "grj"},   {"划入账户金额:", "aac130"}, {"缴费情况:", "aae114"},
 };
 
-ui::Rect PayInfoViewController::tableFrameForScreenHeight(double height) {
-    if (height == 480) return {15, 105, 290, 352};
-    if (height == 568) return {15, 105, 290, 460};
-    if (height == 667) return {16, 105, 343, 550};
-    if (height == 736) return {20, 105, 374, 616};
-    return {};
-}
+const FramesByHeight PayInfoViewController::kTableFrames{
+    {15, 105, 290, 352}, {15, 105, 290, 460}, {16, 105, 343, 550}, {20, 105, 374, 616}};
+
+ui::Rect PayInfoViewController::tableFrameForScreenHeight(double height) { return kTableFrames.forHeight(height); }
 
 void PayInfoViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
+    PeriodScreen::viewDidLoad();
     searchBuild();
     setTitle(kPayInfoTitle);
     navigationItem()->setTitle(kPayInfoTitle);
 }
 
-void PayInfoViewController::searchBuild() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    frame_.searchBuild(view(), appGreen(), [weak] {
-        if (auto self = std::static_pointer_cast<PayInfoViewController>(weak.lock())) self->chooseDateForSearch();
-    });
-}
+void PayInfoViewController::searchBuild() { buildSearchStrip(appGreen()); }
 
 void PayInfoViewController::viewDidAppear(bool animated) {
-    BaseViewController::viewDidAppear(animated);
-    frame_.takeCurrentPeriod();
-    // The button follows the month that is searched.
-    frame_.setSearchTitle(frame_.searchDate);
+    PeriodScreen::viewDidAppear(animated);
+    takeCurrentPeriod();
     searchinit();
-}
-
-void PayInfoViewController::chooseDateForSearch() {
-    auto self = std::static_pointer_cast<PayInfoViewController>(shared_from_this());
-    frame_.chooseDateForSearch(std::weak_ptr<MonthWheelPickerViewDelegate>(self), true);
-}
-
-void PayInfoViewController::datafordate(const std::string& value, const std::string& text) {
-    if (contentTableView_) contentTableView_->removeFromSuperview();
-    frame_.searchDate = text;
-    frame_.dateForYYYYMM = value;
-    searchinit();
-    frame_.setSearchTitle(text);
-    frame_.removeNoDataPanel();
 }
 
 std::optional<nlohmann::ordered_json> PayInfoViewController::getInfoFromJson(const std::string& month) {
@@ -65,36 +40,16 @@ std::optional<nlohmann::ordered_json> PayInfoViewController::getInfoFromJson(con
     params["aae003"] = month;
     params["aae140"] = "11";
     platform::log("传参为:" + month);
-    auto session = sharedFunCommon();
-    if (!session) return std::nullopt;
-    return session->PostTo("queryac20/ac20.do", params, 1);
+    return post("queryac20/ac20.do", params);
 }
 
 void PayInfoViewController::searchinit() {
-    const std::uint64_t generation = ++searchGeneration_;
     const std::string month = frame_.dateForYYYYMM;
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    platform::dispatch::globalAsync([weak, month, generation] {
-        auto answer = getInfoFromJson(month);
-        platform::dispatch::mainAsync([weak, answer = std::move(answer), generation]() mutable {
-            if (auto self = std::static_pointer_cast<PayInfoViewController>(weak.lock()))
-                self->takeAnswer(std::move(answer), generation);
-        });
-    });
+    startSearch<std::optional<nlohmann::ordered_json>>([month] { return getInfoFromJson(month); },
+                                                       [this](auto& answer) { takeAnswer(answer); });
 }
 
-void PayInfoViewController::takeAnswer(std::optional<nlohmann::ordered_json> answer, std::uint64_t generation) {
-    ++answersTaken_;
-    if (auto session = sharedFunCommon()) {
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        session->hideOverlay([weak](bool) {
-            auto self = std::static_pointer_cast<PayInfoViewController>(weak.lock());
-            if (self && self->contentTableView_) self->contentTableView_->reloadData();
-        });
-    }
-    // An answer to a month that is no longer asked for changes nothing.
-    if (generation != searchGeneration_) return;
-
+void PayInfoViewController::takeAnswer(std::optional<nlohmann::ordered_json>& answer) {
     cidinfo_ = std::move(answer);
     if (!cidinfo_ || !cidinfo_->is_object()) return;
     auto data = cidinfo_->find("data");
@@ -110,17 +65,7 @@ void PayInfoViewController::takeAnswer(std::optional<nlohmann::ordered_json> ans
 }
 
 void PayInfoViewController::InitData() {
-    if (contentTableView_) contentTableView_->removeFromSuperview();
-    contentTableView_ = ui::make<ui::TableView>(tableFrameForScreenHeight(ui::Screen::mainBounds().height()),
-                                                ui::TableViewStyle::Plain);
-    contentTableView_->setBackgroundColor(ui::Color::clear());
-    contentTableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-    contentTableView_->setSeparatorColor(ui::Color::clear());
-    contentTableView_->setScrollEnabled(true);
-    auto self = std::static_pointer_cast<PayInfoViewController>(shared_from_this());
-    contentTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    contentTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    view()->addSubview(contentTableView_);
+    makeResultTable(tableFrameForScreenHeight(ui::Screen::mainBounds().height()));
 }
 
 int PayInfoViewController::numberOfSectionsInTableView(ui::TableView&) {

@@ -9,24 +9,17 @@
 // A new search supersedes the older ones: an answer to a superseded search
 // is dropped, and a new result table replaces the old one.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "core/app/screen_bases.h"
-#include "platform/ui/table_view.h"
-#include "records/month_wheel_picker_view.h"
-#include "records/record_frame.h"
+#include "records/period_screen.h"
 
 namespace shebao {
 
-class PayInfoViewController : public BaseViewController,
-                              public MonthWheelPickerViewDelegate,
-                              public ui::TableViewDataSource,
-                              public ui::TableViewDelegate {
+class PayInfoViewController : public PeriodScreen {
 public:
     static constexpr int kRowsPerRecord = 7;
     static constexpr double kRowHeight = 38.0;
@@ -39,10 +32,8 @@ public:
 
     // The search strip.
     void searchBuild();
-    void chooseDateForSearch();
-    void datafordate(const std::string& value, const std::string& text) override;
     // Starts the search for dateForYYYYMM (background fetch).
-    void searchinit();
+    void searchinit() override;
     // Makes the result table (replacing the one shown).
     void InitData();
 
@@ -55,13 +46,9 @@ public:
     std::optional<double> heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
     std::optional<double> heightForHeaderInSection(ui::TableView&, int) override { return kHeaderHeight; }
 
-    RecordFrame& frame() { return frame_; }
     const std::optional<nlohmann::ordered_json>& cidinfo() const { return cidinfo_; }
     const nlohmann::ordered_json& personDetailInfoAry() const { return personDetailInfoAry_; }
-    const std::shared_ptr<ui::TableView>& contentTableView() const { return contentTableView_; }
-    // How many answers (or failures) of searches have come back to the
-    // screen, superseded ones included.
-    std::uint64_t answersTaken() const { return answersTaken_; }
+    std::shared_ptr<ui::TableView> contentTableView() const { return resultTable(); }
 
     // The table's frame for a screen height (zero for heights without a layout).
     static ui::Rect tableFrameForScreenHeight(double height);
@@ -72,16 +59,14 @@ public:
     };
     static const Row kRows[6];
 
-private:
-    void takeAnswer(std::optional<nlohmann::ordered_json> answer, std::uint64_t generation);
+    static const FramesByHeight kTableFrames;
 
-    RecordFrame frame_;
+private:
+    void takeAnswer(std::optional<nlohmann::ordered_json>& answer);
+
     std::optional<nlohmann::ordered_json> cidinfo_;
     nlohmann::ordered_json personInfoDic_;
     nlohmann::ordered_json personDetailInfoAry_ = nlohmann::ordered_json::array();
-    std::shared_ptr<ui::TableView> contentTableView_;
-    std::uint64_t searchGeneration_ = 0;
-    std::uint64_t answersTaken_ = 0;
 };
 
 inline constexpr const char* kPayInfoTitle = "缴费信息查询";

@@ -8,8 +8,8 @@ namespace shebao {
 
 ui::Color PayInfoTVC::captionColor() { return ui::Color::rgb(85, 85, 85); }
 
-PayInfoTVC::PayInfoTVC(std::string reuseIdentifier)
-    : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+PayInfoTVC::PayInfoTVC(std::string reuseIdentifier, double captionWidth)
+    : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)), captionWidth_(captionWidth) {
     titlelab_ = ui::make<ui::Label>();
     titlelab_->setFont(ui::Font::system(14));
     titlelab_->setTextColor(captionColor());
@@ -26,8 +26,8 @@ void PayInfoTVC::layoutSubviews() {
     double h = bounds().height();
     // A heading row (no value) gives the whole row to its caption.
     bool heading = contentlab_->text().empty();
-    titlelab_->setFrame({12, 0, heading ? std::max(0.0, w - 24) : 110, h});
-    contentlab_->setFrame({122, 0, std::max(0.0, w - 130), h});
+    titlelab_->setFrame({12, 0, heading ? std::max(0.0, w - 24) : captionWidth_, h});
+    contentlab_->setFrame({12 + captionWidth_, 0, std::max(0.0, w - captionWidth_ - 20), h});
 }
 
 personcodeTableViewCell::personcodeTableViewCell(std::string reuseIdentifier)

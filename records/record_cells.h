@@ -9,10 +9,11 @@
 
 namespace shebao {
 
-// A contributions row: the caption on the left, the value beside it.
+// A contributions row: the caption on the left, the value beside it. Other
+// record tables of caption and value rows use it under their own names.
 class PayInfoTVC : public ui::TableViewCell {
 public:
-    explicit PayInfoTVC(std::string reuseIdentifier = "cell");
+    explicit PayInfoTVC(std::string reuseIdentifier = "cell", double captionWidth = 110);
     std::string className() const override { return "PayInfoTVC"; }
 
     const std::shared_ptr<ui::Label>& titlelab() const { return titlelab_; }
@@ -25,6 +26,22 @@ public:
 private:
     std::shared_ptr<ui::Label> titlelab_;
     std::shared_ptr<ui::Label> contentlab_;
+    double captionWidth_;
+};
+
+// A participation row.
+class MyInsuranceTVC : public PayInfoTVC {
+public:
+    explicit MyInsuranceTVC(std::string reuseIdentifier = "cell") : PayInfoTVC(std::move(reuseIdentifier)) {}
+    std::string className() const override { return "MyInsuranceTVC"; }
+};
+
+// The amount and the state rows of a pension payment.
+class ContentForGiveOutTVC : public PayInfoTVC {
+public:
+    explicit ContentForGiveOutTVC(std::string reuseIdentifier = "ContentForGiveOutTVC")
+        : PayInfoTVC(std::move(reuseIdentifier), 140) {}
+    std::string className() const override { return "ContentForGiveOutTVC"; }
 };
 
 // A person-record row of the chooser: four centred columns (person code,

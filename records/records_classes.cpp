@@ -6,8 +6,14 @@
 #include "platform/ui/class_registry.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation.h"
+#include "records/card_of_health_view_controller.h"
 #include "records/first_view_controller.h"
+#include "records/medical_account_view_controller.h"
+#include "records/medical_spending_view_controller.h"
 #include "records/pay_info_view_controller.h"
+#include "records/pension_adjustment_view_controller.h"
+#include "records/pension_payment_view_controller.h"
+#include "records/personal_insurance_view_controller.h"
 
 namespace shebao {
 namespace {
@@ -44,18 +50,29 @@ void registerRecordScreens() {
                                 [] { return std::make_shared<FirstNavigationC>(); });
     registry.registerController("FirstViewController", "ViewController",
                                 [] { return std::make_shared<FirstViewController>(); });
-    registry.registerController("PayInfoViewController", "BaseViewController",
+    // The record screens and the bases they share.
+    registry.registerClass("RecordScreen", "BaseViewController");
+    registry.registerClass("PeriodScreen", "RecordScreen");
+    registry.registerClass("PensionScreen", "PeriodScreen");
+    registry.registerClass("MedicalScreen", "PeriodScreen");
+    registry.registerController("PayInfoViewController", "PeriodScreen",
                                 [] { return std::make_shared<PayInfoViewController>(); });
+    registry.registerController("PersonalInsuranceVC", "RecordScreen",
+                                [] { return std::make_shared<PersonalInsuranceVC>(); });
+    registry.registerController("CardOfHealthViewController", "RecordScreen",
+                                [] { return std::make_shared<CardOfHealthViewController>(); });
+    registry.registerController("YanglaoMoveDetailViewController", "PensionScreen",
+                                [] { return std::make_shared<YanglaoMoveDetailViewController>(); });
+    registry.registerController("YanglaogiveoutDetailViewController", "PensionScreen",
+                                [] { return std::make_shared<YanglaogiveoutDetailViewController>(); });
+    registry.registerController("YiliaoPersonIDViewController", "MedicalScreen",
+                                [] { return std::make_shared<YiliaoPersonIDViewController>(); });
+    registry.registerController("YiliaoPersonIDDetailVC", "MedicalScreen",
+                                [] { return std::make_shared<YiliaoPersonIDDetailVC>(); });
 
     // Screens of the storyboard that are built elsewhere: a stand-in until
     // their own class is registered.
     static const std::pair<const char*, const char*> screens[] = {
-        {"PersonalInsuranceVC", "参保信息查询"},
-        {"YanglaoMoveDetailViewController", "养老退休调待"},
-        {"YanglaogiveoutDetailViewController", "养老退休发放"},
-        {"CardOfHealthViewController", "医保卡状态"},
-        {"YiliaoPersonIDViewController", "医疗账户查询"},
-        {"YiliaoPersonIDDetailVC", "医疗消费明细"},
         {"SocialSecurityViewController", "社保服务网点"},
         {"SocialSecurityCounterViewController", "社保计算器"},
     };

@@ -3,23 +3,38 @@
 #include "sample-server/agency.h"
 #include "sample-server/agency_support.h"
 
-// The record endpoints: the person records of the session's user and their
-// contributions, participation, card, pensions and medical account.
+// The record endpoints: the person records of the session's user, and the
+// contributions, participation, card, pensions and medical account of the
+// person record the session works with (the login's, until another one is
+// chosen).
 
 namespace sample {
 using namespace detail;
 
+namespace {
+
+// The user's person record of `code`, or null.
+const Json& personRecord(const Json& userRecords, const std::string& code) {
+    for (const Json& person : member(userRecords, "persons")) {
+        if (person.is_object() && member(person, "aac001") == code) return person;
+    }
+    static const Json none;
+    return none;
+}
+
+}  // namespace
+
 std::optional<Reply> Agency::records(const std::string& endpoint, const Json& params, Session* session, Json* user) {
-    const Json& records = recordsOf(session->user);
+    const Json& userRecords = recordsOf(session->user);
+    // What the endpoints below answer belongs to one person record.
+    const Json& records = member(member(userRecords, "byPerson"), session->personCode.c_str());
     if (endpoint == "queryac01/queryab01.do") return reply(ok(member(*user, "employer").is_string() ? (*user)["employer"] : Json("")));
-    if (endpoint == "queryac01/checkmutlac01.do") return reply(ok(wrap(listIn(member(records, "persons")))));
+    if (endpoint == "queryac01/checkmutlac01.do") return reply(ok(wrap(listIn(member(userRecords, "persons")))));
     if (endpoint == "queryac01/confirmaac001.do") {
         std::string code = text(params, "aac001");
-        for (const Json& person : listIn(member(records, "persons"))) {
-            if (member(person, "aac001") == code) {
-                session->personCode = code;
-                return reply(ok("OK"));
-            }
+        if (!code.empty() && personRecord(userRecords, code).is_object()) {
+            session->personCode = code;
+            return reply(ok("OK"));
         }
         return reply(ok("人员编号不存在"));
     }
@@ -34,7 +49,10 @@ std::optional<Reply> Agency::records(const std::string& endpoint, const Json& pa
         return reply(ok(card.is_object() ? card : Json::object({{"code", "1"}, {"cardno", ""}, {"state", "未制卡"}})));
     }
     if (endpoint == "queryic13/aac008status.do") {
-        bool retired = member(*user, "retired").is_boolean() && (*user)["retired"].get<bool>();
+        // The chosen person record's status tells; without one, the user's flag.
+        const Json& person = personRecord(userRecords, session->personCode);
+        bool retired = person.is_object() ? member(person, "aac008") == "退休"
+                                          : member(*user, "retired").is_boolean() && (*user)["retired"].get<bool>();
         return reply(ok(retired ? "1" : "0"));
     }
     if (endpoint == "queryic13/ic13.do") {
@@ -62,7 +80,8 @@ std::optional<Reply> Agency::records(const std::string& endpoint, const Json& pa
         data["akc087"] = member(spending, "akc087").is_string() ? spending["akc087"] : Json("0.00");
         data["list"] = listIn(member(spending, "list"));
         return reply(ok(std::move(data)));
-    }    return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace sample

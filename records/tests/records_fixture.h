@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "platform/base/ui_test_clock.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
@@ -26,6 +29,8 @@
 #include "platform/ui/window.h"
 #include "records/first_view_controller.h"
 #include "records/pay_info_view_controller.h"
+#include "records/period_screen.h"
+#include "records/record_screen.h"
 #include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
 
@@ -124,20 +129,83 @@ protected:
         FAIL() << "no entry " << caption;
     }
 
-    // Opens the contributions from the home tab and waits for the first answer.
-    std::shared_ptr<PayInfoViewController> openContributions() {
-        tapEntry("社保缴费查询");
-        auto screen = std::dynamic_pointer_cast<PayInfoViewController>(homeNavigation()->topViewController());
+    // Opens the record screen of the home entry `caption` and waits for its
+    // first answer; none when the entry opens no screen of class `Screen`.
+    template <class Screen>
+    std::shared_ptr<Screen> openRecordScreen(const std::string& caption) {
+        tapEntry(caption);
+        auto screen = std::dynamic_pointer_cast<Screen>(homeNavigation()->topViewController());
         if (!screen) return nullptr;
         waitForAnswers(*screen, 1);
         return screen;
     }
 
+    // Opens the contributions from the home tab and waits for the first answer.
+    std::shared_ptr<PayInfoViewController> openContributions() {
+        return openRecordScreen<PayInfoViewController>("社保缴费查询");
+    }
+
     // Runs the UI loop until the screen has taken `count` answers in all,
     // then lets the overlay's hide sequence end.
-    void waitForAnswers(const PayInfoViewController& screen, std::uint64_t count) {
+    void waitForAnswers(const RecordScreen& screen, std::uint64_t count) {
         platform::RunLoop::main().runUntil([&] { return screen.answersTaken() >= count; });
         time.advance(0.6);
+    }
+
+    // Opens the picker from the date button of `screen`, turns the year
+    // wheel by `years` rows and the month wheel (if any) by `months` rows
+    // (a positive count shows earlier periods) and confirms.
+    void choosePeriod(PeriodScreen& screen, int years, int months) {
+        auto opened = driver->tap(screen.frame().searchBtn);
+        ASSERT_TRUE(opened) << opened.reason;
+        time.advance(0.35);
+        auto picker = screen.frame().pickerView;
+        ASSERT_NE(picker, nullptr);
+        auto turn = [&](const std::shared_ptr<kits::EndlessWheelView>& wheel, int rows) {
+            if (!wheel || rows == 0) return;
+            ui::Point c = wheel->frameInWindow().center();
+            auto dragged = driver->drag(c, {c.x, c.y + rows * wheel->rowHeight()});
+            ASSERT_TRUE(dragged) << dragged.reason;
+        };
+        turn(picker->yearScrollView(), years);
+        turn(picker->monthScrollView(), months);
+        auto confirmed = driver->tapText("确 认 提 交");
+        ASSERT_TRUE(confirmed) << confirmed.reason;
+        time.advance(0.35);
+    }
+
+    // Every row of `table` as `text` reads its cell, section by section
+    // (scrolling each row into view); "?" for a cell of another class.
+    template <class Cell>
+    std::vector<std::vector<std::string>> tableTexts(const std::shared_ptr<ui::TableView>& table,
+                                                     const std::function<std::string(Cell&)>& text) {
+        std::vector<std::vector<std::string>> sections;
+        if (!table) return sections;
+        for (int s = 0; s < table->numberOfSections(); ++s) {
+            std::vector<std::string> rows;
+            for (int r = 0; r < table->numberOfRowsInSection(s); ++r) {
+                table->scrollToRowAtIndexPath({s, r}, false);
+                table->layoutIfNeeded();
+                auto cell = std::dynamic_pointer_cast<Cell>(table->cellForRowAtIndexPath({s, r}));
+                rows.push_back(cell ? text(*cell) : "?");
+            }
+            sections.push_back(rows);
+        }
+        return sections;
+    }
+
+    // The texts of the auto-closing notice now up, or "".
+    static std::string alertMessage() {
+        auto alert = ui::AlertView::topAlert();
+        return alert && alert->isVisible() ? alert->message() : "";
+    }
+
+    // Chooses the person record `code` in the home tab's chooser.
+    void chooseRecord(const std::string& code) {
+        auto chosen = driver->tapText(code);
+        ASSERT_TRUE(chosen) << chosen.reason;
+        time.advance(0.4);
+        server->clearRequests();
     }
 
     // Waits (on real I/O) until the server has recorded `count` requests to

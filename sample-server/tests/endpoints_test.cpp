@@ -226,5 +226,58 @@ TEST_F(ServerTest, ChoosingAPersonRecordKeepsTheSessionUsable) {
     EXPECT_EQ(call("queryac02/ac02.do")["infocode"], 0);
 }
 
+// What the record endpoints answer belongs to the person record chosen in the
+// session: the same month reads differently for another record of the user.
+struct PersonRecordCase {
+    const char* name;
+    const char* endpoint;
+    Json params;
+    // The part of the answer's "data" that differs between the records.
+    std::function<Json(const Json& data)> pick;
+};
+
+class PersonRecordEndpoints : public ServerTest, public ::testing::WithParamInterface<PersonRecordCase> {};
+
+TEST_P(PersonRecordEndpoints, AnswerTheChosenPersonRecord) {
+    const PersonRecordCase& c = GetParam();
+    ASSERT_EQ(login("zhangsan", "123456")["infocode"], 0);
+    Json first = call(c.endpoint, c.params);
+    ASSERT_EQ(first["infocode"], 0) << first.dump();
+    Json ofFirst = c.pick(first["data"]);
+
+    ASSERT_EQ(call("queryac01/confirmaac001.do", Json{{"aac001", "3100012399"}})["data"], "OK");
+    Json second = call(c.endpoint, c.params);
+    ASSERT_EQ(second["infocode"], 0) << second.dump();
+    Json ofSecond = c.pick(second["data"]);
+    EXPECT_NE(ofSecond, ofFirst) << c.endpoint << " answers " << ofSecond.dump();
+    EXPECT_FALSE(ofSecond.is_null());
+
+    // Back to the first record: its answers again.
+    ASSERT_EQ(call("queryac01/confirmaac001.do", Json{{"aac001", "3100012345"}})["data"], "OK");
+    EXPECT_EQ(c.pick(call(c.endpoint, c.params)["data"]), ofFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PersonRecordEndpoints,
+    ::testing::Values(
+        PersonRecordCase{"Contributions", "queryac20/ac20.do", Json{{"aae003", "202501"}, {"aae140", "11"}},
+                         [](const Json& d) { return d["data"][0]["aab004"]; }},
+        PersonRecordCase{"Participation", "queryac02/ac02.do", Json::object(),
+                         [](const Json& d) { return d["data"]; }},
+        PersonRecordCase{"Card", "sbcard/sbcardquery.do", Json::object(), [](const Json& d) { return d["cardno"]; }},
+        PersonRecordCase{"MedicalAccount", "queryac20/ac20yil.do", Json{{"aae003", "202501"}},
+                         [](const Json& d) { return d["list"]; }},
+        PersonRecordCase{"MedicalSpending", "querykc24/kc24.do", Json{{"aae040", "202501"}},
+                         [](const Json& d) { return d["akc087"]; }}),
+    [](const ::testing::TestParamInfo<PersonRecordCase>& info) { return info.param.name; });
+
+TEST_F(ServerTest, APersonRecordOfAnotherUserCannotBeChosen) {
+    ASSERT_EQ(login("zhangsan", "123456")["infocode"], 0);
+    EXPECT_EQ(call("queryac01/confirmaac001.do", Json{{"aac001", "3100067890"}})["data"], "人员编号不存在");
+    // The session keeps its own record: the contributions are still zhangsan's.
+    EXPECT_EQ(call("queryac20/ac20.do", Json{{"aae003", "202501"}, {"aae140", "11"}})["data"]["data"][0]["aab004"],
+              "市第一建筑工程有限公司");
+}
+
 }  // namespace
 }  // namespace sample::testing

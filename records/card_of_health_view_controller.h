@@ -1,0 +1,78 @@
+#pragma once
+// CardOfHealthViewController: the state of the person's medical-insurance
+// card in four rows: the name and the person code from the session (the
+// person record chosen on the home tab), the card number and the card state
+// from the server. Without an answer a black notice says for 4 seconds that
+// the server cannot be reached.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/label.h"
+#include "records/record_screen.h"
+
+namespace shebao {
+
+// A row of the card table: the caption on the left half, the value (green,
+// wrapping at characters) on the right half.
+class CardOfHealthTVC : public ui::TableViewCell {
+public:
+    explicit CardOfHealthTVC(std::string reuseIdentifier = "CardOfHealthTVC");
+    std::string className() const override { return "CardOfHealthTVC"; }
+
+    void setTitlelab(const std::string& text);
+    void setDatalab(const std::string& text);
+    const std::string& titlelab() const { return titlelab_; }
+    const std::string& datalab() const { return datalab_; }
+    const std::shared_ptr<ui::Label>& lab1() const { return lab1_; }
+    const std::shared_ptr<ui::Label>& lab2() const { return lab2_; }
+
+    void layoutSubviews() override;
+
+private:
+    std::string titlelab_;
+    std::string datalab_;
+    std::shared_ptr<ui::Label> lab1_;
+    std::shared_ptr<ui::Label> lab2_;
+};
+
+class CardOfHealthViewController : public RecordScreen {
+public:
+    static constexpr int kRows = 4;
+    static constexpr double kRowHeight = 40.0;
+    static constexpr double kAlertSeconds = 4.0;
+    static const FramesByHeight kTableFrames;
+
+    std::string className() const override { return "CardOfHealthViewController"; }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+    void searchinit();
+    static std::optional<nlohmann::ordered_json> getInfoFromJson();
+    void initData();
+
+    int numberOfRowsInSection(ui::TableView&, int) override { return kRows; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
+
+    const std::vector<std::string>& titleArray() const { return titleArray_; }
+    // "code", "cardno" and "state" of the last answer.
+    const std::vector<std::string>& dataArray() const { return dataArray_; }
+
+private:
+    void takeAnswer(std::optional<nlohmann::ordered_json>& answer);
+
+    std::optional<nlohmann::ordered_json> cidinfo_;
+    nlohmann::ordered_json personInfoDic_;
+    std::vector<std::string> titleArray_;
+    std::vector<std::string> dataArray_;
+};
+
+inline constexpr const char* kCardTitle = "医保卡状态查询";
+
+}  // namespace shebao

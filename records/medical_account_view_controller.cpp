@@ -1,0 +1,178 @@
+#include "records/medical_account_view_controller.h"
+
+#include "platform/base/log.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/navigation.h"
+#include "platform/ui/screen.h"
+#include "records/answer_text.h"
+#include "records/month_wheel_picker_view.h"
+
+namespace shebao {
+
+OtherYiliaoPersonalDemandTVC::OtherYiliaoPersonalDemandTVC(std::string reuseIdentifier)
+    : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+    datelab_ = ui::make<ui::Label>();
+    datelab_->setFont(ui::Font::system(14));
+    datelab_->setTextColor(ui::Color::black());
+    declarelab_ = ui::make<ui::Label>();
+    declarelab_->setFont(ui::Font::system(11));
+    declarelab_->setTextColor(ui::Color::gray());
+    declarelab_->setText("划入 / 支出");
+    inlab_ = ui::make<ui::Label>();
+    inlab_->setFont(ui::Font::system(14));
+    inlab_->setTextColor(recordGreen());
+    inlab_->setTextAlignment(ui::TextAlignment::Right);
+    outlab_ = ui::make<ui::Label>();
+    outlab_->setFont(ui::Font::system(13));
+    outlab_->setTextColor(MedicalScreen::totalColor());
+    outlab_->setTextAlignment(ui::TextAlignment::Right);
+    for (const auto& label : {datelab_, declarelab_, inlab_, outlab_}) contentView()->addSubview(label);
+}
+
+void OtherYiliaoPersonalDemandTVC::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    double half = bounds().width() / 2;
+    double column = std::max(0.0, half - 12);
+    datelab_->setFrame({12, 5, column, 20});
+    declarelab_->setFrame({12, 25, column, 16});
+    inlab_->setFrame({half, 5, column, 20});
+    outlab_->setFrame({half, 25, column, 16});
+}
+
+const FramesByHeight YiliaoPersonIDViewController::kTableFrames{
+    {15, 240, 290, 210}, {15, 245, 290, 300}, {16, 245, 343, 397}, {20, 245, 374, 466}};
+
+YiliaoPersonIDViewController::YiliaoPersonIDViewController() : MedicalScreen("当前账户余额:", "当前帐户余额:") {}
+
+void YiliaoPersonIDViewController::viewDidLoad() {
+    MedicalScreen::viewDidLoad();
+    setTitle(kMedicalAccountTitle);
+    navigationItem()->setTitle(kMedicalAccountTitle);
+    double tableY = kTableFrames.forHeight(ui::Screen::mainBounds().height()).y();
+    BuildSearchBtn(tableY > 0 ? tableY : 245);
+
+    // The two totals on a white strip at the foot of the sums panel.
+    double width = sumView_->frame().width();
+    auto totals = ui::make<ui::View>(ui::Rect{10, 68, width - 20, std::max(0.0, sumView_->frame().height() - 76)});
+    totals->setBackgroundColor(ui::Color::white());
+    totals->setCornerRadius(6);
+    sumView_->addSubview(totals);
+    double half = (width - 20) / 2;
+    auto caption = [&](double x, const char* text) {
+        auto label = ui::make<ui::Label>(ui::Rect{x + 10, 4, half - 14, 18});
+        label->setText(text);
+        label->setFont(ui::Font::system(12));
+        label->setTextColor(ui::Color::gray());
+        totals->addSubview(label);
+        return label;
+    };
+    auto amount = [&](double x) {
+        auto label = ui::make<ui::Label>(ui::Rect{x + 10, 22, half - 14, 22});
+        label->setFont(ui::Font::boldSystem(16));
+        label->setTextColor(totalColor());
+        totals->addSubview(label);
+        return label;
+    };
+    labintotal_ = caption(0, "累计划入合并:");
+    lab3_ = amount(0);
+    labouttotal_ = caption(half, "累计支出合并:");
+    lab4_ = amount(half);
+}
+
+std::optional<nlohmann::ordered_json> YiliaoPersonIDViewController::getInfomationFromJson(const std::string& month) {
+    if (auto session = sharedFunCommon()) session->loading = false;
+    platform::log("传参为:" + month);
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    params["aae003"] = month;
+    return post("queryac20/ac20yil.do", params);
+}
+
+void YiliaoPersonIDViewController::searchinit() {
+    // The overlay's hide sequence leaves `loading` as it is here.
+    setHideLowersLoading(false);
+    std::string month = frame_.dateForYYYYMM;
+    startSearch<std::optional<nlohmann::ordered_json>>([month] { return getInfomationFromJson(month); },
+                                                       [this](auto& answer) { takeAnswer(answer); });
+}
+
+void YiliaoPersonIDViewController::takeAnswer(std::optional<nlohmann::ordered_json>& answer) {
+    cidinfo_ = std::move(answer);
+    const nlohmann::ordered_json* data = nullptr;
+    if (cidinfo_ && cidinfo_->is_object()) {
+        auto it = cidinfo_->find("data");
+        if (it != cidinfo_->end() && it->is_object()) data = &*it;
+    }
+    // Only records of this month stay on screen.
+    removeResultTable();
+    frame_.removeNoDataPanel();
+    if (!data) {
+        // No answer for this month: its sums are unknown, and the last
+        // month's must not pass for them.
+        totalOfIn_.reset();
+        totalOfOut_.reset();
+        showTotals();
+        return;
+    }
+    totalOfIn_ = 0;
+    totalOfOut_ = 0;
+    personInfoDic_ = *data;
+    if (!personInfoDic_.empty()) {
+        auto list = personInfoDic_.find("list");
+        personDetailInfoAry_ =
+            list != personInfoDic_.end() && list->is_array() ? *list : nlohmann::ordered_json::array();
+        if (personDetailInfoAry_.empty()) {
+            platform::log("没有可用数据");
+            showNoDataPanel(heightForError(ui::Screen::mainBounds().height(), 184));
+        } else {
+            CentsSum in, out;
+            for (size_t i = 0; i < personDetailInfoAry_.size(); ++i) {
+                const auto& record = personDetailInfoAry_[i];
+                const std::string which = " of record " + std::to_string(i);
+                in.add(answerValue(record, "ljhr"), "ljhr" + which);
+                out.add(answerValue(record, "ljzr"), "ljzr" + which);
+            }
+            totalOfIn_ = in.total();
+            totalOfOut_ = out.total();
+            InitData();
+        }
+    }
+    showTotals();
+}
+
+void YiliaoPersonIDViewController::showTotals() {
+    lab3_->setText(totalOfIn_ ? formatYuan(*totalOfIn_) : "");
+    lab4_->setText(totalOfOut_ ? formatYuan(*totalOfOut_) : "");
+    Cents balance = 0;
+    bool known = totalOfIn_ && totalOfOut_ && !__builtin_sub_overflow(*totalOfIn_, *totalOfOut_, &balance);
+    lab2_->setText(known ? formatYuan(balance) : "");
+}
+
+void YiliaoPersonIDViewController::InitData() {
+    makeResultTable(kTableFrames.forHeight(ui::Screen::mainBounds().height()));
+}
+
+int YiliaoPersonIDViewController::numberOfRowsInSection(ui::TableView&, int) {
+    return static_cast<int>(personDetailInfoAry_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> YiliaoPersonIDViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                                     const ui::IndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<OtherYiliaoPersonalDemandTVC>(
+        table.dequeueReusableCellWithIdentifier("OtherYiliaoPersonalDemandTVC"));
+    if (!cell) cell = std::make_shared<OtherYiliaoPersonalDemandTVC>("OtherYiliaoPersonalDemandTVC");
+    cell->setSelectionStyle(ui::CellSelectionStyle::None);
+    const nlohmann::ordered_json empty = nlohmann::ordered_json::object();
+    const auto& record = path.row >= 0 && static_cast<size_t>(path.row) < personDetailInfoAry_.size()
+                             ? personDetailInfoAry_[static_cast<size_t>(path.row)]
+                             : empty;
+    cell->datelab()->setText(answerText(record, "aae003"));
+    cell->inlab()->setText(answerText(record, "ljhr"));
+    std::string out = answerText(record, "ljzr");
+    cell->outlab()->setText(out.empty() ? "" : "-" + out);
+    cell->setBackgroundView(
+        ui::make<ui::ImageView>(ui::Rect{}, ui::Image::named(path.row == 0 ? "bor_top_gray.png" : "bor_bottom.png")));
+    cell->setNeedsLayout();
+    return cell;
+}
+
+}  // namespace shebao

@@ -1,0 +1,83 @@
+#pragma once
+// YiliaoPersonIDViewController: the medical personal account of one month:
+// one row per record (the date, the amount credited, the amount paid out)
+// and, above the list, the month's total credited, total paid out and their
+// difference as the balance. Sums are taken in whole cents.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/label.h"
+#include "records/medical_screen.h"
+#include "records/money.h"
+
+namespace shebao {
+
+// A row of the account: the date and a legend on the left, the amount
+// credited and the amount paid out on the right.
+class OtherYiliaoPersonalDemandTVC : public ui::TableViewCell {
+public:
+    explicit OtherYiliaoPersonalDemandTVC(std::string reuseIdentifier = "OtherYiliaoPersonalDemandTVC");
+    std::string className() const override { return "OtherYiliaoPersonalDemandTVC"; }
+
+    const std::shared_ptr<ui::Label>& datelab() const { return datelab_; }
+    const std::shared_ptr<ui::Label>& inlab() const { return inlab_; }
+    const std::shared_ptr<ui::Label>& outlab() const { return outlab_; }
+    const std::shared_ptr<ui::Label>& declarelab() const { return declarelab_; }
+
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::Label> datelab_;
+    std::shared_ptr<ui::Label> inlab_;
+    std::shared_ptr<ui::Label> outlab_;
+    std::shared_ptr<ui::Label> declarelab_;
+};
+
+class YiliaoPersonIDViewController : public MedicalScreen {
+public:
+    static constexpr double kRowHeight = 45.0;
+    static const FramesByHeight kTableFrames;
+
+    YiliaoPersonIDViewController();
+    std::string className() const override { return "YiliaoPersonIDViewController"; }
+
+    void viewDidLoad() override;
+    void searchinit() override;
+    static std::optional<nlohmann::ordered_json> getInfomationFromJson(const std::string& month);
+    void InitData();
+
+    int numberOfRowsInSection(ui::TableView&, int) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
+
+    const std::shared_ptr<ui::Label>& labintotal() const { return labintotal_; }
+    const std::shared_ptr<ui::Label>& lab3() const { return lab3_; }
+    const std::shared_ptr<ui::Label>& labouttotal() const { return labouttotal_; }
+    const std::shared_ptr<ui::Label>& lab4() const { return lab4_; }
+    const nlohmann::ordered_json& personDetailInfoAry() const { return personDetailInfoAry_; }
+    // The totals of the month shown, none when its search had no answer.
+    std::optional<Cents> totalOfIn() const { return totalOfIn_; }
+    std::optional<Cents> totalOfOut() const { return totalOfOut_; }
+
+private:
+    void takeAnswer(std::optional<nlohmann::ordered_json>& answer);
+    void showTotals();
+
+    std::optional<nlohmann::ordered_json> cidinfo_;
+    nlohmann::ordered_json personInfoDic_;
+    nlohmann::ordered_json personDetailInfoAry_ = nlohmann::ordered_json::array();
+    std::optional<Cents> totalOfIn_ = 0;
+    std::optional<Cents> totalOfOut_ = 0;
+    std::shared_ptr<ui::Label> labintotal_;
+    std::shared_ptr<ui::Label> lab3_;
+    std::shared_ptr<ui::Label> labouttotal_;
+    std::shared_ptr<ui::Label> lab4_;
+};
+
+inline constexpr const char* kMedicalAccountTitle = "医疗保险个人账户查询";
+
+}  // namespace shebao

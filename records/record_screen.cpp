@@ -1,0 +1,51 @@
+#include "records/record_screen.h"
+
+namespace shebao {
+
+ui::Rect FramesByHeight::forHeight(double height) const {
+    if (height == 480) return h480;
+    if (height == 568) return h568;
+    if (height == 667) return h667;
+    if (height == 736) return h736;
+    return {};
+}
+
+void RecordScreen::answerArrived() {
+    ++answersTaken_;
+    auto session = sharedFunCommon();
+    if (!session) return;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    session->hideOverlay(
+        [weak](bool) {
+            auto self = std::static_pointer_cast<RecordScreen>(weak.lock());
+            if (self && self->resultTable_) self->resultTable_->reloadData();
+        },
+        hideLowersLoading_);
+}
+
+void RecordScreen::makeResultTable(ui::Rect frame, bool scrollEnabled) {
+    removeResultTable();
+    resultTable_ = ui::make<ui::TableView>(frame, ui::TableViewStyle::Plain);
+    resultTable_->setBackgroundColor(ui::Color::clear());
+    resultTable_->setSeparatorStyle(ui::CellSeparatorStyle::None);
+    resultTable_->setSeparatorColor(ui::Color::clear());
+    resultTable_->setScrollEnabled(scrollEnabled);
+    auto self = std::static_pointer_cast<RecordScreen>(shared_from_this());
+    resultTable_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    resultTable_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    view()->addSubview(resultTable_);
+}
+
+void RecordScreen::removeResultTable() {
+    if (resultTable_) resultTable_->removeFromSuperview();
+    resultTable_.reset();
+}
+
+std::optional<nlohmann::ordered_json> RecordScreen::post(const std::string& path,
+                                                         const nlohmann::ordered_json& params) {
+    auto session = sharedFunCommon();
+    if (!session) return std::nullopt;
+    return session->PostTo(path, params, 1);
+}
+
+}  // namespace shebao
