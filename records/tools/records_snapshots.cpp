@@ -5,7 +5,9 @@
 //   records_snapshots OUTPUT_FOLDER [WIDTH HEIGHT [SCALE]]
 // (default 375 x 667 at scale 2). Writes 01-home-chooser.png, 02-home.png,
 // 03-contributions.png, 04-picker.png, 05-another-month.png and
-// 06-no-data.png; exits non-zero when a step fails.
+// 06-no-data.png, then one picture of each other record screen (07 to 11
+// as the demo user, 12 and 13 the pension screens as the retired demo user
+// "lisi"); exits non-zero when a step fails.
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "platform/ui/window.h"
 #include "records/first_view_controller.h"
 #include "records/pay_info_view_controller.h"
+#include "records/record_screen.h"
 #include "sample-server/sample_server.h"
 
 namespace {
@@ -148,6 +151,49 @@ int main(int argc, char** argv) {
     advance(0.4);
     waitFor(3);
     snap("06-no-data.png");
+
+    // Each other record screen of the home tab, opened and closed again.
+    auto openEntry = [&](size_t index, const std::string& name) -> bool {
+        home->popToRootViewControllerAnimated(false);
+        advance(0.5);
+        if (index >= first->buttons().size() || !driver.tap(first->buttons()[index])) return false;
+        advance(0.4);
+        auto record = std::dynamic_pointer_cast<shebao::RecordScreen>(home->topViewController());
+        if (!record) return false;
+        platform::RunLoop::main().runUntil([&] { return record->answersTaken() >= 1; });
+        advance(1);
+        snap(name);
+        return true;
+    };
+    const std::pair<size_t, const char*> zhangsan[] = {{0, "07-participation.png"}, {2, "08-card.png"},
+                                                       {3, "09-not-retired.png"},   {5, "10-medical-account.png"},
+                                                       {6, "11-medical-spending.png"}};
+    for (const auto& [index, name] : zhangsan) {
+        if (!openEntry(index, name)) return fail(std::string("cannot open ") + name);
+    }
+
+    // The retired demo user's pension screens.
+    home->popToRootViewControllerAnimated(false);
+    window->setRootViewController(nullptr);
+    advance(0.5);
+    login = road->askAndWait("user/login.action",
+                             shebao::Params{{"username", "lisi"}, {"password", sample::passwordDigest("654321")}}, 0);
+    if (!login || !(*login)["data"].is_object()) return fail("the retired demo user cannot log in");
+    road->fillUserFromLoginData((*login)["data"]);
+    advance(1);
+    tabs = storyboard->instantiateViewControllerWithIdentifier("MyTabbarview");
+    window->setRootViewController(tabs);
+    advance(1);
+    if (!driver.tapText(road->userPersoncode())) return fail("no person record of the retired user");
+    advance(1);
+    nav = std::dynamic_pointer_cast<ui::TabBarController>(tabs);
+    home = std::dynamic_pointer_cast<ui::NavigationController>(nav->selectedViewController());
+    first = std::dynamic_pointer_cast<shebao::FirstViewController>(home->viewControllers().front());
+    if (!first) return fail("no home screen of the retired user");
+    const std::pair<size_t, const char*> lisi[] = {{3, "12-pension-adjustment.png"}, {4, "13-pension-payment.png"}};
+    for (const auto& [index, name] : lisi) {
+        if (!openEntry(index, name)) return fail(std::string("cannot open ") + name);
+    }
 
     window->setRootViewController(nullptr);
     shebao::setSharedFunCommon(nullptr);
