@@ -9,6 +9,7 @@
 
 #include "account/account_classes.h"
 #include "app/options.h"
+#include "calculators/calculators_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/app_delegate.h"
 #include "platform/base/run_loop.h"
@@ -31,6 +32,7 @@ std::shared_ptr<ui::Window> launchApplication() {
     shebao::registerCoreAppClasses();
     shebao::registerAccountClasses();
     shebao::registerRecordScreens();
+    shebao::registerCalculatorScreens();
     static auto delegate = std::make_shared<shebao::AppDelegate>();
     delegate->application_didFinishLaunchingWithOptions();
     auto window = delegate->window();

@@ -3,36 +3,70 @@
 #include "sample-server/agency.h"
 #include "sample-server/agency_support.h"
 
-// The estimator endpoints: contribution, maternity and unemployment estimates.
+// The estimator endpoints: contribution, maternity and unemployment
+// estimates, computed from the request in integer cents by the formulas of
+// README.md ("Estimates") with the rates of data/calculators.json.
 
 namespace sample {
 using namespace detail;
 
+namespace {
+
+std::string textOr(const Json& object, const char* key, const std::string& fallback) {
+    const Json& value = member(object, key);
+    return value.is_string() ? value.get<std::string>() : fallback;
+}
+
+long long integerOr(const Json& object, const char* key, long long fallback) {
+    const Json& value = member(object, key);
+    return value.is_number_integer() ? value.get<long long>() : fallback;
+}
+
+// Cents as a JSON number of yuan with two decimals at most (876.9, 800).
+Json yuanNumber(long long cents) {
+    if (cents % 100 == 0) return cents / 100;
+    return static_cast<double>(cents) / 100.0;
+}
+
+// Cents as text without trailing zeros of the fraction ("1872", "367.58").
+std::string yuanText(long long cents) {
+    std::string text = formatCents(cents);
+    while (text.back() == '0' && text.find('.') != std::string::npos) text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
 Reply Agency::calculator(const std::string& endpoint, const Json& params) {
     const Json& wage = member(calculators_, "averageWage");
+    std::string wageText = textOr(wage, "amount", "0");
     long long wageCents = 0;
-    parseCents(member(wage, "amount").is_string() ? wage["amount"].get<std::string>() : "0", wageCents);
+    parseCents(wageText, wageCents);
+    const Json& limits = member(calculators_, "baseLimits");
+    long long lowerBase = applyRate(wageCents, parsePpm(textOr(limits, "lower", "0.60")));
+    long long upperBase = applyRate(wageCents, parsePpm(textOr(limits, "upper", "3.00")));
+    auto clampBase = [&](long long base) { return base < lowerBase ? lowerBase : base > upperBase ? upperBase : base; };
 
     if (endpoint == "func/calc/base.do") {
         // Five characters of the year the wage belongs to ("2025:"), then the wage.
-        std::string year = member(wage, "year").is_string() ? wage["year"].get<std::string>() : "0000";
-        std::string amount = member(wage, "amount").is_string() ? wage["amount"].get<std::string>() : "0";
-        return reply(ok(year.substr(0, 4) + ":" + amount));
+        std::string year = textOr(wage, "year", "0000");
+        return reply(ok(year.substr(0, 4) + ":" + wageText));
     }
     if (endpoint == "func/calc/fee.action") {
         std::string type = text(params, "aab019");
         std::string industry = text(params, "aaa149");
-        long long base = 0;
-        if (!parseCents(text(params, "aae180"), base) || base <= 0) return reply(invalid("缴费基数输入错误"));
+        long long entered = 0;
+        if (!parseCents(text(params, "aae180"), entered) || entered <= 0) return reply(invalid("缴费基数输入错误"));
+        long long base = clampBase(entered);
         Json list = Json::array();
         if (type == "企业和事业单位") {
             const Json& injury = member(calculators_, "injuryRates");
-            std::string injuryRate = member(injury, industry.c_str()).is_string()
-                                         ? injury[industry].get<std::string>()
-                                         : (member(injury, "一级").is_string() ? injury["一级"].get<std::string>() : "0");
+            const Json& industryRate = member(injury, industry.c_str());
+            if (!industryRate.is_string()) return reply(invalid("行业类别错误"));
             for (const Json& item : member(calculators_, "enterprise")) {
                 std::string unitRate = text(item, "unitRate");
-                if (unitRate == "industry") unitRate = injuryRate;
+                if (unitRate == "industry") unitRate = industryRate.get<std::string>();
                 Json entry = Json::object();
                 entry["aae140"] = text(item, "aae140");
                 entry["bce574"] = formatCents(applyRate(base, parsePpm(text(item, "personRate"))));
@@ -40,14 +74,20 @@ Reply Agency::calculator(const std::string& endpoint, const Json& params) {
                 list.push_back(std::move(entry));
             }
         } else if (type == "灵活就业人员") {
-            for (const Json& item : member(calculators_, "flexible")) {
-                long long itemBase = text(item, "base") == "wage60" ? applyRate(wageCents, 600000) : base;
-                Json entry = Json::object();
-                entry["aae140"] = text(item, "aae140");
-                entry["bce574"] = formatCents(applyRate(itemBase, parsePpm(text(item, "rate"))));
-                entry["bce572"] = "0.00";
-                list.push_back(std::move(entry));
-            }
+            const Json& rules = member(calculators_, "flexible");
+            long long pension = applyRate(base, parsePpm(textOr(rules, "pensionRate", "0")));
+            long long medicalBase = applyRate(wageCents, parsePpm(textOr(rules, "medicalBase", "0")));
+            long long medical = applyRate(medicalBase, parsePpm(textOr(rules, "medicalRate", "0")));
+            auto entry = [](const char* name, long long cents) {
+                Json e = Json::object();
+                e["aae140"] = name;
+                e["bce574"] = formatCents(cents);
+                e["bce572"] = "0.00";
+                return e;
+            };
+            list.push_back(entry("养老保险", pension));
+            list.push_back(entry("医疗保险", medical));
+            list.push_back(entry("合计", pension + medical));
         } else {
             return reply(invalid("人员类别错误"));
         }
@@ -69,28 +109,37 @@ Reply Agency::calculator(const std::string& endpoint, const Json& params) {
         if (dailyText.empty() || dailyText.size() > 9 || !allDigits(dailyText, dailyText.size())) {
             return reply(invalid("日津贴标准错误"));
         }
-        if (babiesText.empty() || babiesText.size() > 1 || !allDigits(babiesText, 1) || babiesText == "0") {
+        if (babiesText.size() != 1 || !allDigits(babiesText, 1) || babiesText == "0") {
             return reply(invalid("胎儿数错误"));
         }
-        long long daily = std::stoll(dailyText);
         int babies = std::stoi(babiesText);
-        auto number = [](const Json& v) { return v.is_number_integer() ? v.get<long long>() : 0LL; };
-        long long days = number(member(modeRule, "days"));
-        if (mode == "04") days = number(member(member(rules, "abortionDays"), text(params, "lcfs").c_str()));
+        // The daily allowance standard: the daily base within the limits
+        // of the average wage, divided by 30 days, in cents.
+        long long daily = std::stoll(dailyText) * 100;
+        long long lowerDaily = lowerBase / 30, upperDaily = upperBase / 30;
+        daily = daily < lowerDaily ? lowerDaily : daily > upperDaily ? upperDaily : daily;
+
+        long long days = integerOr(modeRule, "days", 0);
+        if (mode == "04") days = integerOr(member(rules, "abortionDays"), text(params, "lcfs").c_str(), 0);
         if (mode == "01" || mode == "02") {
-            days += (babies - 1) * number(member(rules, "perExtraBabyDays"));
-            if (text(params, "lateBirth") == "1") days += number(member(rules, "lateBirthDays"));
+            days += (babies - 1) * integerOr(rules, "perExtraBabyDays", 0);
+            if (text(params, "lateBirth") == "1") days += integerOr(rules, "lateBirthDays", 0);
         }
+        long long medical = 0;
+        parseCents(textOr(modeRule, "medical", "0"), medical);
         long long allowance = daily * days;
-        if (sex == "1") {  // the husband of the mother: paternity leave, no allowance
-            days = number(member(rules, "paternityDays"));
+        if (sex == "1") {
+            // The spouse of an insured man: his nursing leave, half the
+            // medical costs, no allowance.
+            days = integerOr(rules, "paternityDays", 0);
+            medical = applyRate(medical, parsePpm(textOr(rules, "spouseMedicalShare", "0")));
             allowance = 0;
         }
         Json data = Json::object();
-        data["syjt"] = allowance;
-        data["sylyf"] = number(member(modeRule, "medical"));
+        data["syjt"] = yuanNumber(allowance);
+        data["sylyf"] = yuanNumber(medical);
         data["cjts"] = days;
-        data["rjtbz"] = daily;
+        data["rjtbz"] = yuanNumber(daily);
         return reply(ok(std::move(data)));
     }
     if (endpoint == "func/calc/unemploy.action") {
@@ -100,26 +149,26 @@ Reply Agency::calculator(const std::string& endpoint, const Json& params) {
         if (monthsText.empty() || monthsText.size() > 4 || !allDigits(monthsText, monthsText.size())) {
             return reply(envelope(-1, "缴费月数输入错误", ""));
         }
-        if (!date.empty() && !(date.size() == 10 && date[4] == '-' && date[7] == '-')) {
+        if (!date.empty() && !(date.size() == 10 && date[4] == '-' && date[7] == '-' && allDigits(date.substr(0, 4), 4) &&
+                               allDigits(date.substr(5, 2), 2) && allDigits(date.substr(8, 2), 2))) {
             return reply(envelope(-1, "日期格式错误", ""));
         }
-        int months = std::stoi(monthsText);
+        // Whole years of contributions decide how many months are paid.
+        long long years = std::stoll(monthsText) / 12;
         long long payMonths = 0;
-        for (const Json& step : member(rules, "monthsByContribution")) {
-            if (step.is_array() && step.size() == 2 && months < step[0].get<int>()) {
+        for (const Json& step : member(rules, "monthsByYears")) {
+            if (step.is_array() && step.size() == 2 && step[0].is_number_integer() && step[1].is_number_integer() &&
+                years >= step[0].get<long long>()) {
                 payMonths = step[1].get<long long>();
-                break;
             }
         }
-        if (months < 12) return reply(envelope(1, "累计缴费不满一年，不能领取失业保险金", ""));
-        std::string standardText = text(rules, text(params, "v_AJA004") == "1" ? "farmerMonthlyStandard" : "monthlyStandard");
         long long standard = 0;
-        parseCents(standardText, standard);
+        parseCents(textOr(rules, text(params, "v_AJA004") == "1" ? "farmerMonthlyStandard" : "monthlyStandard", "0"),
+                   standard);
         Json data = Json::object();
-        data["soldierprice"] = standardText;
+        data["soldierprice"] = yuanText(standard);
         data["ffys"] = std::to_string(payMonths);
-        long long total = standard * payMonths;
-        data["farmprice"] = total % 100 == 0 ? std::to_string(total / 100) : formatCents(total);
+        data["farmprice"] = yuanText(standard * payMonths);
         return reply(ok(std::move(data)));
     }
     return unknownEndpoint();

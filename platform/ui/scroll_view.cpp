@@ -98,8 +98,9 @@ void ScrollView::scrollAnimated(Point target, bool deceleration) {
 }
 
 void ScrollView::touchesBegan(const Touches& touches) {
-    if (!scrollEnabled_ || touches.empty()) return;
-    stopAnimation();
+    if (touches.empty()) return;
+    // With scrolling off the touch is still followed: it may be a tap.
+    if (scrollEnabled_) stopAnimation();
     tracking_ = true;
     dragging_ = false;
     touchStart_ = touches.front().windowLocation;
@@ -115,6 +116,11 @@ void ScrollView::touchesMoved(const Touches& touches) {
     double dy = p.y - touchStart_.y;
     if (!dragging_) {
         if (std::hypot(dx, dy) < kDragSlop) return;
+        if (!scrollEnabled_) {
+            // A finger that moves away is no tap, and nothing scrolls.
+            tracking_ = false;
+            return;
+        }
         dragging_ = true;
         auto keep = shared_from_this();
         if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);

@@ -1,0 +1,38 @@
+#include "calculators/choose_date_view_controller.h"
+
+#include "calculators/bear_view_controller.h"
+#include "platform/ui/navigation.h"
+
+namespace shebao {
+
+void ChooseDateViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setTitle(kChooseDateTitle);
+    navigationItem()->setTitle(kChooseDateTitle);
+    auto root = view();
+    calendar_ = MonthCalendarView::create(2);
+    calendar_->setFrame({10, 75, root->bounds().width() - 20, 470});
+    root->addSubview(calendar_);
+    root->setBackgroundColor(ui::Color::rgb(235, 235, 235));
+
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    observer_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kSendTrueDateValue, [weak](const platform::Notification& n) {
+            if (auto self = std::static_pointer_cast<ChooseDateViewController>(weak.lock())) self->changenextPage(n);
+        });
+}
+
+void ChooseDateViewController::changenextPage(const platform::Notification& notification) {
+    // One day per visit: a second tap while the screen leaves changes nothing.
+    if (closing_) return;
+    closing_ = true;
+    platform::NotificationCenter::defaultCenter().post(kDateValueNotification, notification.object);
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void ChooseDateViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    setTabBarHidden(*this, true);
+}
+
+}  // namespace shebao

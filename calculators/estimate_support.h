@@ -1,0 +1,144 @@
+#pragma once
+// What the three estimate forms and their result screens share: money in
+// integer cents, values read from answers without trusting their types, the
+// plain and auto-closing alerts, the chooser list, the look of the form rows
+// and the lift that keeps an edited field above the keyboard.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/kits/list_popover_view.h"
+#include "platform/ui/control.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/view_controller.h"
+
+namespace shebao {
+
+// ---- money in integer cents ------------------------------------------------
+
+// The whole of `text` (blanks around it allowed) as a positive-or-zero amount
+// with at most two decimals: "8000", "8000.5", "0.25", ".5". Anything else
+// (letters, signs, exponents, hexadecimal, a third decimal, an empty text)
+// gives none, and so does an amount above 10^12 yuan.
+std::optional<long long> parseAmountCents(std::string_view text);
+
+// The decimal number at the start of `text` after blanks, in cents: an
+// optional sign, digits, an optional fraction rounded half away from zero to
+// two decimals; whatever follows (an exponent included) is ignored. No
+// number, or one too large to hold, gives 0.
+long long leadingCents(std::string_view text);
+
+// Cents as decimal text with trailing zeros of the fraction trimmed:
+// 411030 -> "4110.3", 80000 -> "800", 80235 -> "802.35", -5 -> "-0.05".
+std::string formatCents(long long cents);
+
+// Trims trailing "0" characters and then a trailing "." from a decimal text
+// ("2700.000000" -> "2700", "2736.500000" -> "2736.5"); "0" when nothing is
+// left. Only texts that carry a decimal point are passed to it.
+std::string changeFloat(const std::string& text);
+
+// ---- answers ------------------------------------------------------------------
+
+using AnswerValue = nlohmann::ordered_json;
+
+// A value as shown text: a text as it stands, an integer in decimal, a
+// fraction in plain decimal notation (never with an exponent), true/false as
+// "1"/"0"; null, a missing value, a list or an object as "".
+std::string shownText(const AnswerValue& value);
+// `object[key]` as shown text ("" when `object` is no object).
+std::string shownText(const AnswerValue& object, const char* key);
+// `object[key]` as cents: a number rounded to cents, a text by its leading
+// number; anything else 0.
+long long centsOf(const AnswerValue& object, const char* key);
+// `answer["data"]["list"]` when it is a list of at least `minimum` objects.
+std::optional<AnswerValue> listOfAnswer(const std::optional<AnswerValue>& answer, size_t minimum);
+
+// ---- alerts -------------------------------------------------------------------
+
+// "提示" with `message` and the button "确定".
+void showPlainAlert(const std::string& message);
+// The auto-closing notice (no title, no button, black), closed after 2 s.
+void showNotice(const std::string& message);
+
+inline constexpr const char* kNoDataMessage = "未能获取到数据";
+inline constexpr const char* kMissingBaseMessage = "请输入缴费基数";
+inline constexpr const char* kBadBaseMessage = "缴费基数应为大于0的金额，最多两位小数";
+// The result screens' title and their button back to the form.
+inline constexpr const char* kResultTitle = "计算结果";
+inline constexpr const char* kAgainTitle = "重新测算";
+inline constexpr double kNoticeSeconds = 2.0;
+
+// ---- the chooser lists ----------------------------------------------------------
+
+// Which chooser list is open now: one process-wide text, written by the
+// contribution and maternity forms before they open a list and never reset.
+std::string& currentPopoverIndex();
+
+// A list popover of `count` rows of 40 points under an empty title, 32 + 40 x
+// count high, as wide as the view less 100 points; its list does not
+// scroll. Shown centred on the window.
+std::shared_ptr<kits::ListPopoverView> showChooser(const std::shared_ptr<ui::View>& view, size_t count,
+                                                    std::weak_ptr<kits::ListPopoverDataSource> dataSource,
+                                                    std::weak_ptr<kits::ListPopoverDelegate> delegate);
+// A plain row of a chooser list showing `text`.
+std::shared_ptr<ui::TableViewCell> chooserCell(const std::string& text);
+
+// ---- the look -------------------------------------------------------------------
+
+// The estimate buttons' green (99, 205, 50), the values' green (17, 165, 0)
+// and the orange of the headings (250, 105, 10).
+ui::Color buttonGreen();
+ui::Color valueGreen();
+ui::Color headingOrange();
+// The screens' grey background.
+ui::Color formBackground();
+
+// A green button with white bold text and rounded corners (radius 10).
+std::shared_ptr<ui::Button> makeEstimateButton(const std::string& title, ui::Rect frame);
+// A row's caption: 15-point system font, black, left-aligned.
+std::shared_ptr<ui::Label> captionLabel(const std::string& text, ui::Rect frame);
+// The background image of row `row` of a list: "bor_top_gray.png" for the
+// first, "bor_bottom.png" for every other.
+std::shared_ptr<ui::ImageView> rowBackground(int row);
+// The grey arrow of a row that opens a list; it takes no touches, so a tap
+// on it selects the row.
+std::shared_ptr<ui::ImageView> rowArrow();
+// A field that only shows a value: 14 points, not editable and taking no
+// touches (a tap on it selects its row).
+std::shared_ptr<ui::TextField> valueField(ui::Rect frame, const std::string& text, ui::Color color);
+
+// The x that centres something `width` points wide on the main screen.
+double centredX(double width);
+
+// ---- the tab bar ------------------------------------------------------------------
+
+// The estimate screens take the whole screen: the home tab's bar is hidden
+// while one of them shows, and the menu shows it again.
+void setTabBarHidden(ui::ViewController& screen, bool hidden);
+
+// ---- the keyboard ----------------------------------------------------------------
+
+// The height of the phone's keyboard, the decimal pad included, in points.
+inline constexpr double kKeyboardHeight = 216;
+// Space kept between an edited field and the keyboard.
+inline constexpr double kKeyboardGap = 8;
+
+// How far `root` must move up so that `field` (inside it) stays above the
+// keyboard: 0 when it is already clear of it. Measured with `root` at its
+// resting place (origin y 0).
+double keyboardLift(const ui::View& root, const ui::View& field);
+// Moves `root` up by keyboardLift in 0.3 s (or back down when no lift is needed).
+void liftAboveKeyboard(const std::shared_ptr<ui::View>& root, const ui::View& field);
+// Puts `root` back at origin (0, 0) in 0.3 s.
+void putViewBack(const std::shared_ptr<ui::View>& root);
+
+}  // namespace shebao
