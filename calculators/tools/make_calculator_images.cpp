@@ -4,45 +4,28 @@
 //   make_calculator_images resources/images
 // The files are committed; run this again only to change them.
 
-#include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/render/canvas.h"
+#include "platform/render/drawn_images.h"
 
 namespace {
 
 using render::Canvas;
 using render::Rgba;
-using render::TextStyle;
+using render::DrawnImage;
 
 const Rgba kWhite{255, 255, 255, 1};
 const Rgba kGreen{99, 205, 50, 1};
 
-struct ImageSpec {
-    std::string name;
-    double width, height;
-    std::function<void(Canvas&)> draw;
-};
-
-TextStyle centred(double size, bool bold, Rgba color) {
-    TextStyle s;
-    s.size = size;
-    s.bold = bold;
-    s.color = color;
-    s.align = render::TextAlign::Center;
-    return s;
-}
 
 // A round badge with a short sign in it.
 void badge(Canvas& c, Rgba tint, const std::string& sign) {
     c.fillEllipse({1, 1, 30, 30}, tint);
-    c.drawText(sign, {0, 6, 32, 20}, centred(15, true, kWhite));
+    c.drawText(sign, {0, 6, 32, 20}, render::pictureText(15, true, kWhite));
 }
 
-std::vector<ImageSpec> images() {
+std::vector<DrawnImage> images() {
     return {
         {"bor_top_white", 300, 36,
          [](Canvas& c) {
@@ -78,25 +61,4 @@ std::vector<ImageSpec> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_calculator_images OUTPUT_FOLDER\n");
-        return 2;
-    }
-    std::filesystem::path dir(argv[1]);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    int failures = 0;
-    for (const auto& image : images()) {
-        for (int scale : {1, 2}) {
-            Canvas canvas(image.width, image.height, scale);
-            image.draw(canvas);
-            std::string file = image.name + (scale == 2 ? "@2x.png" : ".png");
-            if (!canvas.writePng((dir / file).string())) {
-                std::fprintf(stderr, "cannot write %s\n", (dir / file).string().c_str());
-                ++failures;
-            }
-        }
-    }
-    return failures == 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
