@@ -186,7 +186,7 @@ void BearViewController::saveTypedBase() {
     if (textFieldForPay_) str123_ = textFieldForPay_->text();
 }
 
-std::shared_ptr<ui::Button> BearViewController::addButton(const std::shared_ptr<ui::View>& to, ui::Rect frame,
+std::shared_ptr<ui::Button> BearViewController::makeButton(const std::shared_ptr<ui::View>& to, ui::Rect frame,
                                                           const char* image, void (BearViewController::*action)()) {
     auto button = ui::make<ui::Button>(frame);
     button->setImage(ui::Image::named(image));
@@ -199,25 +199,26 @@ std::shared_ptr<ui::Button> BearViewController::addButton(const std::shared_ptr<
 }
 
 void BearViewController::addBabyCount(const std::shared_ptr<ui::View>& content) {
-    addButton(content, {187, 6, 28, 28}, "ico_reduce.png", &BearViewController::reduceNumOfBaby);
+    reduceButton_ = makeButton(content, {187, 6, 28, 28}, "ico_reduce.png", &BearViewController::reduceNumOfBaby);
     labforBabyNumber_ = ui::make<ui::Label>(ui::Rect{215, 6, 42, 28});
     labforBabyNumber_->setText(std::to_string(babynumber_));
     labforBabyNumber_->setTextAlignment(ui::TextAlignment::Center);
     labforBabyNumber_->setFont(ui::Font::system(15));
     content->addSubview(labforBabyNumber_);
-    addButton(content, {258, 6, 28, 28}, "ico_add.png", &BearViewController::addNumOfBaby);
+    addButton_ = makeButton(content, {258, 6, 28, 28}, "ico_add.png", &BearViewController::addNumOfBaby);
 }
 
 void BearViewController::addMarks(const std::shared_ptr<ui::View>& content) {
     auto mark = [&](double x, const std::string& value, const char* caption, void (BearViewController::*action)()) {
-        addButton(content, {x, 6, 28, 28}, value == "0" ? "checkbox.png" : "checkbox_hover.png", action);
+        auto box = makeButton(content, {x, 6, 28, 28}, value == "0" ? "checkbox.png" : "checkbox_hover.png", action);
         auto label = ui::make<ui::Label>(ui::Rect{x + 30, 10, 70, 20});
         label->setText(caption);
         label->setFont(ui::Font::system(15));
         content->addSubview(label);
+        return box;
     };
-    mark(92, ds_, "独生标志", &BearViewController::selectkeyds);
-    mark(191, wy_, "晚育标志", &BearViewController::selectkeywy);
+    dsButton_ = mark(92, ds_, "独生标志", &BearViewController::selectkeyds);
+    wyButton_ = mark(191, wy_, "晚育标志", &BearViewController::selectkeywy);
 }
 
 std::shared_ptr<ui::TableViewCell> BearViewController::cellForRowAtIndexPath(ui::TableView&,
@@ -239,7 +240,7 @@ std::shared_ptr<ui::TableViewCell> BearViewController::cellForRowAtIndexPath(ui:
         textForBearDay_->setPlaceholder("点击选择生育日期");
         content->addSubview(textForBearDay_);
         showBirthDate();
-        addButton(content, {268, 10, 20, 20}, "ico_date.png", &BearViewController::TurnToChooseDate);
+        makeButton(content, {268, 10, 20, 20}, "ico_date.png", &BearViewController::TurnToChooseDate);
         break;
     }
     case 1: {
@@ -249,8 +250,8 @@ std::shared_ptr<ui::TableViewCell> BearViewController::cellForRowAtIndexPath(ui:
         auto woman = ui::make<ui::Label>(ui::Rect{265, 7, 25, 25});
         woman->setText("女");
         woman->setFont(ui::Font::system(14));
-        btnforSexualBoy_ = addButton(content, {170, 7, 25, 25}, "", &BearViewController::chooseManSex);
-        btnforSexualGirl_ = addButton(content, {235, 7, 25, 25}, "", &BearViewController::chooseWonanSex);
+        btnforSexualBoy_ = makeButton(content, {170, 7, 25, 25}, "", &BearViewController::chooseManSex);
+        btnforSexualGirl_ = makeButton(content, {235, 7, 25, 25}, "", &BearViewController::chooseWonanSex);
         btnforSexualBoy_->setBackgroundImage(ui::Image::named(sex_ == "1" ? "radio_h.png" : "radio_n.png"));
         btnforSexualGirl_->setBackgroundImage(ui::Image::named(sex_ == "1" ? "radio_n.png" : "radio_h.png"));
         content->addSubview(man);

@@ -117,6 +117,14 @@ public:
     const std::shared_ptr<ui::Label>& labforBabyNumber() const { return labforBabyNumber_; }
     const std::shared_ptr<ui::Button>& resultButton() const { return resultButton_; }
     const std::shared_ptr<ui::Label>& labforTitle() const { return labforTitle_; }
+    const std::shared_ptr<ui::Button>& btnforSexualBoy() const { return btnforSexualBoy_; }
+    const std::shared_ptr<ui::Button>& btnforSexualGirl() const { return btnforSexualGirl_; }
+    // The controls of the rows last built: the baby count's minus and plus,
+    // the only-child and late-birth check boxes.
+    const std::shared_ptr<ui::Button>& reduceButton() const { return reduceButton_; }
+    const std::shared_ptr<ui::Button>& addButton() const { return addButton_; }
+    const std::shared_ptr<ui::Button>& dsButton() const { return dsButton_; }
+    const std::shared_ptr<ui::Button>& wyButton() const { return wyButton_; }
     const std::shared_ptr<kits::ListPopoverView>& popover() const { return popover_; }
     const std::string& syjt() const { return syjt_; }
     const std::string& sylyf() const { return sylyf_; }
@@ -127,7 +135,7 @@ private:
     void saveTypedBase();
     void reloadForm();
     void setRows(bool nine);
-    std::shared_ptr<ui::Button> addButton(const std::shared_ptr<ui::View>& to, ui::Rect frame, const char* image,
+    std::shared_ptr<ui::Button> makeButton(const std::shared_ptr<ui::View>& to, ui::Rect frame, const char* image,
                                           void (BearViewController::*action)());
     void addBabyCount(const std::shared_ptr<ui::View>& content);
     void addMarks(const std::shared_ptr<ui::View>& content);
@@ -158,6 +166,10 @@ private:
     std::shared_ptr<ui::Label> labforBabyNumber_;
     std::shared_ptr<ui::Button> btnforSexualBoy_;
     std::shared_ptr<ui::Button> btnforSexualGirl_;
+    std::shared_ptr<ui::Button> reduceButton_;
+    std::shared_ptr<ui::Button> addButton_;
+    std::shared_ptr<ui::Button> dsButton_;
+    std::shared_ptr<ui::Button> wyButton_;
     std::shared_ptr<ui::Label> labforTitle_;
     std::shared_ptr<ui::Button> resultButton_;
     std::shared_ptr<kits::ListPopoverView> popover_;
