@@ -74,6 +74,7 @@ protected:
         openMenu();
         if (HasFatalFailure()) return nullptr;
         tap("生育待遇测算");
+        window->layoutIfNeeded();
         return top<BearViewController>();
     }
 
@@ -81,6 +82,7 @@ protected:
         openMenu();
         if (HasFatalFailure()) return nullptr;
         tap("失业金测算");
+        window->layoutIfNeeded();
         return top<LoseJobViewController>();
     }
 
