@@ -51,8 +51,7 @@ const FramesByHeight CardOfHealthViewController::kTableFrames{
 
 void CardOfHealthViewController::viewDidLoad() {
     RecordScreen::viewDidLoad();
-    setTitle(kCardTitle);
-    navigationItem()->setTitle(kCardTitle);
+    setScreenTitle(kCardTitle);
     titleArray_ = {"姓名:", "个人编号:", "医保卡号:", "医保卡状态:"};
     // The card's picture above the table.
     double width = view()->bounds().width();

@@ -91,6 +91,8 @@ void FirstViewController::buildEntry(const HomeEntry& entry, double captionY, do
                                      double fontSize) {
     double x = layout_.columnX(entry.column);
     auto button = ui::make<ui::Button>(ui::Rect{x, layout_.rowY(entry.row), layout_.width, layout_.height});
+    // Entries show only a picture: scripts find them by tag.
+    button->setTag(entryTag(entry.action));
     if (entry.grey) button->setBackgroundColor(entryGrey());
     button->setImage(ui::Image::named(entry.icon), ui::Normal);
     button->setImage(ui::Image::named(entry.highlightedIcon), ui::Highlighted);

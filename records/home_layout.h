@@ -59,6 +59,12 @@ struct HomeEntry {
 
 // The nine entries, in building order.
 const std::vector<HomeEntry>& fullMenu();
+// The tag of an entry's button: 1001 to 1009 in the order of the nine
+// entries (参保信息查询 1001, 社保缴费查询 1002, 医保卡状态 1003, 养老退休调待
+// 1004, 养老退休发放 1005, 医疗账户查询 1006, 医疗消费明细 1007, 社保服务网点
+// 1008, 社保计算器 1009), the same in both menus.
+inline int entryTag(HomeEntryAction action) { return 1001 + static_cast<int>(action); }
+
 // The two entries for users without records: service offices and estimators.
 const std::vector<HomeEntry>& shortMenu();
 // True for the statuses that get the nine entries ("2" and "3").

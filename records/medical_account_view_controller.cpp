@@ -46,8 +46,7 @@ YiliaoPersonIDViewController::YiliaoPersonIDViewController() : MedicalScreen("å½
 
 void YiliaoPersonIDViewController::viewDidLoad() {
     MedicalScreen::viewDidLoad();
-    setTitle(kMedicalAccountTitle);
-    navigationItem()->setTitle(kMedicalAccountTitle);
+    setScreenTitle(kMedicalAccountTitle);
     double tableY = kTableFrames.forHeight(ui::Screen::mainBounds().height()).y();
     BuildSearchBtn(tableY > 0 ? tableY : 245);
 

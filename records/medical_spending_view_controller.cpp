@@ -48,8 +48,7 @@ YiliaoPersonIDDetailVC::YiliaoPersonIDDetailVC() : MedicalScreen("截止到当�
 
 void YiliaoPersonIDDetailVC::viewDidLoad() {
     MedicalScreen::viewDidLoad();
-    setTitle(kMedicalSpendingTitle);
-    navigationItem()->setTitle(kMedicalSpendingTitle);
+    setScreenTitle(kMedicalSpendingTitle);
     double tableY = kTableFrames.forHeight(ui::Screen::mainBounds().height()).y();
     BuildSearchBtn(tableY > 0 ? tableY : 190);
 }

@@ -23,8 +23,7 @@ ui::Rect PayInfoViewController::tableFrameForScreenHeight(double height) { retur
 void PayInfoViewController::viewDidLoad() {
     PeriodScreen::viewDidLoad();
     searchBuild();
-    setTitle(kPayInfoTitle);
-    navigationItem()->setTitle(kPayInfoTitle);
+    setScreenTitle(kPayInfoTitle);
 }
 
 void PayInfoViewController::searchBuild() { buildSearchStrip(appGreen()); }

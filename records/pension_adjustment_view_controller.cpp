@@ -67,8 +67,7 @@ const FramesByHeight YanglaoMoveDetailViewController::kTableFrames{
 
 void YanglaoMoveDetailViewController::viewDidLoad() {
     PensionScreen::viewDidLoad();
-    setTitle(kPensionAdjustmentTitle);
-    navigationItem()->setTitle(kPensionAdjustmentTitle);
+    setScreenTitle(kPensionAdjustmentTitle);
     titleArray_ = {"调待明细", "待遇类别:", "开始年月:", "终止年月:", "金额:"};
     buildSearchStrip(appGreen());
 }

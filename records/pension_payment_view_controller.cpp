@@ -40,8 +40,7 @@ const FramesByHeight YanglaogiveoutDetailViewController::kTableFrames{
 
 void YanglaogiveoutDetailViewController::viewDidLoad() {
     PensionScreen::viewDidLoad();
-    setTitle(kPensionPaymentTitle);
-    navigationItem()->setTitle(kPensionPaymentTitle);
+    setScreenTitle(kPensionPaymentTitle);
     buildSearchStrip(appGreen());
 }
 

@@ -23,8 +23,7 @@ const FramesByHeight PersonalInsuranceVC::kTableFrames{
 
 void PersonalInsuranceVC::viewDidLoad() {
     RecordScreen::viewDidLoad();
-    setTitle(kParticipationTitle);
-    navigationItem()->setTitle(kParticipationTitle);
+    setScreenTitle(kParticipationTitle);
     personDetailInfoAry_ = nlohmann::ordered_json::array();
     buildTopBox();
 }

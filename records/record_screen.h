@@ -35,6 +35,8 @@ public:
     // How many answers (or failures) of searches have come back to the
     // screen, superseded ones included.
     std::uint64_t answersTaken() const { return answersTaken_; }
+    // How many searches the screen has started.
+    std::uint64_t searchesStarted() const { return searchGeneration_; }
     // The result table now shown (none before the first result).
     virtual std::shared_ptr<ui::TableView> resultTable() const { return resultTable_; }
 
@@ -50,6 +52,11 @@ protected:
     // With `lowerLoading` false the hide sequence leaves the road's
     // `loading` as it is.
     void setHideLowersLoading(bool lower) { hideLowersLoading_ = lower; }
+
+    // The screen's title in the navigation bar. A title too long for the
+    // bar's own title space stands in the room beside the back arrow, in a
+    // smaller font if even that is too narrow, so it is never cut short.
+    void setScreenTitle(const std::string& title);
 
     // Replaces the result table by a new, empty plain one at `frame`: clear
     // background, no separators, the screen as data source and delegate,

@@ -116,6 +116,9 @@ TEST_P(EntryTest, PushesItsScreenOntoTheHomeStack) {
     ASSERT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(nav->topViewController()->className(), GetParam().screenClass);
     EXPECT_TRUE(nav->topViewController()->isKindOfClass("BaseViewController"));
+    // The seven record entries open real record screens, no stand-ins.
+    bool record = std::string(GetParam().screenClass).find("SocialSecurity") == std::string::npos;
+    EXPECT_EQ(nav->topViewController()->isKindOfClass("RecordScreen"), record);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/text_measurer.h"
 #include "records/medical_account_view_controller.h"
 #include "records/medical_spending_view_controller.h"
 #include "records/tests/records_fixture.h"
@@ -274,6 +275,28 @@ TEST_F(MedicalTest, OnlyTheLaterOfTwoQuickMonthChoicesShows) {
     int tables = 0;
     for (const auto& v : screen->view()->subviews()) tables += v->className() == "TableView";
     EXPECT_EQ(tables, 1);
+}
+
+class NarrowMedicalTest : public MedicalTest {
+protected:
+    double screenHeight() const override { return 480; }
+};
+
+TEST_F(NarrowMedicalTest, TheLongTitleShowsWholeOnTheNarrowScreen) {
+    logIn();
+    openHome();
+    chooseFirstRecord();
+    auto screen = openSpending();
+    ASSERT_NE(screen, nullptr);
+    auto shown = driver->findByText(kMedicalSpendingTitle);
+    ASSERT_EQ(shown.size(), 1u);
+    auto label = std::dynamic_pointer_cast<ui::Label>(shown.back());
+    ASSERT_NE(label, nullptr);
+    double need = ui::textMeasurer().measure(kMedicalSpendingTitle, label->font(), 0, 1).width;
+    EXPECT_LE(need, label->frame().width());
+    EXPECT_GE(label->font().size, 12);
+    // Clear of the back arrow.
+    EXPECT_GE(label->frameInWindow().minX(), screen->backButton()->frameInWindow().maxX());
 }
 
 }  // namespace

@@ -164,6 +164,23 @@ TEST_F(PayInfoTest, ReusedCellsShowOnlyTheirOwnRow) {
     }
 }
 
+TEST_F(PayInfoTest, TheSecondPersonRecordShowsItsOwnContributions) {
+    logIn();
+    openHome();
+    chooseRecord("3100012399");
+    auto screen = openContributions();
+    ASSERT_NE(screen, nullptr);
+    // Its records end in March 2025: this month has none.
+    EXPECT_TRUE(driver->showsText("本月暂无数据!"));
+    choosePeriod(*screen, 1, 2);  // January 2025
+    waitForAnswers(*screen, 2);
+    EXPECT_EQ(server->requestsTo("queryac20/ac20.do").back().body, monthBody("202501"));
+    auto sections = tableTexts(*screen);
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0][1], "缴费单位:|市建设工程监理有限公司");
+    EXPECT_EQ(sections[0][2], "缴费基数:|4200.00");
+}
+
 class PayInfoAnswerTest : public PayInfoTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PayInfoAnswerTest, AnAnswerWithoutADataObjectShowsNothingNew) {
