@@ -19,6 +19,12 @@ std::string answerText(const nlohmann::ordered_json& object, const char* key) {
     return "";
 }
 
+const nlohmann::ordered_json* answerData(const std::optional<nlohmann::ordered_json>& answer) {
+    if (!answer || !answer->is_object()) return nullptr;
+    auto data = answer->find("data");
+    return data != answer->end() && data->is_object() ? &*data : nullptr;
+}
+
 nlohmann::ordered_json recordList(const nlohmann::ordered_json& answer) {
     if (!answer.is_object()) return nlohmann::ordered_json::array();
     auto data = answer.find("data");

@@ -11,30 +11,13 @@
 
 namespace shebao {
 
-CardOfHealthTVC::CardOfHealthTVC(std::string reuseIdentifier)
-    : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
-    lab1_ = ui::make<ui::Label>();
+CardOfHealthTVC::CardOfHealthTVC(std::string reuseIdentifier) : TitleDataTVC(std::move(reuseIdentifier)) {
     lab1_->setFont(ui::Font::system(16));
     lab1_->setTextColor(ui::Color::black());
-    lab1_->setTextAlignment(ui::TextAlignment::Left);
-    lab2_ = ui::make<ui::Label>();
     lab2_->setFont(ui::Font::system(16));
     lab2_->setTextColor(recordGreen());
-    lab2_->setTextAlignment(ui::TextAlignment::Left);
     lab2_->setNumberOfLines(0);
     lab2_->setLineBreakMode(ui::LineBreakMode::CharWrap);
-    contentView()->addSubview(lab1_);
-    contentView()->addSubview(lab2_);
-}
-
-void CardOfHealthTVC::setTitlelab(const std::string& text) {
-    titlelab_ = text;
-    setNeedsLayout();
-}
-
-void CardOfHealthTVC::setDatalab(const std::string& text) {
-    datalab_ = text;
-    setNeedsLayout();
 }
 
 void CardOfHealthTVC::layoutSubviews() {
@@ -78,11 +61,7 @@ void CardOfHealthViewController::takeAnswer(std::optional<nlohmann::ordered_json
     cidinfo_ = std::move(answer);
     // An answer without a "data" object tells nothing of the card: it counts
     // as no answer.
-    const nlohmann::ordered_json* data = nullptr;
-    if (cidinfo_ && cidinfo_->is_object()) {
-        auto it = cidinfo_->find("data");
-        if (it != cidinfo_->end() && it->is_object()) data = &*it;
-    }
+    const nlohmann::ordered_json* data = answerData(cidinfo_);
     if (!data) {
         ui::AlertView::showAutoClosing(kCannotReachServerText, kAlertSeconds);
         return;

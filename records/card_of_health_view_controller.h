@@ -12,32 +12,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/label.h"
+#include "records/record_cells.h"
 #include "records/record_screen.h"
 
 namespace shebao {
 
 // A row of the card table: the caption on the left half, the value (green,
 // wrapping at characters) on the right half.
-class CardOfHealthTVC : public ui::TableViewCell {
+class CardOfHealthTVC : public TitleDataTVC {
 public:
     explicit CardOfHealthTVC(std::string reuseIdentifier = "CardOfHealthTVC");
     std::string className() const override { return "CardOfHealthTVC"; }
 
-    void setTitlelab(const std::string& text);
-    void setDatalab(const std::string& text);
-    const std::string& titlelab() const { return titlelab_; }
-    const std::string& datalab() const { return datalab_; }
-    const std::shared_ptr<ui::Label>& lab1() const { return lab1_; }
-    const std::shared_ptr<ui::Label>& lab2() const { return lab2_; }
-
     void layoutSubviews() override;
-
-private:
-    std::string titlelab_;
-    std::string datalab_;
-    std::shared_ptr<ui::Label> lab1_;
-    std::shared_ptr<ui::Label> lab2_;
 };
 
 class CardOfHealthViewController : public RecordScreen {

@@ -42,13 +42,16 @@ void OtherYiliaoPersonalDemandTVC::layoutSubviews() {
 const FramesByHeight YiliaoPersonIDViewController::kTableFrames{
     {15, 240, 290, 210}, {15, 245, 290, 300}, {16, 245, 343, 397}, {20, 245, 374, 466}};
 
-YiliaoPersonIDViewController::YiliaoPersonIDViewController() : MedicalScreen("当前账户余额:", "当前帐户余额:") {}
+YiliaoPersonIDViewController::YiliaoPersonIDViewController()
+    : MedicalScreen({"当前账户余额:", "当前帐户余额:", "queryac20/ac20yil.do", "aae003", kTableFrames, 184}) {
+    // The overlay's hide sequence leaves `loading` as it is here.
+    setHideLowersLoading(false);
+}
 
 void YiliaoPersonIDViewController::viewDidLoad() {
     MedicalScreen::viewDidLoad();
     setScreenTitle(kMedicalAccountTitle);
-    double tableY = kTableFrames.forHeight(ui::Screen::mainBounds().height()).y();
-    BuildSearchBtn(tableY > 0 ? tableY : 245);
+    BuildSearchBtn();
 
     // The two totals on a white strip at the foot of the sums panel.
     double width = sumView_->frame().width();
@@ -78,29 +81,9 @@ void YiliaoPersonIDViewController::viewDidLoad() {
     lab4_ = amount(half);
 }
 
-std::optional<nlohmann::ordered_json> YiliaoPersonIDViewController::getInfomationFromJson(const std::string& month) {
-    if (auto session = sharedFunCommon()) session->loading = false;
-    platform::log("传参为:" + month);
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    params["aae003"] = month;
-    return post("queryac20/ac20yil.do", params);
-}
-
-void YiliaoPersonIDViewController::searchinit() {
-    // The overlay's hide sequence leaves `loading` as it is here.
-    setHideLowersLoading(false);
-    std::string month = frame_.dateForYYYYMM;
-    startSearch<std::optional<nlohmann::ordered_json>>([month] { return getInfomationFromJson(month); },
-                                                       [this](auto& answer) { takeAnswer(answer); });
-}
-
 void YiliaoPersonIDViewController::takeAnswer(std::optional<nlohmann::ordered_json>& answer) {
     cidinfo_ = std::move(answer);
-    const nlohmann::ordered_json* data = nullptr;
-    if (cidinfo_ && cidinfo_->is_object()) {
-        auto it = cidinfo_->find("data");
-        if (it != cidinfo_->end() && it->is_object()) data = &*it;
-    }
+    const nlohmann::ordered_json* data = answerData(cidinfo_);
     // Only records of this month stay on screen.
     removeResultTable();
     frame_.removeNoDataPanel();
@@ -121,7 +104,7 @@ void YiliaoPersonIDViewController::takeAnswer(std::optional<nlohmann::ordered_js
             list != personInfoDic_.end() && list->is_array() ? *list : nlohmann::ordered_json::array();
         if (personDetailInfoAry_.empty()) {
             platform::log("没有可用数据");
-            showNoDataPanel(heightForError(ui::Screen::mainBounds().height(), 184));
+            showNoDataPanel();
         } else {
             CentsSum in, out;
             for (size_t i = 0; i < personDetailInfoAry_.size(); ++i) {
@@ -146,24 +129,13 @@ void YiliaoPersonIDViewController::showTotals() {
     lab2_->setText(known ? formatYuan(balance) : "");
 }
 
-void YiliaoPersonIDViewController::InitData() {
-    makeResultTable(kTableFrames.forHeight(ui::Screen::mainBounds().height()));
-}
-
-int YiliaoPersonIDViewController::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(personDetailInfoAry_.size());
-}
-
 std::shared_ptr<ui::TableViewCell> YiliaoPersonIDViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                      const ui::IndexPath& path) {
     auto cell = std::dynamic_pointer_cast<OtherYiliaoPersonalDemandTVC>(
         table.dequeueReusableCellWithIdentifier("OtherYiliaoPersonalDemandTVC"));
     if (!cell) cell = std::make_shared<OtherYiliaoPersonalDemandTVC>("OtherYiliaoPersonalDemandTVC");
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    const nlohmann::ordered_json empty = nlohmann::ordered_json::object();
-    const auto& record = path.row >= 0 && static_cast<size_t>(path.row) < personDetailInfoAry_.size()
-                             ? personDetailInfoAry_[static_cast<size_t>(path.row)]
-                             : empty;
+    const auto& record = recordAt(path.row);
     cell->datelab()->setText(answerText(record, "aae003"));
     cell->inlab()->setText(answerText(record, "ljhr"));
     std::string out = answerText(record, "ljzr");

@@ -46,11 +46,7 @@ public:
     std::string className() const override { return "YiliaoPersonIDViewController"; }
 
     void viewDidLoad() override;
-    void searchinit() override;
-    static std::optional<nlohmann::ordered_json> getInfomationFromJson(const std::string& month);
-    void InitData();
 
-    int numberOfRowsInSection(ui::TableView&, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
 
@@ -58,18 +54,16 @@ public:
     const std::shared_ptr<ui::Label>& lab3() const { return lab3_; }
     const std::shared_ptr<ui::Label>& labouttotal() const { return labouttotal_; }
     const std::shared_ptr<ui::Label>& lab4() const { return lab4_; }
-    const nlohmann::ordered_json& personDetailInfoAry() const { return personDetailInfoAry_; }
     // The totals of the month shown, none when its search had no answer.
     std::optional<Cents> totalOfIn() const { return totalOfIn_; }
     std::optional<Cents> totalOfOut() const { return totalOfOut_; }
 
+protected:
+    void takeAnswer(std::optional<nlohmann::ordered_json>& answer) override;
+
 private:
-    void takeAnswer(std::optional<nlohmann::ordered_json>& answer);
     void showTotals();
 
-    std::optional<nlohmann::ordered_json> cidinfo_;
-    nlohmann::ordered_json personInfoDic_;
-    nlohmann::ordered_json personDetailInfoAry_ = nlohmann::ordered_json::array();
     std::optional<Cents> totalOfIn_ = 0;
     std::optional<Cents> totalOfOut_ = 0;
     std::shared_ptr<ui::Label> labintotal_;

@@ -1,10 +1,14 @@
 #pragma once
 // The base of the two medical-account screens: the lighter green strip, the
-// sums panel under it, the month's records in one table section titled with
-// the month, and the no-data panel at a height of each screen size.
+// sums panel under it, the month's search, its records in one table section
+// titled with the month, and the no-data panel at a height of each screen
+// size.
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/label.h"
 #include "records/period_screen.h"
@@ -20,9 +24,15 @@ public:
     const std::shared_ptr<ui::Label>& lab2() const { return lab2_; }
     // The month on display as text, the table's section title.
     const std::string& dateText() const { return frame_.searchDate; }
+    const nlohmann::ordered_json& personDetailInfoAry() const { return personDetailInfoAry_; }
 
     void viewDidAppear(bool animated) override;
+    // Asks for the month on display.
+    void searchinit() override;
+    // Makes the table for the screen height.
+    void InitData();
 
+    int numberOfRowsInSection(ui::TableView&, int) override;
     std::string titleForHeaderInSection(ui::TableView&, int) override { return dateText(); }
     std::optional<double> heightForHeaderInSection(ui::TableView&, int) override { return kHeaderHeight; }
 
@@ -31,24 +41,39 @@ public:
     static ui::Color totalColor() { return ui::Color::rgb(207, 104, 16); }
 
 protected:
-    // The balance caption before any choice, and what follows a chosen
-    // month's text in it after one.
-    MedicalScreen(std::string balanceCaption, std::string chosenCaptionSuffix)
-        : balanceCaption_(std::move(balanceCaption)), chosenCaptionSuffix_(std::move(chosenCaptionSuffix)) {}
+    struct Setup {
+        std::string balanceCaption;       // the balance caption before any choice
+        std::string chosenCaptionSuffix;  // follows a chosen month's text in it
+        const char* endpoint;             // the month's request
+        const char* monthKey;             // its parameter
+        FramesByHeight tableFrames;
+        double smallScreensNoDataY;       // the no-data panel's y at 480 and 568
+    };
+    explicit MedicalScreen(Setup setup) : setup_(std::move(setup)) {}
 
-    // The strip and the sums panel, which reaches down to `tableY` - 8.
-    void BuildSearchBtn(double tableY);
+    // The request for `month`, as the background task sends it.
+    static std::optional<nlohmann::ordered_json> fetch(const std::string& endpoint, const std::string& key,
+                                                       const std::string& month);
+    // The answer of the month on display.
+    virtual void takeAnswer(std::optional<nlohmann::ordered_json>& answer) = 0;
+
+    // The strip and the sums panel, which reaches down to the table - 8.
+    void BuildSearchBtn();
     void periodChosen(const std::string& text) override;
-    // The no-data panel at `y`.
-    void showNoDataPanel(double y);
+    // The no-data panel at this screen size's height.
+    void showNoDataPanel();
+    // The record of `row`; an empty object past the end.
+    const nlohmann::ordered_json& recordAt(int row) const;
 
+    std::optional<nlohmann::ordered_json> cidinfo_;
+    nlohmann::ordered_json personInfoDic_;
+    nlohmann::ordered_json personDetailInfoAry_ = nlohmann::ordered_json::array();
     std::shared_ptr<ui::View> sumView_;
     std::shared_ptr<ui::Label> lab1_;
     std::shared_ptr<ui::Label> lab2_;
 
 private:
-    std::string balanceCaption_;
-    std::string chosenCaptionSuffix_;
+    Setup setup_;
 };
 
 // The medical screens' no-data panel y by screen height.

@@ -44,27 +44,13 @@ void YiliaoPersonalIDDetailTVC::layoutSubviews() {
 const FramesByHeight YiliaoPersonIDDetailVC::kTableFrames{
     {15, 190, 290, 280}, {15, 190, 290, 368}, {16, 190, 343, 467}, {20, 190, 374, 536}};
 
-YiliaoPersonIDDetailVC::YiliaoPersonIDDetailVC() : MedicalScreen("截止到当前年月的余额:", "当前账户余额:") {}
+YiliaoPersonIDDetailVC::YiliaoPersonIDDetailVC()
+    : MedicalScreen({"截止到当前年月的余额:", "当前账户余额:", "querykc24/kc24.do", "aae040", kTableFrames, 200}) {}
 
 void YiliaoPersonIDDetailVC::viewDidLoad() {
     MedicalScreen::viewDidLoad();
     setScreenTitle(kMedicalSpendingTitle);
-    double tableY = kTableFrames.forHeight(ui::Screen::mainBounds().height()).y();
-    BuildSearchBtn(tableY > 0 ? tableY : 190);
-}
-
-std::optional<nlohmann::ordered_json> YiliaoPersonIDDetailVC::getInfomationFromJson(const std::string& month) {
-    if (auto session = sharedFunCommon()) session->loading = false;
-    platform::log("传参为:" + month);
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    params["aae040"] = month;
-    return post("querykc24/kc24.do", params);
-}
-
-void YiliaoPersonIDDetailVC::searchinit() {
-    std::string month = frame_.dateForYYYYMM;
-    startSearch<std::optional<nlohmann::ordered_json>>([month] { return getInfomationFromJson(month); },
-                                                       [this](auto& answer) { takeAnswer(answer); });
+    BuildSearchBtn();
 }
 
 void YiliaoPersonIDDetailVC::takeAnswer(std::optional<nlohmann::ordered_json>& answer) {
@@ -73,11 +59,7 @@ void YiliaoPersonIDDetailVC::takeAnswer(std::optional<nlohmann::ordered_json>& a
     removeResultTable();
     frame_.removeNoDataPanel();
     balance_.reset();
-    const nlohmann::ordered_json* data = nullptr;
-    if (cidinfo_ && cidinfo_->is_object()) {
-        auto it = cidinfo_->find("data");
-        if (it != cidinfo_->end() && it->is_object()) data = &*it;
-    }
+    const nlohmann::ordered_json* data = answerData(cidinfo_);
     if (!cidinfo_) ui::AlertView::showAutoClosing(kCannotReachServerText, kAlertSeconds);
     if (data) {
         personInfoDic_ = *data;
@@ -94,20 +76,12 @@ void YiliaoPersonIDDetailVC::takeAnswer(std::optional<nlohmann::ordered_json>& a
         }
         if (personDetailInfoAry_.empty()) {
             platform::log("没有可用数据");
-            showNoDataPanel(heightForError(ui::Screen::mainBounds().height(), 200));
+            showNoDataPanel();
         } else {
             InitData();
         }
     }
     lab2_->setText(balance_ ? formatYuan(*balance_) : "");
-}
-
-void YiliaoPersonIDDetailVC::InitData() {
-    makeResultTable(kTableFrames.forHeight(ui::Screen::mainBounds().height()));
-}
-
-int YiliaoPersonIDDetailVC::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(personDetailInfoAry_.size());
 }
 
 std::shared_ptr<ui::TableViewCell> YiliaoPersonIDDetailVC::cellForRowAtIndexPath(ui::TableView& table,
@@ -116,10 +90,7 @@ std::shared_ptr<ui::TableViewCell> YiliaoPersonIDDetailVC::cellForRowAtIndexPath
         table.dequeueReusableCellWithIdentifier("YiliaoPersonalIDDetailTVC"));
     if (!cell) cell = std::make_shared<YiliaoPersonalIDDetailTVC>("YiliaoPersonalIDDetailTVC");
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    const nlohmann::ordered_json empty = nlohmann::ordered_json::object();
-    const auto& record = path.row >= 0 && static_cast<size_t>(path.row) < personDetailInfoAry_.size()
-                             ? personDetailInfoAry_[static_cast<size_t>(path.row)]
-                             : empty;
+    const auto& record = recordAt(path.row);
     cell->titlelab()->setText(answerText(record, "aab004"));
     cell->infolab()->setText(answerText(record, "sm"));
     cell->moneylab()->setText(answerText(record, "xf"));

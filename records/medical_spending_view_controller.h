@@ -50,24 +50,17 @@ public:
     std::string className() const override { return "YiliaoPersonIDDetailVC"; }
 
     void viewDidLoad() override;
-    void searchinit() override;
-    static std::optional<nlohmann::ordered_json> getInfomationFromJson(const std::string& month);
-    void InitData();
 
-    int numberOfRowsInSection(ui::TableView&, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
 
-    const nlohmann::ordered_json& personDetailInfoAry() const { return personDetailInfoAry_; }
     // The balance of the month shown; none when it is unknown.
     std::optional<Cents> balance() const { return balance_; }
 
-private:
-    void takeAnswer(std::optional<nlohmann::ordered_json>& answer);
+protected:
+    void takeAnswer(std::optional<nlohmann::ordered_json>& answer) override;
 
-    std::optional<nlohmann::ordered_json> cidinfo_;
-    nlohmann::ordered_json personInfoDic_;
-    nlohmann::ordered_json personDetailInfoAry_ = nlohmann::ordered_json::array();
+private:
     std::optional<Cents> balance_ = 0;
 };
 

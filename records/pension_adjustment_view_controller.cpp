@@ -15,34 +15,17 @@ const ui::Font kRowFont = ui::Font::system(13);
 
 }  // namespace
 
-YanglaoMoveTVC::YanglaoMoveTVC(std::string reuseIdentifier)
-    : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+YanglaoMoveTVC::YanglaoMoveTVC(std::string reuseIdentifier) : TitleDataTVC(std::move(reuseIdentifier)) {
     _initViews();
 }
 
 void YanglaoMoveTVC::_initViews() {
-    lab1_ = ui::make<ui::Label>();
     lab1_->setFont(kRowFont);
-    lab1_->setTextAlignment(ui::TextAlignment::Left);
     lab1_->setTextColor(ui::Color::black());
-    lab2_ = ui::make<ui::Label>();
     lab2_->setFont(kRowFont);
-    lab2_->setTextAlignment(ui::TextAlignment::Left);
     lab2_->setTextColor(ui::Color::lightGray());
     lab2_->setNumberOfLines(0);
     lab2_->setLineBreakMode(ui::LineBreakMode::WordWrap);
-    contentView()->addSubview(lab1_);
-    contentView()->addSubview(lab2_);
-}
-
-void YanglaoMoveTVC::setTitlelab(const std::string& text) {
-    titlelab_ = text;
-    setNeedsLayout();
-}
-
-void YanglaoMoveTVC::setDatalab(const std::string& text) {
-    datalab_ = text;
-    setNeedsLayout();
 }
 
 ui::Size YanglaoMoveTVC::measureValue(const std::string& text, double rowWidth) {

@@ -12,14 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/label.h"
 #include "records/pension_screen.h"
+#include "records/record_cells.h"
 
 namespace shebao {
 
 // A row of the adjustment table: the caption on the left half, the value on
 // the right half, which takes up to 50 points of lines.
-class YanglaoMoveTVC : public ui::TableViewCell {
+class YanglaoMoveTVC : public TitleDataTVC {
 public:
     static constexpr double kValueTop = 12;
     static constexpr double kMaxValueHeight = 50;
@@ -27,12 +27,6 @@ public:
     explicit YanglaoMoveTVC(std::string reuseIdentifier = "YanglaoMoveTVC");
     std::string className() const override { return "YanglaoMoveTVC"; }
 
-    void setTitlelab(const std::string& text);
-    void setDatalab(const std::string& text);
-    const std::string& titlelab() const { return titlelab_; }
-    const std::string& datalab() const { return datalab_; }
-    const std::shared_ptr<ui::Label>& lab1() const { return lab1_; }
-    const std::shared_ptr<ui::Label>& lab2() const { return lab2_; }
     // The measured size of the value, at most (half the width - 20) x 50.
     ui::Size labelSize() const { return labelSize_; }
 
@@ -44,10 +38,6 @@ public:
 private:
     void _initViews();
 
-    std::shared_ptr<ui::Label> lab1_;
-    std::shared_ptr<ui::Label> lab2_;
-    std::string titlelab_;
-    std::string datalab_;
     ui::Size labelSize_;
 };
 

@@ -73,11 +73,8 @@ void PersonalInsuranceVC::takeAnswer(std::optional<nlohmann::ordered_json>& answ
     cidinfo_ = std::move(answer);
     // Without an answer, or without a "data" object, the screen keeps the
     // records it has.
-    const nlohmann::ordered_json* data = nullptr;
-    if (cidinfo_ && cidinfo_->is_object()) {
-        auto it = cidinfo_->find("data");
-        if (it != cidinfo_->end() && it->is_object() && !it->empty()) data = &*it;
-    }
+    const nlohmann::ordered_json* data = answerData(cidinfo_);
+    if (data && data->empty()) data = nullptr;
     if (data) {
         personInfoDic_ = *data;
         personDetailInfoAry_ = recordList(*cidinfo_);

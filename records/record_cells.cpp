@@ -30,6 +30,26 @@ void PayInfoTVC::layoutSubviews() {
     contentlab_->setFrame({12 + captionWidth_, 0, std::max(0.0, w - captionWidth_ - 20), h});
 }
 
+TitleDataTVC::TitleDataTVC(std::string reuseIdentifier)
+    : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+    lab1_ = ui::make<ui::Label>();
+    lab1_->setTextAlignment(ui::TextAlignment::Left);
+    lab2_ = ui::make<ui::Label>();
+    lab2_->setTextAlignment(ui::TextAlignment::Left);
+    contentView()->addSubview(lab1_);
+    contentView()->addSubview(lab2_);
+}
+
+void TitleDataTVC::setTitlelab(const std::string& text) {
+    titlelab_ = text;
+    setNeedsLayout();
+}
+
+void TitleDataTVC::setDatalab(const std::string& text) {
+    datalab_ = text;
+    setNeedsLayout();
+}
+
 personcodeTableViewCell::personcodeTableViewCell(std::string reuseIdentifier)
     : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
     for (int k = 0; k < 4; ++k) {

@@ -44,6 +44,27 @@ public:
     std::string className() const override { return "ContentForGiveOutTVC"; }
 };
 
+// A row that keeps its caption and its value as texts and shows them in
+// two labels, lab1 and lab2, which the row's class styles and lays out.
+// Setting either text asks for a new layout.
+class TitleDataTVC : public ui::TableViewCell {
+public:
+    explicit TitleDataTVC(std::string reuseIdentifier);
+
+    void setTitlelab(const std::string& text);
+    void setDatalab(const std::string& text);
+    const std::string& titlelab() const { return titlelab_; }
+    const std::string& datalab() const { return datalab_; }
+    const std::shared_ptr<ui::Label>& lab1() const { return lab1_; }
+    const std::shared_ptr<ui::Label>& lab2() const { return lab2_; }
+
+protected:
+    std::shared_ptr<ui::Label> lab1_;
+    std::shared_ptr<ui::Label> lab2_;
+    std::string titlelab_;
+    std::string datalab_;
+};
+
 // A person-record row of the chooser: four centred columns (person code,
 // name, unit number, person status). Setting a value lays the cell out again.
 class personcodeTableViewCell : public ui::TableViewCell {

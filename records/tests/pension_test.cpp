@@ -76,9 +76,11 @@ TEST_F(PensionTest, AdjustmentsOfTheYearThenOfAChosenYearInTheAnswersFieldOrder)
     EXPECT_EQ(adjustmentTexts(*screen),
               (Rows{{"调待明细|", "待遇类别:|基本养老金调整", "开始年月:|202601", "终止年月:|202612", "金额:|125.00"}}));
 
+    auto before = screen->resultTable();
+    ASSERT_NE(before, nullptr);
     choosePeriod(*screen, 1, 0);
-    // The old table goes at once.
-    EXPECT_EQ(screen->resultTable(), nullptr);
+    // The old table goes at once (the new one may be in already).
+    EXPECT_EQ(before->superview(), nullptr);
     waitForAnswers(*screen, 2);
     expectRequests("queryic13/ic13.do", {"2026", "2025"});
     EXPECT_EQ(screen->frame().searchBtn->title(), "      2025年");
