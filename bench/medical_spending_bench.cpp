@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/thousand_records.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
 #include "platform/base/run_loop.h"
@@ -46,21 +47,6 @@ std::string thousandSpendingRecords() {
                         {"xf", std::to_string(10 + i % 90) + "." + std::to_string(10 + i % 90)}});
     }
     Json answer{{"infocode", 0}, {"infomessage", ""}, {"data", {{"akc087", "7746.60"}, {"list", list}}}};
-    return answer.dump();
-}
-
-std::string thousandContributionRecords() {
-    Json list = Json::array();
-    for (int i = 0; i < 1000; ++i) {
-        list.push_back({{"aae140", "企业职工基本养老保险"},
-                        {"aab004", "市第一建筑工程有限公司第" + std::to_string(i) + "分公司"},
-                        {"aac150", "6000.00"},
-                        {"dwj", "960.00"},
-                        {"grj", "480.00"},
-                        {"aac130", "480.00"},
-                        {"aae114", "已实缴"}});
-    }
-    Json answer{{"infocode", 0}, {"infomessage", "查询成功"}, {"data", {{"data", list}}}};
     return answer.dump();
 }
 
@@ -110,7 +96,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.overrideEndpoint("querykc24/kc24.do", sample::Override::canned(thousandSpendingRecords()));
-    server.overrideEndpoint("queryac20/ac20.do", sample::Override::canned(thousandContributionRecords()));
+    server.overrideEndpoint("queryac20/ac20.do", sample::Override::canned(bench::thousandContributionRecords()));
     platform::settings().set("server.host", "127.0.0.1");
     platform::settings().set("server.port", std::to_string(server.port()));
     ui::Screen::setMainSize({375, 667});

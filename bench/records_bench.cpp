@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/thousand_records.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
 #include "platform/base/run_loop.h"
@@ -27,21 +28,6 @@
 
 namespace {
 
-std::string thousandRecords() {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (int i = 0; i < 1000; ++i) {
-        list.push_back({{"aae140", "企业职工基本养老保险"},
-                        {"aab004", "市第一建筑工程有限公司第" + std::to_string(i) + "分公司"},
-                        {"aac150", "6000.00"},
-                        {"dwj", "960.00"},
-                        {"grj", "480.00"},
-                        {"aac130", "480.00"},
-                        {"aae114", "已实缴"}});
-    }
-    nlohmann::ordered_json answer{{"infocode", 0}, {"infomessage", "查询成功"}, {"data", {{"data", list}}}};
-    return answer.dump();
-}
-
 struct Month {
     platform::UiTestClock time;
     std::unique_ptr<sample::SampleServer> server;
@@ -54,7 +40,7 @@ struct Month {
         options.log = [](const std::string&) {};
         server = std::make_unique<sample::SampleServer>(options);
         server->start(0);
-        server->overrideEndpoint("queryac20/ac20.do", sample::Override::canned(thousandRecords()));
+        server->overrideEndpoint("queryac20/ac20.do", sample::Override::canned(bench::thousandContributionRecords()));
         platform::settings().set("server.host", "127.0.0.1");
         platform::settings().set("server.port", std::to_string(server->port()));
         ui::Screen::setMainSize({375, 667});
