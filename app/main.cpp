@@ -22,6 +22,8 @@
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "records/first_view_controller.h"
+#include "services/second_view_controller.h"
+#include "web/web_classes.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ std::shared_ptr<ui::Window> launchApplication() {
     shebao::registerAccountClasses();
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
+    shebao::registerWebScreens();
+    shebao::registerServiceTabScreens();
     static auto delegate = std::make_shared<shebao::AppDelegate>();
     delegate->application_didFinishLaunchingWithOptions();
     auto window = delegate->window();

@@ -261,7 +261,11 @@ void WebShellViewController::evalJs(const std::string& script) {
     if (webView_) webView_->evaluateJavaScript(script);
 }
 
-void WebShellViewController::webViewDidFinishLoad(WebView&) { hideFailure(); }
+void WebShellViewController::webViewDidFinishLoad(WebView&) {
+    hideFailure();
+    auto plugins = pluginObjects;  // a plug-in may add another
+    for (auto& [name, plugin] : plugins) plugin->pageDidLoad();
+}
 
 void WebShellViewController::webView_didFailLoadWithError(WebView&, const std::string&) {
     showFailure(kLoadFailedText, true);

@@ -114,6 +114,9 @@ public:
     virtual std::string className() const = 0;
     // Runs once, after the plug-in was given its screen and answer channel.
     virtual void pluginInitialize() {}
+    // After every finished load of the screen's page (globals a plug-in sets
+    // in a page must be set again in each new one).
+    virtual void pageDidLoad() {}
 
     bool hasAction(const std::string& action) const { return actions_.count(action) > 0; }
     // Runs the action; false when the plug-in has none of that name.

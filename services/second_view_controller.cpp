@@ -1,0 +1,113 @@
+#include "services/second_view_controller.h"
+
+#include "platform/ui/class_registry.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/tab_bar.h"
+#include "web/second_show_view_controller.h"
+
+namespace shebao {
+namespace {
+
+ui::Color tabGreen() { return ui::Color::unit(65 / 255.0, 163 / 255.0, 25 / 255.0); }
+ui::Color entryGrey() { return ui::Color::rgb(240, 240, 240); }
+
+void styleTabItem(const std::shared_ptr<ui::TabBarItem>& item) {
+    item->setImageInsets({2, 0, -2, 0});
+    item->setImage(ui::Image::named("ico_wdld.png"));
+    item->setSelectedImage(ui::Image::named("ico_wdld_h.png"));
+}
+
+}  // namespace
+
+const std::vector<ServiceEntry>& serviceEntries() {
+    static const std::vector<ServiceEntry> entries{
+        {1, 1, "我的简历", "ico_wdjl.png", "ico_wdjl_h.png", true, "views/zqxg_viewresume.html"},
+        {2, 1, "申请记录", "ico_sqjl.png", "ico_sqjl_h.png", true, "views/zqxi_cont.html"},
+        {3, 1, "岗位查询", "ico_gwcc.png", "ico_gwcc_h.png", true, "views/zqxa_cont.html"},
+        {1, 2, "招聘会", "ico_zph.png", "ico_zph_h.png", true, "views_l3/zqxc_cont.html"},
+        {2, 2, "代理查询", "ico_dlcc.png", "ico_dlcc_h.png", true, "views/agentresult.html"},
+        {3, 2, "档案查询", "ico_dacc.png", "ico_dacc_h.png", true, "views/fileresult.html"},
+        {1, 3, "集体户口查询", "ico_hkcc.png", "ico_hkcc_h.png", false, "views/householdresult.html"},
+    };
+    return entries;
+}
+
+void SecondNavigationC::viewDidLoad() {
+    NavigationController::viewDidLoad();
+    styleTabItem(tabBarItem());
+}
+
+void SecondViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    auto root = view();
+    if (auto nav = navigationController()) nav->navigationBar()->setBarTintColor(tabGreen());
+    navigationItem()->setTitleView(ui::make<ui::ImageView>(ui::Rect{0, 0, 120, 30}, ui::Image::named("text_logo_jy.png")));
+    if (auto tabs = tabBarController()) tabs->tabBar()->setBackgroundImage(ui::Image::named("tool_bk.png"));
+
+    layout_ = HomeLayout::forScreenHeight(ui::Screen::mainBounds().height());
+    contentView_ = ui::make<ui::View>(layout_.contentFrame);
+    root->addSubview(contentView_);
+
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    carousel_ = std::make_shared<BannerCarousel>();
+    carousel_->configScrollView(root, layout_.WidthForSBPageImage, layout_.HeightForSBPageImage,
+                                {layout_.xForPageControl, layout_.HeightForPageControl});
+    BuildLayOut();
+}
+
+void SecondViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // The web screen hides the bar; back at the tab's root it shows again.
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
+}
+
+void SecondViewController::BuildLayOut() {
+    const auto& entries = serviceEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ServiceEntry& entry = entries[i];
+        double x = layout_.columnX(entry.column);
+        auto button = ui::make<ui::Button>(ui::Rect{x, layout_.rowY(entry.row), layout_.width, layout_.height});
+        if (entry.grey) button->setBackgroundColor(entryGrey());
+        button->setImage(ui::Image::named(entry.icon), ui::Normal);
+        button->setImage(ui::Image::named(entry.highlightedIcon), ui::Highlighted);
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        button->addAction(ui::TouchUpInside, [weak, i](ui::Control&) {
+            if (auto self = std::static_pointer_cast<SecondViewController>(weak.lock())) self->openPage(i);
+        });
+        // "岗位查询" has a caption 10 points wider than its button.
+        double captionWidth = layout_.width + (i == 2 ? 10 : 0);
+        auto label = ui::make<ui::Label>(
+            ui::Rect{x, layout_.captionY(entry.row), captionWidth, layout_.heightForlab});
+        label->setText(entry.caption);
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setFont(ui::Font::system(layout_.labTitSize));
+        contentView_->addSubview(label);
+        contentView_->addSubview(button);
+        buttons_.push_back(button);
+        labels_.push_back(label);
+    }
+}
+
+void SecondViewController::openPage(size_t index) {
+    if (index >= serviceEntries().size()) return;
+    auto storyboard = ui::Storyboard::named("Main");
+    if (!storyboard) return;
+    auto screen = std::dynamic_pointer_cast<SecondShowViewController>(
+        storyboard->instantiateViewControllerWithIdentifier("secondshow"));
+    auto nav = navigationController();
+    if (!screen || !nav) return;
+    screen->dict = nlohmann::json{{"pagename", serviceEntries()[index].page}};
+    nav->pushViewController(screen, true);
+}
+
+void registerServiceTabScreens() {
+    auto& registry = ui::ClassRegistry::shared();
+    registry.registerController("SecondNavigationC", "NavigationController",
+                                [] { return std::make_shared<SecondNavigationC>(); });
+    registry.registerController("SecondViewController", "ViewController",
+                                [] { return std::make_shared<SecondViewController>(); });
+}
+
+}  // namespace shebao

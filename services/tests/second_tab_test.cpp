@@ -1,0 +1,121 @@
+// The employment-service tab: its banner and seven entries as laid out for
+// each phone height, and each entry opening its page of the bundled www
+// folder in a new web screen (through the real engine under Xvfb).
+
+#include <gtest/gtest.h>
+
+#include "platform/base/ui_test_clock.h"
+#include "platform/render/painter.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/navigation.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/window.h"
+#include "platform/web/tests/web_test_support.h"
+#include "records/first_view_controller.h"
+#include "platform/ui/tab_bar.h"
+#include "services/second_view_controller.h"
+#include "web/second_show_view_controller.h"
+#include "web/web_classes.h"
+
+namespace shebao {
+namespace {
+
+struct TabFixture {
+    explicit TabFixture(ui::Size screen) {
+        registerRecordScreens();
+        registerWebScreens();
+        registerServiceTabScreens();
+        ui::Screen::setMainSize(screen);
+        window = std::make_shared<ui::Window>();
+        window->makeKeyAndVisible();
+        nav = std::dynamic_pointer_cast<ui::NavigationController>(
+            ui::Storyboard::named("Main")->instantiateViewControllerWithIdentifier("SecondNavigationC"));
+        window->setRootViewController(nav);
+        clock.idle();
+        root = std::dynamic_pointer_cast<SecondViewController>(nav->topViewController());
+    }
+    ~TabFixture() {
+        window.reset();
+        clock.idle();
+    }
+    platform::UiTestClock clock;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<SecondViewController> root;
+};
+
+struct LayoutCase {
+    double height;
+    double width;
+    ui::Rect content;
+    double button;
+    ui::Rect householdCaption;  // entry 7's caption, in the content view
+};
+
+class SecondTabLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(SecondTabLayoutTest, EntriesStandWhereTheTableSays) {
+    const LayoutCase& c = GetParam();
+    TabFixture tab({c.width, c.height});
+    ASSERT_TRUE(tab.root);
+    EXPECT_EQ(tab.nav->className(), "SecondNavigationC");
+    EXPECT_EQ(tab.nav->tabBarItem()->image().name, "ico_wdld.png");
+    EXPECT_EQ(tab.root->contentView()->frame(), c.content);
+    ASSERT_EQ(tab.root->buttons().size(), 7u);
+    ASSERT_EQ(tab.root->labels().size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(tab.root->buttons()[i]->frame().width(), c.button);
+        EXPECT_EQ(tab.root->labels()[i]->text(), serviceEntries()[i].caption);
+        EXPECT_EQ(tab.root->buttons()[i]->backgroundColor().isClear(), i == 6) << "only entry 7 has no grey";
+    }
+    EXPECT_EQ(tab.root->labels()[6]->frame(), c.householdCaption);
+    // "岗位查询" is 10 points wider than its button; "档案查询" below is not.
+    EXPECT_EQ(tab.root->labels()[2]->frame().width(), c.button + 10);
+    EXPECT_EQ(tab.root->labels()[5]->frame().width(), c.button);
+    EXPECT_EQ(tab.root->buttons()[6]->image(ui::Highlighted).name, "ico_hkcc_h.png");
+    EXPECT_EQ(tab.root->carousel()->imageArray().size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SecondTabLayoutTest,
+                         ::testing::Values(LayoutCase{480, 320, {0, 165, 320, 266}, 60, {35, 238, 60, 12}},
+                                           LayoutCase{568, 320, {0, 195, 320, 324}, 60, {35, 275, 60, 10}},
+                                           LayoutCase{667, 375, {0, 216, 375, 402}, 75, {35, 353, 75, 12}},
+                                           LayoutCase{736, 414, {0, 240, 414, 500}, 90, {35, 410, 90, 15}}));
+
+TEST(SecondTabTest, EachEntryOpensItsPageInANewWebScreen) {
+    if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
+    ui::Screen::setMainScale(2);
+    TabFixture tab({375, 667});
+    ui::Driver driver(tab.window);
+    struct Open {
+        const char* caption;
+        const char* page;
+        const char* title;
+    };
+    std::shared_ptr<SecondShowViewController> previous;
+    for (Open o : {Open{"招聘会", "views_l3/zqxc_cont.html", "招聘会"},
+                   Open{"集体户口查询", "views/householdresult.html", "集体户口查询"}}) {
+        size_t index = 0;
+        for (; index < serviceEntries().size(); ++index)
+            if (serviceEntries()[index].caption == o.caption) break;
+        ASSERT_TRUE(driver.tap(tab.root->buttons()[index])) << o.caption;
+        tab.clock.advance(1);
+        auto screen = std::dynamic_pointer_cast<SecondShowViewController>(tab.nav->topViewController());
+        ASSERT_TRUE(screen) << o.caption;
+        EXPECT_NE(screen, previous) << "a new screen for every tap";
+        EXPECT_TRUE(tab.nav->isNavigationBarHidden());
+        ASSERT_TRUE(screen->webView()->waitForPageLoad(30));
+        EXPECT_TRUE(screen->webView()->url().ends_with(std::string("/www/") + o.page)) << screen->webView()->url();
+        EXPECT_EQ(web::testing::pageValue(*screen->webView(), "document.title"), o.title);
+        // The page's own back button leaves through the plug-in.
+        EXPECT_EQ(web::testing::pageValue(*screen->webView(), "document.querySelector('.back').click(); 'clicked'"), "clicked");
+        ASSERT_TRUE(web::WebView::waitUntil([&] { return tab.nav->viewControllers().size() == 1; }, 20));
+        tab.clock.advance(1);
+        EXPECT_FALSE(tab.nav->isNavigationBarHidden()) << "back at the tab, the bar shows again";
+        previous = screen;
+    }
+}
+
+}  // namespace
+}  // namespace shebao

@@ -1,0 +1,79 @@
+#include "web/second_show_view_controller.h"
+
+#include <filesystem>
+
+#include "core/kit/xml_event_parser.h"
+#include "platform/base/log.h"
+#include "platform/ui/navigation.h"
+#include "platform/ui/storyboard.h"
+
+namespace shebao {
+
+ui::Color webScreenGreen() { return ui::Color::unit(65 / 255.0, 163 / 255.0, 25 / 255.0, 1); }
+
+std::string SecondShowViewController::configPath() const {
+    return configPath_.empty() ? ui::resourcesDirectory() + "/config.xml" : configPath_;
+}
+
+void SecondShowViewController::init() {
+    WebShellViewController::init();
+    parentController = nullptr;
+}
+
+std::optional<std::string> SecondShowViewController::getFileName() const {
+    if (!dict || !dict->is_object()) return std::nullopt;
+    auto it = dict->find("pagename");
+    if (it == dict->end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+void SecondShowViewController::loadSettingInterface() {
+    auto reader = std::make_shared<WebShellConfigParser>();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(configPath(), ec)) {
+        // Nothing is set: the screen says so and offers the way back.
+        platform::log("web: config.xml is missing");
+        configurationError = kConfigMissingText;
+        return;
+    }
+    XmlEventParser parser = XmlEventParser::withContentsOfFile(configPath());
+    configParser = reader;
+    parser.setDelegate(reader);
+    if (!parser.parse()) platform::log("web: config.xml cannot be read: " + parser.errorDescription());
+
+    pluginsMap.clear();
+    for (const auto& [service, className] : reader->pluginsDict()) {
+        std::string key = service;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        pluginsMap[key] = className;
+    }
+    startupPluginNames = reader->startupPluginNames();
+    whitelist = web::WebShellWhitelist(reader->whitelistHosts());
+    settings = reader->settings();
+    wwwFolderName = "www";
+    startPage = getFileName().value_or("");
+    if (startPage.empty()) startPage = "index.html";
+    pluginObjects.clear();
+}
+
+void SecondShowViewController::viewDidLoad() {
+    init();
+    WebShellViewController::viewDidLoad();
+}
+
+void SecondShowViewController::viewWillAppear(bool animated) {
+    WebShellViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
+}
+
+void SecondShowViewController::webViewDidFinishLoad(web::WebView& view) {
+    view.setPageBackgroundColor(webScreenGreen());
+    WebShellViewController::webViewDidFinishLoad(view);
+}
+
+void SecondShowViewController::popViewContorller() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+}  // namespace shebao
