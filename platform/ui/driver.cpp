@@ -1,5 +1,6 @@
 #include "platform/ui/driver.h"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/ui/page_content.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
@@ -280,6 +282,115 @@ DriverResult Driver::pressReturn() {
     if (!input) return DriverResult::failure("nothing takes typing (no text field is being edited)");
     input->returnKey();
     return DriverResult::success();
+}
+
+namespace {
+constexpr double kPageTimeout = 20;
+
+std::string jsString(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+std::shared_ptr<View> Driver::pageView() const {
+    auto w = window();
+    if (!w) return nullptr;
+    w->layoutIfNeeded();
+    std::shared_ptr<View> found;
+    walk(w, [&](const std::shared_ptr<View>& v) {
+        if (dynamic_cast<PageContent*>(v.get()) && onScreen(*v, *w)) found = v;
+    });
+    return found;
+}
+
+DriverResult Driver::pageTap(const std::string& target, bool bySelector) {
+    auto view = pageView();
+    auto* page = dynamic_cast<PageContent*>(view.get());
+    if (!page) return DriverResult::failure("no web page on screen");
+    if (!page->waitForPageLoad(kPageTimeout)) return DriverResult::failure("the page did not load");
+    // The element's centre in the page's viewport, after scrolling it in.
+    std::string find = bySelector ? "document.querySelector(" + jsString(target) + ")"
+                                  : "(function(t){var best=null;document.querySelectorAll('body *').forEach(function(e){"
+                                    "var s=(e.tagName=='INPUT'?e.value:e.innerText)||'';"
+                                    "if(s.trim()==t&&e.getClientRects().length)best=e;});return best;})(" +
+                                        jsString(target) + ")";
+    std::string script = "(function(){var e=" + find +
+                         ";if(!e)return 'none';e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                         "return JSON.stringify([r.left+r.width/2,r.top+r.height/2]);})()";
+    std::string error;
+    auto value = page->runPageScript(script, kPageTimeout, &error);
+    std::string what = bySelector ? "element " + target : "text "" + target + """;
+    if (!value) return DriverResult::failure("page: " + error);
+    if (*value == "none") return DriverResult::failure("no " + what + " in the page");
+    auto point = nlohmann::json::parse(*value, nullptr, false);
+    if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number())
+        return DriverResult::failure("page: no position for " + what);
+    Point at = view->convertPointToWindow({point[0].get<double>(), point[1].get<double>()});
+    auto w = window();
+    if (!view->frameInWindow().contains(at)) return DriverResult::failure(what + " is outside the page's view");
+    auto hit = w->hitTestWindow(at);
+    if (hit != view && !(hit && hit->isDescendantOf(view.get())))
+        return DriverResult::failure(what + " is covered by " + (hit ? describe(*hit) : std::string("nothing")));
+    w->sendTouch(TouchPhase::Began, at);
+    w->sendTouch(TouchPhase::Ended, at);
+    return DriverResult::success();
+}
+
+DriverResult Driver::pageType(const std::string& selector, const std::string& text) {
+    if (auto tapped = pageTap(selector, true); !tapped) return tapped;
+    // The page takes the focus on its own time; typing waits for it.
+    if (auto focused = pageWait("document.activeElement === document.querySelector(" + jsString(selector) + ")", 10);
+        !focused)
+        return DriverResult::failure("page type: the element " + selector + " took no focus");
+    return type(text);
+}
+
+DriverResult Driver::pageWait(const std::string& condition, double seconds) {
+    auto view = pageView();
+    auto* page = dynamic_cast<PageContent*>(view.get());
+    if (!page) return DriverResult::failure("no web page on screen");
+    using Steady = std::chrono::steady_clock;
+    auto end = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+    std::string last;
+    do {
+        double left = std::chrono::duration<double>(end - Steady::now()).count();
+        if (page->waitForPageLoad(std::max(0.0, left))) {
+            std::string error;
+            auto value = page->runPageScript("!!(" + condition + ")", std::max(0.05, left), &error);
+            if (value && *value == "true") return DriverResult::success();
+            last = value ? std::string() : error;
+        }
+        // Let the page and the loop run a little before asking again.
+        platform::RunLoop::main().runUntilIdle();
+        platform::RunLoop::main().waitAtMost(std::chrono::milliseconds(20));
+    } while (Steady::now() < end);
+    return DriverResult::failure("page: \"" + condition + "\" not true in time" + (last.empty() ? "" : " (" + last + ")"));
+}
+
+DriverResult Driver::waitForText(const std::string& text, double seconds) {
+    using Steady = std::chrono::steady_clock;
+    auto& loop = platform::RunLoop::main();
+    auto start = Steady::now();
+    auto end = start + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+    auto last = start;
+    for (;;) {
+        loop.runUntilIdle();
+        if (showsText(text)) return DriverResult::success();
+        auto now = Steady::now();
+        if (now >= end) return DriverResult::failure("\"" + text + "\" did not show in time");
+        auto clock = loop.clock();
+        if (clock && clock->isManual()) loop.advance(std::chrono::duration_cast<platform::Duration>(now - last));
+        last = now;
+        loop.waitAtMost(std::chrono::milliseconds(20));
+    }
+}
+
+std::string Driver::pageText() {
+    auto* page = dynamic_cast<PageContent*>(pageView().get());
+    if (!page || !page->waitForPageLoad(kPageTimeout)) return {};
+    std::string error;
+    auto value = page->runPageScript("document.body ? document.body.innerText : ''", kPageTimeout, &error);
+    return value ? *value : std::string();
 }
 
 void Driver::advance(double secs) {

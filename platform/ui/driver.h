@@ -67,6 +67,26 @@ public:
     DriverResult deleteBackward();
     DriverResult pressReturn();
 
+    // Web pages (views that show one, see page_content.h). Each finds the
+    // top page on screen, waits for its load to end and works on real time
+    // (page timers do not follow the test clock).
+    // Taps the page element showing exactly `text` (the innermost one), or
+    // with `selector` the first element matching the CSS selector, as a
+    // finger at its centre (scrolled into view first).
+    DriverResult pageTap(const std::string& target, bool bySelector = false);
+    // Taps the element `selector` and types `text` into it.
+    DriverResult pageType(const std::string& selector, const std::string& text);
+    // Waits until the script expression `condition` is true in the page.
+    DriverResult pageWait(const std::string& condition, double seconds);
+    // Waits up to `seconds` of real time until some view on screen shows
+    // `text` (for what a page starts, such as leaving it); on the manual
+    // clock the clock moves on with the real time.
+    DriverResult waitForText(const std::string& text, double seconds);
+    // The page's text as shown (document.body.innerText); "" without a page.
+    std::string pageText();
+    // The top page on screen, if any.
+    std::shared_ptr<View> pageView() const;
+
     // Moves time on: on the manual clock, advances it (timers fire in
     // order); on the steady clock, runs the loop that long.
     void advance(double seconds);

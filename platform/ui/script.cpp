@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 namespace ui {
 namespace {
 
@@ -97,6 +99,14 @@ DriverResult Script::step(const std::string& line) {
         if (!driver_.showsText(text)) return DriverResult::failure("expect \"" + text + "\": not on screen");
         return DriverResult::success();
     }
+    if (command == "page") return pageStep(arg);
+    if (command == "waitfor") {
+        size_t sp = arg.find_first_of(" \t");
+        double limit = 0;
+        if (sp == std::string::npos || !number(arg.substr(0, sp), limit) || !quoted(trim(arg.substr(sp)), text))
+            return DriverResult::failure("waitfor: expected SECONDS \"TEXT\"");
+        return driver_.waitForText(text, limit);
+    }
     if (command == "dump") {
         std::string path = arg;
         if (!path.empty() && path.front() == '"' && !quoted(arg, path)) return DriverResult::failure("dump: bad path");
@@ -105,6 +115,71 @@ DriverResult Script::step(const std::string& line) {
         return DriverResult::success();
     }
     return DriverResult::failure("unknown command \"" + command + "\"");
+}
+
+// page tap "TEXT" | page tap css "SELECTOR" | page type css "SELECTOR" "TEXT"
+// page wait SECONDS "CONDITION" | page expect "TEXT" | page text PATH
+DriverResult Script::pageStep(const std::string& line) {
+    size_t space = line.find_first_of(" \t");
+    std::string verb = line.substr(0, space);
+    std::string rest = space == std::string::npos ? std::string{} : trim(line.substr(space));
+    auto split = [](const std::string& s, std::string& head, std::string& tail) {
+        size_t sp = s.find_first_of(" \t");
+        head = s.substr(0, sp);
+        tail = sp == std::string::npos ? std::string{} : trim(s.substr(sp));
+    };
+    // Two quoted texts in a row: "A" "B".
+    auto twoQuoted = [](const std::string& s, std::string& a, std::string& b) {
+        for (size_t i = 1; i < s.size(); ++i) {
+            if (s[i] == '\\') {
+                ++i;
+                continue;
+            }
+            if (s[i] == '"') return quoted(s.substr(0, i + 1), a) && quoted(trim(s.substr(i + 1)), b);
+        }
+        return false;
+    };
+    std::string text, head, tail, selector;
+    if (verb == "tap") {
+        split(rest, head, tail);
+        if (head == "css") {
+            if (!quoted(tail, selector)) return DriverResult::failure("page tap css: expected \"SELECTOR\"");
+            return driver_.pageTap(selector, true);
+        }
+        if (!quoted(rest, text)) return DriverResult::failure("page tap: expected \"TEXT\" or css \"SELECTOR\"");
+        return driver_.pageTap(text, false);
+    }
+    if (verb == "type") {
+        split(rest, head, tail);
+        if (head != "css" || !twoQuoted(tail, selector, text))
+            return DriverResult::failure("page type: expected css \"SELECTOR\" \"TEXT\"");
+        return driver_.pageType(selector, text);
+    }
+    if (verb == "wait") {
+        split(rest, head, tail);
+        double seconds = 0;
+        if (!number(head, seconds) || !quoted(tail, text))
+            return DriverResult::failure("page wait: expected SECONDS \"CONDITION\"");
+        return driver_.pageWait(text, seconds);
+    }
+    if (verb == "expect") {
+        if (!quoted(rest, text)) return DriverResult::failure("page expect: expected \"TEXT\"");
+        // The page answers taps and typing on its own time: wait a while.
+        std::string literal = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!driver_.pageWait("document.body && document.body.innerText.indexOf(" + literal + ") >= 0", 10))
+            return DriverResult::failure("page expect \"" + text + "\": not in the page");
+        return DriverResult::success();
+    }
+    if (verb == "text") {
+        std::string path = rest;
+        if (!path.empty() && path.front() == '"' && !quoted(rest, path)) return DriverResult::failure("page text: bad path");
+        if (path.empty()) return DriverResult::failure("page text: expected PATH");
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << driver_.pageText() << '\n';
+        if (!out) return DriverResult::failure("page text: cannot write " + path);
+        return DriverResult::success();
+    }
+    return DriverResult::failure("page: unknown step \"" + verb + "\"");
 }
 
 ScriptResult Script::run(const std::string& text) {

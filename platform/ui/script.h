@@ -11,6 +11,10 @@
 //   idle                run the work that is ready
 //   expect "提示"       fail unless some view on screen shows this text
 //   dump out/a.json     write the window's view tree as JSON
+//   page tap "TEXT"     tap an element of the web page on screen (also:
+//                       page tap css "SEL", page type css "SEL" "TEXT",
+//                       page wait SECONDS "CONDITION", page expect "TEXT",
+//                       page text PATH)
 //
 // Each step is followed by running the ready work, then the step hook.
 
@@ -43,6 +47,7 @@ public:
 
 private:
     DriverResult step(const std::string& line);
+    DriverResult pageStep(const std::string& line);
     Driver& driver_;
     StepHook hook_;
 };

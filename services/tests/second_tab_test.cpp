@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/base/ui_test_clock.h"
 #include "platform/render/painter.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/script.h"
+#include <filesystem>
+#include <cstdlib>
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
@@ -116,6 +121,52 @@ TEST(SecondTabTest, EachEntryOpensItsPageInANewWebScreen) {
         previous = screen;
     }
 }
+
+// The tab's UI script, with snapshots of the tab and of a page at two sizes.
+struct ScriptCase {
+    double width, height;
+    const char* tap;  // the job search entry on this screen
+};
+
+class SecondTabScriptTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(SecondTabScriptTest, TheTabsScriptWalksAPageAndBack) {
+    if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
+    ui::Screen::setMainScale(2);
+    render::installTextMeasurer();
+    const ScriptCase& c = GetParam();
+    TabFixture tab({c.width, c.height});
+    std::string dir = std::string(std::getenv("XDG_CONFIG_HOME")) + "/snapshots";
+    std::filesystem::create_directories(dir);
+    std::string size = std::to_string(int(c.width)) + "x" + std::to_string(int(c.height));
+    ASSERT_TRUE(render::writeSnapshot(*tab.window, 2, dir + "/tab-" + size + ".png"));
+
+    std::ifstream in(std::string(std::getenv("SHEBAO_RESOURCES")) + "/employment.script");
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(text.empty());
+    // The entry's place differs by screen; the rest of the script is the same.
+    size_t at = text.find("tap @302,273");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 12, c.tap);
+    ui::Driver driver(tab.window);
+    ui::Script script(driver);
+    bool pageShot = false;
+    script.setStepHook([&](int, const std::string& command) {
+        if (command.rfind("page expect", 0) == 0 && !pageShot) {
+            // Let the page draw what the last steps changed, then keep a picture.
+            web::WebView::waitUntil([] { return false; }, 0.3);
+            pageShot = render::writeSnapshot(*tab.window, 2, dir + "/page-" + size + ".png");
+        }
+    });
+    ui::ScriptResult result = script.run(text);
+    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(pageShot);
+    EXPECT_EQ(tab.nav->viewControllers().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SecondTabScriptTest,
+                         ::testing::Values(ScriptCase{320, 480, "tap @255,210"},
+                                           ScriptCase{375, 667, "tap @302,273"}));
 
 }  // namespace
 }  // namespace shebao

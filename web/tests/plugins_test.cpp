@@ -193,8 +193,9 @@ TEST_F(PluginsTest, ToastsStandWhereAskedAndEachRemovesItself) {
     auto top = driver.viewWithText("上方");
     auto bottom = driver.viewWithText("下方");
     ASSERT_TRUE(top && bottom);
-    ui::Rect topToast = top->superview()->frame();
-    ui::Rect bottomToast = bottom->superview()->frame();
+    auto firstToast = top->superview(), secondToast = bottom->superview();
+    ui::Rect topToast = firstToast->frame();
+    ui::Rect bottomToast = secondToast->frame();
     EXPECT_DOUBLE_EQ(topToast.minY(), 10);
     EXPECT_DOUBLE_EQ(bottomToast.maxY(), host->bounds().height() - 10) << "position 5 is the bottom";
     EXPECT_DOUBLE_EQ(topToast.midX(), host->bounds().width() / 2);
@@ -204,12 +205,12 @@ TEST_F(PluginsTest, ToastsStandWhereAskedAndEachRemovesItself) {
 
     // The short one: 0.2 in, 1.0 shown, 0.2 out; the long one stays 3 s.
     clock.advance(1.1);
-    EXPECT_TRUE(top->superview()->superview()) << "still fading out";
+    EXPECT_TRUE(firstToast->superview()) << "still fading out";
     clock.advance(0.2);
-    EXPECT_FALSE(top->superview()->superview()) << "the first toast removed itself";
-    EXPECT_TRUE(bottom->superview()->superview()) << "the second is still shown";
+    EXPECT_FALSE(firstToast->superview()) << "the first toast removed itself";
+    EXPECT_TRUE(secondToast->superview()) << "the second is still shown";
     clock.advance(2.0);
-    EXPECT_FALSE(bottom->superview()->superview());
+    EXPECT_FALSE(secondToast->superview());
 }
 
 TEST_F(PluginsTest, TextMessagesGoThroughTheComposerOrAnAlert) {
