@@ -317,6 +317,17 @@ INSTANTIATE_TEST_SUITE_P(Lifts, LoginKeyboardLiftTest,
                                            LiftCase{"Low736", 736, 400, -169}),
                          [](const ::testing::TestParamInfo<LiftCase>& info) { return info.param.name; });
 
+// A fast typist (or a paste, or a script) presses return before the lift
+// has shown its first frame: the view still ends where it was.
+TEST_F(LoginScreenTest, ReturnBeforeTheLiftMovesLeavesTheViewInPlace) {
+    auto screen = loginScreen();
+    ASSERT_TRUE(driver->tap(screen->passwordTextfield()));
+    ASSERT_TRUE(driver->type("123456\n"));
+    driver->advance(0.5);
+    EXPECT_EQ(screen->view()->frame().origin.y, 0);
+    EXPECT_FALSE(screen->passwordTextfield()->isFirstResponder());
+}
+
 TEST_F(LoginScreenTest, ATouchOutsideTheFieldsPutsTheKeyboardAwayAndTheViewBack) {
     auto screen = loginScreen();
     ASSERT_TRUE(driver->tap(screen->passwordTextfield()));

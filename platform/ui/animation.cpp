@@ -211,6 +211,15 @@ void willChangeAnimatedProperty(View* view, AnimatedProperty property, const Ani
     }
 }
 
+bool animatesProperty(const View* view, AnimatedProperty property) {
+    for (auto& g : running()) {
+        for (auto& t : g->tracks) {
+            if (t.key == view && t.property == property && !t.dropped && !g->done) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace detail
 
 void animate(double duration, std::function<void()> changes, std::function<void(bool)> completion) {

@@ -62,11 +62,12 @@ bool View::isKindOfClass(const std::string& name) const {
 }
 
 void View::setFrame(const Rect& frame) {
-    if (frame == frame_) return;
+    if (frame == frame_ && !detail::animatesProperty(this, detail::AnimatedProperty::Frame)) return;
     detail::AnimatedValue from, to;
     from.frame = frame_;
     to.frame = frame;
     detail::willChangeAnimatedProperty(this, detail::AnimatedProperty::Frame, from, to);
+    if (frame == frame_) return;
     bool resized = frame.size != frame_.size;
     frame_ = frame;
     if (resized) setNeedsLayout();
@@ -102,11 +103,12 @@ void View::setBackgroundColor(const Color& color) {
 
 void View::setAlpha(double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
-    if (alpha == alpha_) return;
+    if (alpha == alpha_ && !detail::animatesProperty(this, detail::AnimatedProperty::Alpha)) return;
     detail::AnimatedValue from, to;
     from.alpha = alpha_;
     to.alpha = alpha;
     detail::willChangeAnimatedProperty(this, detail::AnimatedProperty::Alpha, from, to);
+    if (alpha == alpha_) return;
     alpha_ = alpha;
     setNeedsDisplay();
 }
@@ -118,11 +120,12 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setTransform(const Transform& transform) {
-    if (transform == transform_) return;
+    if (transform == transform_ && !detail::animatesProperty(this, detail::AnimatedProperty::Transform)) return;
     detail::AnimatedValue from, to;
     from.transform = transform_;
     to.transform = transform;
     detail::willChangeAnimatedProperty(this, detail::AnimatedProperty::Transform, from, to);
+    if (transform == transform_) return;
     transform_ = transform;
     setNeedsDisplay();
 }

@@ -51,4 +51,10 @@ struct AnimatedValue {
 void willChangeAnimatedProperty(View* view, AnimatedProperty property, const AnimatedValue& from,
                                 const AnimatedValue& to);
 
+// True while a running animation moves `property` of `view`. A setter given
+// the value the view shows now still reports it then: the shown value is
+// the start of an animation that has not moved yet, and setting it must
+// stop that animation like any other change.
+bool animatesProperty(const View* view, AnimatedProperty property);
+
 }  // namespace ui::detail

@@ -100,6 +100,35 @@ TEST_F(AnimationTest, ADirectChangeWinsOverARunningAnimation) {
     EXPECT_EQ(completions, std::vector<bool>{true});
 }
 
+// A property set to the value it shows now (the start of an animation that
+// has not yet moved) still stops that animation, directly or animated.
+TEST_F(AnimationTest, SettingTheShownValueStopsARunningAnimationOfIt) {
+    const Rect home{0, 0, 320, 100};
+    for (bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "direct");
+        animate(0.3, [&] { view->setFrame({0, -102, 320, 100}); });
+        animate(0.3, [&] { view->setAlpha(0.2); });
+        animate(0.3, [&] { view->setTransform(Transform::scale(0.5)); });
+        ASSERT_EQ(view->frame(), home);
+        if (animated) {
+            animate(0.3, [&] {
+                view->setFrame(home);
+                view->setAlpha(1);
+                view->setTransform(Transform());
+            });
+        } else {
+            view->setFrame(home);
+            view->setAlpha(1);
+            view->setTransform(Transform());
+        }
+        time.advance(0.5);
+        EXPECT_EQ(view->frame(), home);
+        EXPECT_EQ(view->alpha(), 1.0);
+        EXPECT_EQ(view->transform(), Transform());
+        EXPECT_FALSE(isAnimating(*view));
+    }
+}
+
 TEST_F(AnimationTest, ZeroDurationOrNoAnimatableChangeCompletesOnTheNextTurn) {
     animate(0, [&] { view->setAlpha(0.5); }, record());
     EXPECT_EQ(view->alpha(), 0.5);
