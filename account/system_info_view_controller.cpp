@@ -34,16 +34,6 @@ SytemInfoTableViewCell::SytemInfoTableViewCell(std::string reuseIdentifier)
     contentView()->addSubview(labForText_);
 }
 
-void FixedTableView::touchesEnded(const ui::Touches& touches) {
-    // With scrolling off the scroll view does not track the touch, so the
-    // lifted finger is the tap here.
-    if (!isScrollEnabled()) {
-        tapped(touches);
-        return;
-    }
-    ui::TableView::touchesEnded(touches);
-}
-
 void SystemInfoViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     InitData();
@@ -64,7 +54,7 @@ void SystemInfoViewController::InitData() {
     root->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     double width = root->bounds().size.width;
     double top = ui::kStatusBarHeight + ui::kNavigationBarHeight + 15;
-    contentForShow_ = ui::make<FixedTableView>(ui::Rect{10, top, width - 20, 44 * 3});
+    contentForShow_ = ui::make<ui::TableView>(ui::Rect{10, top, width - 20, 44 * 3});
     auto self = std::static_pointer_cast<SystemInfoViewController>(shared_from_this());
     contentForShow_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     contentForShow_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));

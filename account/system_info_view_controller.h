@@ -32,13 +32,6 @@ private:
     std::shared_ptr<ui::ImageView> imgView_;
 };
 
-// A table that never scrolls but still takes taps on its rows.
-class FixedTableView : public ui::TableView {
-public:
-    using ui::TableView::TableView;
-    void touchesEnded(const ui::Touches& touches) override;
-};
-
 class SystemInfoViewController : public BaseViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate {
@@ -64,12 +57,12 @@ public:
     // and makes a new "Loginnavigation" the window's root.
     void logOut();
 
-    const std::shared_ptr<FixedTableView>& contentForShow() const { return contentForShow_; }
+    const std::shared_ptr<ui::TableView>& contentForShow() const { return contentForShow_; }
     const std::vector<std::string>& arrayForlab() const { return arrayForlab_; }
     const std::vector<std::string>& arrayForImgView() const { return arrayForImgView_; }
 
 private:
-    std::shared_ptr<FixedTableView> contentForShow_;
+    std::shared_ptr<ui::TableView> contentForShow_;
     std::vector<std::string> arrayForlab_;
     std::vector<std::string> arrayForImgView_;
     std::vector<platform::ObserverToken> observers_;

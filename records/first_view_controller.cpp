@@ -167,8 +167,7 @@ void FirstViewController::personcodeselect() {
     popover_->setDelegate(std::weak_ptr<kits::ListPopoverDelegate>(self));
     popover_->setDatasource(std::weak_ptr<kits::ListPopoverDataSource>(self));
     popover_->setItems({"个人编号", "姓名", "单位编号", "人员状态"});
-    // The two rows always fit, so the list never moves. Scrolling stays on:
-    // the platform's table takes row taps only while it may scroll.
+    popover_->listView()->setScrollEnabled(false);
     popover_->setTitle("请选择：");
     if (!session) return;
 

@@ -183,6 +183,7 @@ TEST_P(ChooserCountTest, OffersAtMostTwoRecordsAndNoneWithoutRecords) {
     EXPECT_EQ(std::static_pointer_cast<ui::ImageView>(first->backgroundView())->image().name, "bor_top_gray.png");
     EXPECT_EQ(list->rectForRowAtIndexPath({0, 0}).height(), 30);
     EXPECT_EQ(list->maximumContentOffset().y, 0);
+    EXPECT_FALSE(list->isScrollEnabled());  // a fixed list; its rows still take taps
     // The popover's own frame, centred on the window.
     EXPECT_EQ(home->popover()->frame().size, (ui::Size{window->bounds().width() - 20, 153}));
 }

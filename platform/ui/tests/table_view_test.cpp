@@ -130,6 +130,20 @@ TEST_F(TableTest, ADragScrollsWithDelegateCallsInOrderAndIsNoTap) {
     EXPECT_EQ(table->contentOffset().y, 0);
 }
 
+// A table whose scrolling is off (a short fixed list) still takes taps on
+// its rows; a finger moving on it scrolls nothing and is no tap.
+TEST_F(TableTest, WithScrollingOffATapStillSelectsTheRowAndADragMovesNothing) {
+    table->setScrollEnabled(false);
+    window->sendTouch(TouchPhase::Began, {100, 160});
+    window->sendTouch(TouchPhase::Ended, {100, 160});
+    EXPECT_EQ(rows->selected, std::vector<IndexPath>{(IndexPath{0, 2})});
+
+    drag({100, 400}, {100, 200});
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_TRUE(rows->scrollEvents.empty());
+    EXPECT_EQ(rows->selected, std::vector<IndexPath>{(IndexPath{0, 2})});
+}
+
 class PagingTest : public ::testing::Test {
 protected:
     platform::UiTestClock time;
