@@ -66,7 +66,9 @@ void FunCommon::showPopup(const std::string& message) {
     auto screen = controller();
     if (!screen) return;
     auto popup = std::make_shared<kits::TextPopup>(message);
-    popup->showInView(screen->view(), ui::Point{160, effectiveHeight() - 80}, 1.0);
+    // Centred across the screen it is shown on, whatever the phone's width.
+    auto view = screen->view();
+    popup->showInView(view, ui::Point{view->frame().width() / 2, effectiveHeight() - 80}, 1.0);
     std::lock_guard lock(mutex_);
     popup_ = std::move(popup);
 }

@@ -2,6 +2,7 @@
 
 #include "core/app/loading_overlay.h"
 #include "core/app/tests/road_fixture.h"
+#include "platform/kits/text_popup.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -105,6 +106,26 @@ TEST_F(Overlay, BeforeTheFirstLoginTheOverlayAndPopupsTakeTheScreensHeight) {
     road->showPopup("网络没有链接");
     EXPECT_TRUE(shows("网络没有链接"));
 }
+
+class PopupPlace : public RoadFixture, public ::testing::WithParamInterface<ui::Size> {};
+
+// The text popup stands centred across the screen it is shown on, 80 points
+// above the bottom, on every phone width.
+TEST_P(PopupPlace, IsCentredOnTheScreensWidth) {
+    const ui::Size size = GetParam();
+    screen->view()->setFrame({0, 0, size.width, size.height});
+    road->heigth = size.height;
+    road->showPopup("请检查你的网络设置,稍后重试");
+    auto popup = road->popup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->superview(), screen->view());
+    EXPECT_DOUBLE_EQ(popup->center().x, size.width / 2);
+    EXPECT_DOUBLE_EQ(popup->center().y, size.height - 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PopupPlace,
+                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}),
+                         [](const auto& info) { return std::to_string(int(info.param.width)); });
 
 TEST_F(Overlay, HideWithNoOverlayChangesNothing) {
     road->hideOverlay();
