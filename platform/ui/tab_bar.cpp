@@ -167,11 +167,8 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
 
 void TabBarController::refreshItems() {
     std::vector<std::shared_ptr<TabBarItem>> items;
-    for (auto& c : tabs_) {
-        // A tab's screen sets up its item when it loads.
-        c->view();
-        items.push_back(c->tabBarItem());
-    }
+    // Only the items: a tab's screen loads when its tab is first shown.
+    for (auto& c : tabs_) items.push_back(c->tabBarItem());
     tabBar()->setItems(items);
     tabBar()->setSelectedIndex(selected_);
 }

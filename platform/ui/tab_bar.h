@@ -1,6 +1,8 @@
 #pragma once
 // Tab bar controller: one screen per tab, chosen by the tab bar at the
-// bottom of the screen (49 points), which lies over the screens' views.
+// bottom of the screen (49 points), which lies over the screens' views. A
+// tab's screen loads when its tab is first shown; the bar shows the items
+// the tabs have before that (the storyboard sets them).
 
 #include <functional>
 #include <memory>

@@ -201,7 +201,9 @@ TEST_F(NavigationTest, TabsSwitchWithLifeCycleAndShowTheirItems) {
     tabs->setViewControllers({firstNav, second});
     log.clear();
     window->setRootViewController(tabs);
-    EXPECT_EQ(take(), (std::vector<std::string>{"t2.load", "a.willAppear", "a.didAppear"}));
+    // The second tab's screen is not loaded before its tab is shown.
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.willAppear", "a.didAppear"}));
+    EXPECT_FALSE(second->isViewLoaded());
     auto bar = tabs->tabBar();
     window->layoutIfNeeded();
     EXPECT_EQ(bar->frame(), (Rect{0, 431, 320, 49}));
@@ -212,7 +214,13 @@ TEST_F(NavigationTest, TabsSwitchWithLifeCycleAndShowTheirItems) {
     window->sendTouch(TouchPhase::Began, {240, 450});
     window->sendTouch(TouchPhase::Ended, {240, 450});
     EXPECT_EQ(tabs->selectedIndex(), 1);
-    EXPECT_EQ(take(), (std::vector<std::string>{"a.willDisappear", "t2.willAppear", "a.didDisappear", "t2.didAppear"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"t2.load", "a.willDisappear", "t2.willAppear", "a.didDisappear",
+                                                "t2.didAppear"}));
+    // Shown again later, it is not loaded again.
+    tabs->setSelectedIndex(0);
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"t2.willDisappear", "a.willAppear", "t2.didDisappear", "a.didAppear",
+                                                "a.willDisappear", "t2.willAppear", "a.didDisappear", "t2.didAppear"}));
     EXPECT_EQ(bar->buttons()[0]->imageView()->image().name, "ico_wdsb.png");
     EXPECT_EQ(a->tabBarController(), tabs);
     tabs->setSelectedIndex(5);  // out of range: nothing
