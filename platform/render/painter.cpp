@@ -10,6 +10,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
@@ -203,6 +204,21 @@ void drawActivityIndicator(const ui::ActivityIndicatorView& view, Canvas& canvas
     }
 }
 
+// Page dots: 7 points wide, 16 apart, centred in the control; the current
+// page's dot in its own colour.
+void drawPageControl(const ui::PageControl& dots, Canvas& canvas, const Rect& box) {
+    int pages = dots.numberOfPages();
+    if (pages <= 0 || (pages == 1 && dots.hidesForSinglePage())) return;
+    constexpr double kDot = 7, kPitch = 16;
+    double x = box.x + (box.width - (pages - 1) * kPitch - kDot) / 2;
+    double y = box.y + (box.height - kDot) / 2;
+    for (int i = 0; i < pages; ++i, x += kPitch) {
+        bool current = i == dots.currentPage();
+        Rgba color = rgba(current ? dots.currentPageIndicatorTintColor() : dots.pageIndicatorTintColor());
+        canvas.fillEllipse({x, y, kDot, kDot}, color);
+    }
+}
+
 // A custom button that has no look of its own for the pressed state shows
 // its parts dimmed while pressed.
 bool dimsWhenPressed(const ui::View& view) {
@@ -274,6 +290,8 @@ void drawContent(const ui::View& view, Canvas& canvas, const Rect& box) {
         drawImageView(*image, canvas, box);
     } else if (auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view)) {
         drawActivityIndicator(*spinner, canvas, box);
+    } else if (auto* dots = dynamic_cast<const ui::PageControl*>(&view)) {
+        drawPageControl(*dots, canvas, box);
     }
 }
 

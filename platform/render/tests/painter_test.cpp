@@ -16,6 +16,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
@@ -329,6 +330,37 @@ TEST_F(PainterTest, ImageViewContentModes) {
     EXPECT_EQ(at(205, 105).r, 255);   // 20 x 10 at the centre only
     EXPECT_EQ(at(50, 350).r, 0);
     EXPECT_EQ(at(50, 310).r, 255);    // 100 x 50 band in the middle
+}
+
+// Page dots sit centred in the control, 16 points apart; the current page's
+// dot has its own colour and follows the current page.
+TEST_F(PainterTest, PageControlDrawsADotPerPageWithTheCurrentOneMarked) {
+    auto dots = ui::make<ui::PageControl>(ui::Rect{100, 300, 100, 37});
+    dots->setNumberOfPages(4);
+    dots->setCurrentPage(1);
+    dots->setCurrentPageIndicatorTintColor(ui::Color::rgb(99, 205, 50));
+    dots->setPageIndicatorTintColor(ui::Color::rgb(128, 128, 128));
+    root->addSubview(dots);
+    // Dot centres: 150 - 24, -8, +8, +24 across, 318.5 down.
+    const double xs[] = {126, 142, 158, 174};
+    auto colourAt = [&](double x) {
+        Pixel p = at(x, 318.5);
+        return std::vector<int>{p.r, p.g, p.b};
+    };
+    for (int page = 0; page < 4; ++page) {
+        dots->setCurrentPage(page);
+        for (int i = 0; i < 4; ++i) {
+            std::vector<int> expected = i == page ? std::vector<int>{99, 205, 50} : std::vector<int>{128, 128, 128};
+            EXPECT_EQ(colourAt(xs[i]), expected) << "page " << page << ", dot " << i;
+        }
+    }
+    // Between the dots and beyond them the root shows.
+    EXPECT_EQ(colourAt(134), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(colourAt(115), (std::vector<int>{255, 255, 255}));
+    // One page with hidesForSinglePage: no dot.
+    dots->setNumberOfPages(1);
+    dots->setHidesForSinglePage(true);
+    EXPECT_EQ(colourAt(150), (std::vector<int>{255, 255, 255}));
 }
 
 TEST_F(PainterTest, MissingImageIsAPlaceholderBox) {
