@@ -234,6 +234,15 @@ void PhoneWindow::handle(const void* raw) {
         points(e.button.x, e.button.y, x, y);
         if (sink_) sink_->touchUp(x, y);
         break;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.windowID != id() || !sink_) break;
+        // A notch of the wheel moves the content about three lines.
+        constexpr double kPointsPerNotch = 40;
+        double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        points(e.wheel.mouseX, e.wheel.mouseY, x, y);
+        sink_->wheel(x, y, flip * e.wheel.preciseX * kPointsPerNotch, -flip * e.wheel.preciseY * kPointsPerNotch);
+        break;
+    }
     case SDL_TEXTINPUT:
         // A character typed with ctrl held is a shortcut, not text.
         if (SDL_GetModState() & KMOD_CTRL) break;

@@ -34,6 +34,9 @@ public:
     // the clipboard's text on paste (ctrl+V).
     virtual void text(const std::string& utf8) = 0;
     virtual void key(Key key) = 0;
+    // The mouse wheel or a touchpad at (x, y) moved the content by
+    // (dx, dy) points; positive towards the content's end (down, right).
+    virtual void wheel(double /*x*/, double /*y*/, double /*dx*/, double /*dy*/) {}
     // The window was closed.
     virtual void closed() = 0;
 };

@@ -31,6 +31,8 @@ void UiInput::touchDown(double x, double y) { window_->sendTouch(ui::TouchPhase:
 void UiInput::touchMoved(double x, double y) { window_->sendTouch(ui::TouchPhase::Moved, {x, y}); }
 void UiInput::touchUp(double x, double y) { window_->sendTouch(ui::TouchPhase::Ended, {x, y}); }
 
+void UiInput::wheel(double x, double y, double dx, double dy) { window_->sendWheel({x, y}, {dx, dy}); }
+
 void UiInput::text(const std::string& utf8) {
     if (auto* input = textInput()) input->insertText(utf8);
 }

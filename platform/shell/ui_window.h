@@ -17,7 +17,7 @@ namespace shell {
 
 // Sends window input into the UI model: mouse to touches, typed and pasted
 // text to the first responder, backspace, return, tab (the next text field)
-// and escape (ends editing).
+// and escape (ends editing), the wheel to the scroll view under the pointer.
 class UiInput final : public InputSink {
 public:
     explicit UiInput(std::shared_ptr<ui::Window> window, std::function<void()> onClose = {});
@@ -27,6 +27,7 @@ public:
     void touchUp(double x, double y) override;
     void text(const std::string& utf8) override;
     void key(Key key) override;
+    void wheel(double x, double y, double dx, double dy) override;
     void closed() override;
 
 private:

@@ -27,15 +27,68 @@ void ScrollView::setContentSize(Size size) {
     setNeedsDisplay();
 }
 
+void ScrollView::setContentInset(EdgeInsets inset) {
+    if (inset == contentInset_) return;
+    contentInset_ = inset;
+    keepWithinLimits();
+}
+
+void ScrollView::setBarInsets(EdgeInsets insets) {
+    if (insets == barInsets_) return;
+    barInsets_ = insets;
+    keepWithinLimits();
+}
+
+EdgeInsets ScrollView::adjustedContentInset() const {
+    return {contentInset_.top + barInsets_.top, contentInset_.left + barInsets_.left,
+            contentInset_.bottom + barInsets_.bottom, contentInset_.right + barInsets_.right};
+}
+
+void ScrollView::keepWithinLimits() {
+    if (tracking_ || animationTimer_) return;  // a drag or a scroll in progress settles by itself
+    moveTo(clamp(contentOffset()));
+}
+
 Point ScrollView::maximumContentOffset() const {
-    double maxX = std::max(-contentInset_.left, contentSize_.width + contentInset_.right - bounds().width());
-    double maxY = std::max(-contentInset_.top, contentSize_.height + contentInset_.bottom - bounds().height());
+    EdgeInsets inset = adjustedContentInset();
+    double maxX = std::max(-inset.left, contentSize_.width + inset.right - bounds().width());
+    double maxY = std::max(-inset.top, contentSize_.height + inset.bottom - bounds().height());
     return {maxX, maxY};
 }
 
 Point ScrollView::clamp(Point p) const {
     Point max = maximumContentOffset();
-    return {std::clamp(p.x, -contentInset_.left, max.x), std::clamp(p.y, -contentInset_.top, max.y)};
+    EdgeInsets inset = adjustedContentInset();
+    return {std::clamp(p.x, -inset.left, max.x), std::clamp(p.y, -inset.top, max.y)};
+}
+
+bool ScrollView::scrollByWheel(Point delta) {
+    if (!scrollEnabled_ || tracking_) return false;
+    Point from = contentOffset();
+    Point max = maximumContentOffset();
+    EdgeInsets inset = adjustedContentInset();
+    // A plain wheel turns up and down: content that moves only sideways
+    // takes it sideways.
+    if (delta.x == 0 && max.y <= -inset.top && max.x > -inset.left) std::swap(delta.x, delta.y);
+    Point target;
+    if (paging_) {
+        // One page per turn, settling like a flick; turns that come while
+        // the page moves belong to the same turn.
+        if (animationTimer_) return false;
+        auto page = [](double offset, double step, double size) {
+            if (size <= 0 || step == 0) return offset;
+            return (std::round(offset / size) + (step > 0 ? 1 : -1)) * size;
+        };
+        target = clamp({page(from.x, delta.x, bounds().width()), page(from.y, delta.y, bounds().height())});
+        if (target == from) return false;
+        scrollAnimated(target, true);
+        return true;
+    }
+    target = clamp({from.x + delta.x, from.y + delta.y});
+    if (target == from) return false;
+    stopAnimation();
+    moveTo(target);
+    return true;
 }
 
 void ScrollView::moveTo(Point p) {
@@ -127,8 +180,9 @@ void ScrollView::touchesMoved(const Touches& touches) {
     }
     // Scroll only along an axis that has room.
     Point max = maximumContentOffset();
-    bool horizontal = max.x > -contentInset_.left;
-    bool vertical = max.y > -contentInset_.top;
+    EdgeInsets inset = adjustedContentInset();
+    bool horizontal = max.x > -inset.left;
+    bool vertical = max.y > -inset.top;
     Point target{horizontal ? offsetStart_.x - dx : offsetStart_.x, vertical ? offsetStart_.y - dy : offsetStart_.y};
     moveTo(clamp(target));
 }

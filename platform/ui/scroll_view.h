@@ -39,9 +39,21 @@ public:
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
     EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(EdgeInsets inset) { contentInset_ = inset; }
+    void setContentInset(EdgeInsets inset);
+    // The part of the view that a bar lies over (set by the view controller
+    // that adjusts its scroll views' insets): scrolling goes that much
+    // further, so the content's end can come out from under the bar.
+    EdgeInsets barInsets() const { return barInsets_; }
+    void setBarInsets(EdgeInsets insets);
+    // contentInset and barInsets together: what scrolling obeys.
+    EdgeInsets adjustedContentInset() const;
     // The largest offset the content allows.
     Point maximumContentOffset() const;
+
+    // A mouse wheel or touchpad over the view moves the content by `delta`
+    // points (positive: towards the content's end), within its limits; a
+    // paging view turns one page. Answers whether the offset changed.
+    bool scrollByWheel(Point delta);
 
     bool isPagingEnabled() const { return paging_; }
     void setPagingEnabled(bool paging) { paging_ = paging; }
@@ -79,8 +91,12 @@ private:
     void scrollAnimated(Point target, bool deceleration);
     void stopAnimation();
 
+    // After an inset change the offset stays within the new limits.
+    void keepWithinLimits();
+
     Size contentSize_;
     EdgeInsets contentInset_;
+    EdgeInsets barInsets_;
     bool paging_ = false;
     bool scrollEnabled_ = true;
     bool bounces_ = true;

@@ -309,6 +309,9 @@ void View::layoutIfNeeded() {
         needsLayout_ = false;
         layoutSubviews();
     }
+    // A screen's scroll views follow the bars over them on every pass: a
+    // table added later or a bar that moved needs no layout request.
+    if (auto controller = viewController_.lock()) controller->adjustScrollViewInsets();
     auto children = subviews_;
     for (auto& sub : children) sub->layoutIfNeeded();
 }

@@ -1,12 +1,14 @@
 #include "platform/ui/view_controller.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/animation.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/display.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
@@ -254,6 +256,23 @@ bool ViewController::performSegueWithIdentifier(const std::string& identifier, R
     prepareForSegue(*segue, sender);
     segue->perform();
     return true;
+}
+
+void ViewController::adjustScrollViewInsets() {
+    if (!view_) return;
+    // Where the tab bar begins, in window coordinates (none: no bar on screen).
+    std::optional<double> barTop;
+    if (auto tabs = tabBarController(); adjustsInsets_ && tabs && tabs->isViewLoaded()) {
+        auto bar = tabs->tabBar();
+        if (bar->window() && !bar->isHidden() && bar->alpha() >= 0.01) barTop = bar->frameInWindow().y();
+    }
+    for (const auto& sub : view_->subviews()) {
+        auto* scroll = dynamic_cast<ScrollView*>(sub.get());
+        if (!scroll) continue;
+        double covered = 0;
+        if (barTop && !scroll->isPagingEnabled()) covered = std::max(0.0, scroll->frameInWindow().maxY() - *barTop);
+        scroll->setBarInsets({0, 0, covered, 0});
+    }
 }
 
 }  // namespace ui

@@ -52,9 +52,15 @@ public:
     std::shared_ptr<NavigationItem> navigationItem();
     // What a tab bar shows for this screen (made on first use).
     std::shared_ptr<TabBarItem> tabBarItem();
-    // Kept for screens that switch it off; the model never insets content.
+    // When on (the default), each scroll view directly in the view that
+    // the tab bar lies over gets that much bottom inset (its barInsets), so
+    // its last row can be scrolled out from under the bar. Paging views
+    // keep whole pages and get none. Screens that place their scroll views
+    // themselves switch it off.
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsInsets_ = adjusts; }
+    // Brings those insets up to date; runs on every layout pass of the view.
+    void adjustScrollViewInsets();
 
     // Containers.
     std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/display.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
 namespace ui {
@@ -82,6 +83,14 @@ void Window::didAddSubview(View* view) {
 
 void Window::layoutSubviews() {
     if (alertLayer_) alertLayer_->setFrame(bounds());
+}
+
+bool Window::sendWheel(Point location, Point delta) {
+    auto keep = shared_from_this();
+    for (auto view = hitTest(location); view; view = view->superview()) {
+        if (auto* scroll = dynamic_cast<ScrollView*>(view.get()); scroll && scroll->scrollByWheel(delta)) return true;
+    }
+    return false;
 }
 
 std::shared_ptr<View> Window::sendTouch(TouchPhase phase, Point location) {

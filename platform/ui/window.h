@@ -37,6 +37,10 @@ public:
     // A touch in window coordinates. The view hit on Began gets the whole
     // touch sequence. Answers the view that was hit on Began (nullptr: none).
     std::shared_ptr<View> sendTouch(TouchPhase phase, Point location);
+    // A mouse wheel or touchpad at `location` turned by `delta` points
+    // (positive: towards the content's end): the innermost scroll view under
+    // it that can move takes it. Answers whether something scrolled.
+    bool sendWheel(Point location, Point delta);
     // The view a touch at `location` would go to now.
     std::shared_ptr<View> hitTestWindow(Point location) { return hitTest(location); }
 

@@ -287,6 +287,47 @@ TEST_P(PayInfoFrameTest, TheTableHasTheFrameOfTheScreenHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, PayInfoFrameTest, ::testing::Values(568.0, 736.0));
 
+class PayInfoReachTest : public PayInfoTest, public ::testing::WithParamInterface<double> {
+protected:
+    double screenHeight() const override { return GetParam(); }
+};
+
+// The month's last row (the third insurance's "缴费情况") comes out from
+// under the tab bar, by finger and by the mouse wheel, at every height.
+TEST_P(PayInfoReachTest, TheLastRowCanBeScrolledOutFromUnderTheTabBar) {
+    logIn();
+    openHome();
+    chooseFirstRecord();
+    auto screen = openContributions();
+    ASSERT_NE(screen, nullptr);
+    auto table = screen->contentTableView();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->numberOfSections(), 3);
+    const ui::IndexPath last{2, table->numberOfRowsInSection(2) - 1};
+    const double barTop = tabs->tabBar()->frameInWindow().y();
+    auto lastRowBottom = [&] {
+        window->layoutIfNeeded();
+        ui::Rect row = table->rectForRowAtIndexPath(last);
+        return table->convertPointToWindow({0, row.maxY()}).y;
+    };
+    ASSERT_GT(lastRowBottom(), barTop);
+
+    ui::Point middle = table->frameInWindow().center();
+    for (int i = 0; i < 8; ++i) {
+        auto dragged = driver->drag(middle, {middle.x, middle.y - 200});
+        ASSERT_TRUE(dragged) << dragged.reason;
+    }
+    EXPECT_LE(lastRowBottom(), barTop);
+    EXPECT_GT(lastRowBottom(), barTop - 20);  // and no further than its end
+
+    table->setContentOffset({0, 0});
+    for (int i = 0; i < 40 && window->sendWheel(middle, {0, 40}); ++i) {
+    }
+    EXPECT_LE(lastRowBottom(), barTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, PayInfoReachTest, ::testing::Values(480.0, 568.0, 667.0, 736.0));
+
 TEST(PayInfoTableFrames, FollowTheScreenHeight) {
     EXPECT_EQ(PayInfoViewController::tableFrameForScreenHeight(480), (ui::Rect{15, 105, 290, 352}));
     EXPECT_EQ(PayInfoViewController::tableFrameForScreenHeight(667), (ui::Rect{16, 105, 343, 550}));

@@ -29,6 +29,10 @@ struct Recorder : InputSink {
         events.push_back(std::string("key ") + names[static_cast<int>(k)]);
     }
     void closed() override { events.push_back("closed"); }
+    void wheel(double x, double y, double dx, double dy) override {
+        add("wheel", x, y);
+        events.back() += " by " + std::to_string(int(dx)) + "," + std::to_string(int(dy));
+    }
     void add(const char* what, double x, double y) {
         events.push_back(std::string(what) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
     }
@@ -121,6 +125,33 @@ TEST_F(PhoneWindowTest, KeysTextAndPasteGoToTheSink) {
     window->pumpEvents();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"text 社保", "key backspace", "key return", "key tab",
                                                          "text 粘贴的内容"}));
+}
+
+// A wheel notch moves about 40 points, towards the content's end when the
+// wheel is turned towards the user; the pointer's place comes in points.
+TEST_F(PhoneWindowTest, WheelGoesToTheSinkInPointsAtThePointer) {
+    auto wheel = [&](float dx, float dy, Uint32 direction) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window->id();
+        e.wheel.preciseX = dx;
+        e.wheel.preciseY = dy;
+        e.wheel.direction = direction;
+        e.wheel.mouseX = 200;
+        e.wheel.mouseY = 100;
+        return e;
+    };
+    push(wheel(0, -1, SDL_MOUSEWHEEL_NORMAL));   // towards the user: down the content
+    push(wheel(0, 2, SDL_MOUSEWHEEL_NORMAL));    // away: back up, two notches
+    push(wheel(0.5, 0, SDL_MOUSEWHEEL_NORMAL));  // a touchpad sideways
+    push(wheel(0, 1, SDL_MOUSEWHEEL_FLIPPED));   // "natural" scrolling reports it reversed
+    SDL_Event other = wheel(0, 1, SDL_MOUSEWHEEL_NORMAL);
+    other.wheel.windowID = window->id() + 1;     // another window's wheel
+    push(other);
+    window->pumpEvents();
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"wheel 100,50 by 0,40", "wheel 100,50 by 0,-80",
+                                                         "wheel 100,50 by 20,0", "wheel 100,50 by 0,40"}));
 }
 
 TEST_F(PhoneWindowTest, ClosingTheWindowIsReported) {

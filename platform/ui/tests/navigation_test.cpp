@@ -5,6 +5,7 @@
 
 #include "platform/base/ui_test_clock.h"
 #include "platform/ui/navigation.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 
@@ -225,6 +226,50 @@ TEST_F(NavigationTest, TabsSwitchWithLifeCycleAndShowTheirItems) {
     EXPECT_EQ(a->tabBarController(), tabs);
     tabs->setSelectedIndex(5);  // out of range: nothing
     EXPECT_EQ(tabs->selectedIndex(), 1);
+}
+
+// A scroll view that the tab bar lies over scrolls that much further, so
+// its end can come out from under the bar; the inset follows the bar and
+// the view's frame on every layout pass.
+TEST_F(NavigationTest, AScrollViewUnderTheTabBarGetsTheCoveredPartAsBottomInset) {
+    auto list = make<ScrollView>(Rect{0, 64, 320, 416});  // down to 480; the bar begins at 431
+    list->setContentSize({320, 1000});
+    auto pages = make<ScrollView>(Rect{0, 300, 320, 180});
+    pages->setPagingEnabled(true);
+    pages->setContentSize({960, 180});
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    nav->pushViewController(b, false);
+    window->layoutIfNeeded();
+    // Added after the screen was laid out, as a list that comes with an answer.
+    b->view()->addSubview(list);
+    b->view()->addSubview(pages);
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->barInsets(), (EdgeInsets{0, 0, 49, 0}));
+    EXPECT_EQ(list->maximumContentOffset().y, 1000 - 416 + 49);
+    EXPECT_EQ(pages->barInsets(), EdgeInsets{});  // whole pages, no vertical play
+    EXPECT_EQ(pages->maximumContentOffset().y, 0);
+
+    // A list scrolled to its end stays within the limit when the bar goes.
+    list->setContentOffset(list->maximumContentOffset());
+    tabs->tabBar()->setHidden(true);
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->barInsets(), EdgeInsets{});
+    EXPECT_EQ(list->contentOffset().y, 1000 - 416);
+    tabs->tabBar()->setHidden(false);
+
+    // A shorter list clear of the bar needs none, nor one of a screen whose
+    // adjustment is off.
+    list->setFrame({0, 64, 320, 300});
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->barInsets(), EdgeInsets{});
+    list->setFrame({0, 64, 320, 416});
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->barInsets().bottom, 49);
+    b->setAutomaticallyAdjustsScrollViewInsets(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->barInsets(), EdgeInsets{});
 }
 
 }  // namespace

@@ -144,6 +144,24 @@ TEST_F(TableTest, WithScrollingOffATapStillSelectsTheRowAndADragMovesNothing) {
     EXPECT_EQ(rows->selected, std::vector<IndexPath>{(IndexPath{0, 2})});
 }
 
+// The wheel scrolls the scroll view under the pointer, within its limits.
+TEST_F(TableTest, TheWheelScrollsTheTableUnderThePointer) {
+    EXPECT_TRUE(window->sendWheel({100, 200}, {0, 40}));
+    EXPECT_EQ(table->contentOffset().y, 40);
+    EXPECT_EQ(rows->scrollEvents, std::vector<std::string>{"scroll"});
+    EXPECT_TRUE(window->sendWheel({100, 200}, {0, -400}));
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_FALSE(window->sendWheel({100, 200}, {0, -40}));  // already at the top
+    EXPECT_FALSE(window->sendWheel({100, 30}, {0, 40}));    // above the table: nothing to scroll
+    table->setContentOffset({0, 440000 - 416 - 10});
+    EXPECT_TRUE(window->sendWheel({100, 200}, {0, 40}));
+    EXPECT_EQ(table->contentOffset().y, 440000 - 416);
+    // A table that does not scroll takes no wheel either.
+    table->setScrollEnabled(false);
+    EXPECT_FALSE(window->sendWheel({100, 200}, {0, -40}));
+    EXPECT_TRUE(rows->selected.empty());
+}
+
 class PagingTest : public ::testing::Test {
 protected:
     platform::UiTestClock time;
@@ -195,6 +213,20 @@ TEST_F(PagingTest, AnimatedScrollingRunsOnTheClock) {
     drag(300, 100);
     time.advance(0.3);
     EXPECT_EQ(banner->contentOffset().x, 960);
+}
+
+// Over a paging view a wheel turn is one page, settled on the clock like a
+// flick; a plain up-and-down wheel turns pages that lie side by side.
+TEST_F(PagingTest, AWheelTurnIsOnePage) {
+    EXPECT_TRUE(window->sendWheel({100, 100}, {0, 40}));
+    EXPECT_FALSE(window->sendWheel({100, 100}, {0, 40}));  // the same turn while the page moves
+    time.advance(0.3);
+    EXPECT_EQ(banner->contentOffset().x, 320);
+    EXPECT_EQ(log->scrollEvents.back(), "stopped");
+    EXPECT_TRUE(window->sendWheel({100, 100}, {-3, 0}));
+    time.advance(0.3);
+    EXPECT_EQ(banner->contentOffset().x, 0);
+    EXPECT_FALSE(window->sendWheel({100, 100}, {0, -40}));  // no page before the first
 }
 
 TEST(PageControl, CurrentPageStaysWithinThePages) {
