@@ -65,9 +65,14 @@ struct SyncSignal {
     }
 };
 
+// Made in place and never copied: a copy (or a temporary) that died would
+// signal before the task ran.
 struct SignalOnDestroy {
-    std::shared_ptr<SyncSignal> signal;
+    explicit SignalOnDestroy(std::shared_ptr<SyncSignal> s) : signal(std::move(s)) {}
+    SignalOnDestroy(const SignalOnDestroy&) = delete;
+    SignalOnDestroy& operator=(const SignalOnDestroy&) = delete;
     ~SignalOnDestroy() { signal->set(); }
+    std::shared_ptr<SyncSignal> signal;
 };
 
 }  // namespace
@@ -80,7 +85,7 @@ void mainSync(Task task) {
         return;
     }
     auto signal = std::make_shared<SyncSignal>();
-    auto guard = std::make_shared<SignalOnDestroy>(SignalOnDestroy{signal});
+    auto guard = std::make_shared<SignalOnDestroy>(signal);
     RunLoop::main().post([task = std::move(task), guard]() mutable {
         if (task) task();
         guard.reset();

@@ -296,6 +296,25 @@ void drawContent(const ui::View& view, Canvas& canvas, const Rect& box) {
 }
 
 // Signal dots and a battery in the top bar, in the bar's style colour.
+// A soft shadow: the shape, moved by the offset, drawn as layers that grow
+// by one point each out to the blur radius, so the edge fades out.
+void drawShadow(const ui::View& view, Canvas& canvas, const Rect& box) {
+    const ui::Shadow& shadow = view.shadow();
+    if (!shadow.isVisible()) return;
+    ui::Rect shape = shadow.path ? *shadow.path : ui::Rect{box.x, box.y, box.width, box.height};
+    double corner = shadow.path ? 0 : view.cornerRadius();
+    int layers = std::max(1, static_cast<int>(std::ceil(shadow.radius)));
+    Rgba color = rgba(shadow.color);
+    color.a = std::clamp(color.a * shadow.opacity, 0.0, 1.0) / layers;
+    for (int i = layers; i >= 1; --i) {
+        double grow = shadow.radius * i / layers - shadow.radius / 2;
+        Rect layer{shape.x() + shadow.offset.width - grow, shape.y() + shadow.offset.height - grow,
+                   shape.width() + 2 * grow, shape.height() + 2 * grow};
+        if (layer.empty()) continue;
+        canvas.fillRect(layer, color, std::max(0.0, corner + grow));
+    }
+}
+
 void drawStatusBar(Canvas& canvas, double width) {
     Rgba ink = ui::Window::statusBarStyle() == ui::StatusBarStyle::LightContent ? Rgba::gray(255) : Rgba::gray(0);
     for (int i = 0; i < 5; ++i) canvas.fillEllipse({6.0 + i * 6.5, 7, 5.5, 5.5}, ink);
@@ -321,6 +340,7 @@ void paintView(const ui::View& view, Canvas& canvas) {
     if (group) canvas.beginGroup();
 
     double radius = view.cornerRadius();
+    drawShadow(view, canvas, box);
     canvas.fillRect(box, rgba(view.backgroundColor()), radius);
     if (view.clipsToBounds()) {
         canvas.save();

@@ -232,7 +232,7 @@ DriverResult Driver::touchDownText(const std::string& text) {
     return touchDown(v);
 }
 
-DriverResult Driver::drag(Point from, Point to, int steps) {
+DriverResult Driver::drag(Point from, Point to, int steps, double seconds) {
     auto w = window();
     if (!w) return DriverResult::failure("no window");
     w->layoutIfNeeded();
@@ -240,6 +240,7 @@ DriverResult Driver::drag(Point from, Point to, int steps) {
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) {
         double t = static_cast<double>(i) / steps;
+        if (seconds > 0) advance(seconds / steps);
         w->sendTouch(TouchPhase::Moved, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     w->sendTouch(TouchPhase::Ended, to);

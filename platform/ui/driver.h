@@ -59,8 +59,10 @@ public:
     // cancelled, not lifted.
     DriverResult touchDown(const std::shared_ptr<View>& view);
     DriverResult touchDownText(const std::string& text);
-    // A finger moving from one window point to another in `steps` moves.
-    DriverResult drag(Point from, Point to, int steps = 10);
+    // A finger moving from one window point to another in `steps` moves,
+    // spread evenly over `seconds` (time moves on as with advance(); 0: all
+    // at one instant).
+    DriverResult drag(Point from, Point to, int steps = 10, double seconds = 0);
 
     // Types into the first responder; "\n" is the return key.
     DriverResult type(const std::string& text);

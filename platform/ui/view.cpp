@@ -4,6 +4,7 @@
 
 #include "platform/ui/class_registry.h"
 #include "platform/ui/display.h"
+#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/view_internal.h"
 #include "platform/ui/window.h"
@@ -134,6 +135,31 @@ void View::setCornerRadius(double radius) {
     if (radius == cornerRadius_) return;
     cornerRadius_ = radius;
     setNeedsDisplay();
+}
+
+void View::setShadow(const Shadow& shadow) {
+    if (shadow == shadow_) return;
+    shadow_ = shadow;
+    setNeedsDisplay();
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto old = recognizer->view()) {
+        if (old.get() == this) return;
+        old->removeGestureRecognizer(recognizer.get());
+    }
+    gestureRecognizers_.push_back(recognizer);
+    recognizer->attach(shared_from_this());
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](const auto& r) { return r.get() == recognizer; });
+    if (it == gestureRecognizers_.end()) return;
+    auto keep = *it;
+    gestureRecognizers_.erase(it);
+    keep->attach(nullptr);
 }
 
 void View::setBorderWidth(double width) {

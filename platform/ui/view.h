@@ -8,6 +8,7 @@
 // All views belong to the UI thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace ui {
 class View;
 class Window;
 class ViewController;
+class GestureRecognizer;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -32,6 +34,19 @@ struct Touch {
     Point locationInView(const View* view) const;
 };
 using Touches = std::vector<Touch>;
+
+// The shadow a view casts under itself: its shape is `path` when given (in
+// the view's own coordinates), else the view's bounds with its corners; it is
+// moved by `offset` and blurred over `radius` points. None while opacity is 0.
+struct Shadow {
+    Color color = Color::black();
+    double opacity = 0;
+    Size offset{0, -3};
+    double radius = 3;
+    std::optional<Rect> path;
+    bool isVisible() const { return opacity > 0 && color.a > 0; }
+    friend bool operator==(const Shadow&, const Shadow&) = default;
+};
 
 // What takes touches and keyboard focus. A touch that a responder does not
 // handle goes to its next responder (superview or owning view controller).
@@ -86,6 +101,8 @@ public:
     void setBorderColor(const Color& color);
     bool clipsToBounds() const { return clipsToBounds_; }
     void setClipsToBounds(bool clips);
+    const Shadow& shadow() const { return shadow_; }
+    void setShadow(const Shadow& shadow);
 
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -129,6 +146,12 @@ public:
     virtual std::shared_ptr<View> hitTest(Point point);
     virtual bool pointInside(Point point) const { return bounds().contains(point); }
     Responder* nextResponder() const override;
+
+    // Gesture recognizers (gesture_recognizer.h). The view holds them; a
+    // recognizer added to another view moves here.
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
 
     // Coordinate conversion between this view and `other` (nullptr: the window).
     Point convertPointToView(Point point, const View* other) const;
@@ -179,10 +202,12 @@ private:
     double borderWidth_ = 0;
     Color borderColor_ = Color::black();
     bool clipsToBounds_ = false;
+    Shadow shadow_;
     int tag_ = 0;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
     std::vector<std::shared_ptr<View>> subviews_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::weak_ptr<View> superview_;
     std::weak_ptr<ViewController> viewController_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/window.h"
 
 #include "platform/ui/display.h"
+#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
@@ -15,6 +16,10 @@ StatusBarStyle& styleSlot() {
     static StatusBarStyle style = StatusBarStyle::Default;
     return style;
 }
+int& ignoringDepth() {
+    static int depth = 0;
+    return depth;
+}
 
 // The layer alerts go into: it takes touches only where an alert is.
 class AlertLayer : public View {
@@ -27,6 +32,12 @@ public:
     }
 };
 }  // namespace
+
+void beginIgnoringInteractionEvents() { ++ignoringDepth(); }
+void endIgnoringInteractionEvents() {
+    if (ignoringDepth() > 0) --ignoringDepth();
+}
+bool isIgnoringInteractionEvents() { return ignoringDepth() > 0; }
 
 Window::Window() : Window(Screen::mainBounds()) {}
 
@@ -98,33 +109,44 @@ std::shared_ptr<View> Window::sendTouch(TouchPhase phase, Point location) {
     if (phase == TouchPhase::Began) {
         if (touchTarget_) {
             // A new finger while one is down: end the old sequence first.
-            auto old = std::move(touchTarget_);
-            old->touchesCancelled({Touch{location, old, TouchPhase::Cancelled, 1}});
+            sendTouch(TouchPhase::Cancelled, location);
         }
+        if (isIgnoringInteractionEvents()) return nullptr;
         touchTarget_ = hitTest(location);
         if (!touchTarget_) return nullptr;
         auto target = touchTarget_;
-        target->touchesBegan({Touch{location, target, phase, 1}});
+        auto gestures = std::make_shared<detail::GestureSession>(target, detail::recognizersFor(target));
+        gestures_ = gestures;
+        Touch touch{location, target, phase, 1};
+        if (gestures->deliver(touch)) target->touchesBegan({touch});
         return target;
     }
     auto target = touchTarget_;
+    auto gestures = gestures_;
     if (!target) return nullptr;
     Touch touch{location, target, phase, 1};
-    switch (phase) {
-    case TouchPhase::Moved:
-        target->touchesMoved({touch});
-        break;
-    case TouchPhase::Ended:
+    bool last = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    if (last) {
         touchTarget_.reset();
-        target->touchesEnded({touch});
-        break;
-    case TouchPhase::Cancelled:
-        touchTarget_.reset();
-        target->touchesCancelled({touch});
-        break;
-    case TouchPhase::Began:
-        break;
+        gestures_.reset();
     }
+    bool toView = gestures ? gestures->deliver(touch) : true;
+    if (toView) {
+        switch (phase) {
+        case TouchPhase::Moved:
+            target->touchesMoved({touch});
+            break;
+        case TouchPhase::Ended:
+            target->touchesEnded({touch});
+            break;
+        case TouchPhase::Cancelled:
+            target->touchesCancelled({touch});
+            break;
+        case TouchPhase::Began:
+            break;
+        }
+    }
+    if (last && gestures) gestures->finish();
     return target;
 }
 

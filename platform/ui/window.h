@@ -12,6 +12,17 @@ namespace ui {
 
 enum class StatusBarStyle { Default, LightContent };
 
+namespace detail {
+class GestureSession;
+}
+
+// While the application ignores interaction events (counted: every begin
+// needs its end), no new touch sequence starts in any window; a sequence
+// already under way goes on.
+void beginIgnoringInteractionEvents();
+void endIgnoringInteractionEvents();
+bool isIgnoringInteractionEvents();
+
 class Window : public View {
 public:
     // A window with the main screen's bounds unless given a frame.
@@ -35,7 +46,9 @@ public:
     std::shared_ptr<View> alertLayer();
 
     // A touch in window coordinates. The view hit on Began gets the whole
-    // touch sequence. Answers the view that was hit on Began (nullptr: none).
+    // touch sequence, after the gesture recognizers of it and its ancestors
+    // have seen each touch (a recognizer that recognizes may cut the view
+    // off). Answers the view that was hit on Began (nullptr: none).
     std::shared_ptr<View> sendTouch(TouchPhase phase, Point location);
     // A mouse wheel or touchpad at `location` turned by `delta` points
     // (positive: towards the content's end): the innermost scroll view under
@@ -54,6 +67,7 @@ private:
     std::shared_ptr<ViewController> root_;
     std::shared_ptr<View> alertLayer_;
     std::shared_ptr<View> touchTarget_;
+    std::shared_ptr<detail::GestureSession> gestures_;
 };
 
 }  // namespace ui

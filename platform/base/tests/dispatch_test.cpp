@@ -36,6 +36,25 @@ TEST(Dispatch, SyncFromAWorkerRunsOnTheUiThreadInFifoOrderWithOtherUiWork) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST(Dispatch, SyncFromAnotherThreadReturnsOnlyAfterTheTaskRan) {
+    UiTestClock time;
+    std::atomic<bool> ran{false};
+    std::atomic<bool> sawRan{false};
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        dispatch::mainSync([&] { ran = true; });
+        sawRan = ran.load();
+        returned = true;
+        RunLoop::main().post([] {});
+    });
+    // Nothing runs the task until the loop does: the worker must still wait.
+    while (!RunLoop::main().hasPendingTasks()) std::this_thread::yield();
+    EXPECT_FALSE(returned.load());
+    RunLoop::main().runUntil([&] { return returned.load(); });
+    worker.join();
+    EXPECT_TRUE(sawRan.load());
+}
+
 TEST(Dispatch, SyncOnTheUiThreadRunsAtOnce) {
     UiTestClock time;
     bool ran = false;

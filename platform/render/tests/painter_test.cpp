@@ -83,6 +83,31 @@ protected:
     std::string savedDir;
 };
 
+TEST_F(PainterTest, ShadowDarkensAroundTheViewAndFadesOut) {
+    auto card = ui::make<ui::View>(ui::Rect{100, 100, 100, 100});
+    card->setBackgroundColor(ui::Color::white());
+    root->addSubview(card);
+    // No shadow: just outside the card is the white page.
+    EXPECT_EQ(at(98, 150).r, 255);
+    ui::Shadow shadow;
+    shadow.opacity = 0.8;
+    shadow.offset = {0, 0};
+    shadow.radius = 4;
+    card->setShadow(shadow);
+    Pixel edge = at(99, 150), near = at(101.5 - 4, 150), far = at(92, 150), inside = at(150, 150);
+    EXPECT_LT(edge.r, 200);           // dark next to the edge
+    EXPECT_GT(near.r, edge.r);        // lighter further out
+    EXPECT_EQ(far.r, 255);            // gone beyond the blur
+    EXPECT_EQ(inside.r, 255);         // the card itself is drawn over it
+    // A path replaces the view's own shape; an offset moves it.
+    shadow.path = ui::Rect{0, 0, 100, 150};
+    shadow.offset = {10, 0};
+    card->setShadow(shadow);
+    EXPECT_LT(at(150, 240).r, 200);   // under the path's lower part
+    EXPECT_LT(at(205, 150).r, 200);   // moved to the right
+    EXPECT_EQ(at(95, 150).r, 255);    // and away from the left
+}
+
 TEST_F(PainterTest, BackgroundAlphaAndCornersOfAView) {
     auto box = ui::make<ui::View>(ui::Rect{10, 100, 100, 50});
     box->setBackgroundColor(ui::Color::rgb(255, 0, 0));
