@@ -1,5 +1,6 @@
 #include "platform/ui/image_view.h"
 
+#include "platform/base/timer.h"
 #include "platform/ui/display.h"
 
 namespace ui {
@@ -26,8 +27,51 @@ void ImageView::setHighlighted(bool highlighted) {
     setNeedsDisplay();
 }
 
+ImageView::~ImageView() {
+    if (frameTimer_) frameTimer_->invalidate();
+}
+
 const Image& ImageView::currentImage() const {
+    if (frameTimer_ && frame_ < animationImages_.size()) return animationImages_[frame_];
     return highlighted_ && !highlightedImage_.empty() ? highlightedImage_ : image_;
+}
+
+void ImageView::setAnimationImages(std::vector<Image> images) {
+    bool running = isAnimating();
+    stopAnimating();
+    animationImages_ = std::move(images);
+    if (running) startAnimating();
+}
+
+void ImageView::showFrame(size_t frame) {
+    if (frame == frame_) return;
+    frame_ = frame;
+    setNeedsDisplay();
+}
+
+void ImageView::startAnimating() {
+    if (frameTimer_ || animationImages_.empty()) return;
+    size_t count = animationImages_.size();
+    double step = (animationDuration_ > 0 ? animationDuration_ : count / 30.0) / count;
+    std::weak_ptr<View> weak = weak_from_this();
+    frame_ = 0;
+    setNeedsDisplay();
+    frameTimer_ = platform::Timer::scheduled(step, true, [weak, count](platform::Timer& timer) {
+        auto self = std::static_pointer_cast<ImageView>(weak.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->showFrame((self->frame_ + 1) % count);
+    });
+}
+
+void ImageView::stopAnimating() {
+    if (!frameTimer_) return;
+    frameTimer_->invalidate();
+    frameTimer_.reset();
+    frame_ = 0;
+    setNeedsDisplay();
 }
 
 void ImageView::setContentMode(ContentMode mode) {

@@ -1,7 +1,14 @@
 #pragma once
 // Shows an image by name. Image views take no touches by default.
 
+#include <memory>
+#include <vector>
+
 #include "platform/ui/view.h"
+
+namespace platform {
+class Timer;
+}
 
 namespace ui {
 
@@ -18,12 +25,33 @@ public:
     void setHighlightedImage(const Image& image);
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
-    // What is drawn now: the highlighted image when highlighted and set.
+    // What is drawn now: while animating, the frame due at this moment;
+    // else the highlighted image when highlighted and set; else the image.
     const Image& currentImage() const;
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode);
 
+    // Frame animation: the images shown in turn, one cycle lasting
+    // `animationDuration` seconds (0: 1/30 s per image), repeated until
+    // stopped. Frames move with the run loop's clock.
+    const std::vector<Image>& animationImages() const { return animationImages_; }
+    void setAnimationImages(std::vector<Image> images);
+    double animationDuration() const { return animationDuration_; }
+    void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return frameTimer_ != nullptr; }
+    // The index of the frame shown now (0 when not animating).
+    size_t animationFrame() const { return frame_; }
+    ~ImageView() override;
+
 private:
+    void showFrame(size_t frame);
+
+    std::vector<Image> animationImages_;
+    double animationDuration_ = 0;
+    std::shared_ptr<platform::Timer> frameTimer_;
+    size_t frame_ = 0;
     Image image_;
     Image highlightedImage_;
     bool highlighted_ = false;
