@@ -1,5 +1,6 @@
 #include "account/account_text.h"
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/crypto/crypto.h"
 
@@ -28,14 +29,6 @@ bool isValidPasswordLength(std::string_view password) {
 
 namespace shebao {
 
-std::string textValue(const nlohmann::ordered_json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
-    if (value.is_number_float()) {
-        std::string text = value.dump();
-        return text;
-    }
-    return "";
-}
+std::string textValue(const nlohmann::ordered_json& value) { return platform::displayText(value); }
 
 }  // namespace shebao

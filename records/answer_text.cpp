@@ -1,5 +1,7 @@
 #include "records/answer_text.h"
 
+#include "platform/base/json_text.h"
+
 namespace shebao {
 
 const nlohmann::ordered_json& answerValue(const nlohmann::ordered_json& object, const char* key) {
@@ -10,13 +12,7 @@ const nlohmann::ordered_json& answerValue(const nlohmann::ordered_json& object, 
 }
 
 std::string answerText(const nlohmann::ordered_json& object, const char* key) {
-    if (!object.is_object()) return "";
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return "";
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer() || it->is_number_unsigned() || it->is_number_float() || it->is_boolean())
-        return it->dump();
-    return "";
+    return platform::displayText(object, key);
 }
 
 const nlohmann::ordered_json* answerData(const std::optional<nlohmann::ordered_json>& answer) {

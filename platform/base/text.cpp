@@ -192,6 +192,45 @@ std::optional<long long> parseInteger(std::string_view text) {
     return value;
 }
 
+std::string decimalText(double value) {
+    if (!std::isfinite(value)) return "";
+    if (value == 0) return "0";  // minus zero included
+    // The shortest digits that read back as the same double ("d.ddde±x"),
+    // then written out without the exponent.
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (ec != std::errc()) return "";
+    std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    std::string out;
+    if (text.front() == '-') {
+        out += '-';
+        text.remove_prefix(1);
+    }
+    size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c != '.') digits += c;
+    int exponent = 0;
+    std::string_view exponentText = text.substr(e + 1);
+    if (exponentText.front() == '+') exponentText.remove_prefix(1);
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    // The point goes after `point` digits (negative: zeros before them).
+    int point = exponent + 1;
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-point), '0');
+        out += digits;
+    } else if (static_cast<size_t>(point) >= digits.size()) {
+        out += digits;
+        out.append(static_cast<size_t>(point) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<size_t>(point));
+        out += '.';
+        out += digits.substr(static_cast<size_t>(point));
+    }
+    return out;
+}
+
 std::string uuidString() {
     thread_local std::mt19937_64 engine = [] {
         std::random_device device;

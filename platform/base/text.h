@@ -39,6 +39,12 @@ std::optional<double> parseNumber(std::string_view text);
 // with an optional sign, or none (also on overflow).
 std::optional<long long> parseInteger(std::string_view text);
 
+// A number as the screens show it: plain decimal digits, never an exponent
+// ("0.0000001", not "1e-07"; "15" and 299 zeros, not "1.5e+300"), the fewest
+// digits that read back as the same double, no ".0" on a whole number, and
+// "0" for minus zero. Not finite (never in JSON): "".
+std::string decimalText(double value);
+
 // A new random (version 4) UUID: 36 characters, upper-case hexadecimal digits
 // in five groups joined by hyphens.
 std::string uuidString();
