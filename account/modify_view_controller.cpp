@@ -227,10 +227,16 @@ void ModifyViewController::submit() {
     std::optional<Answer> answer = session->askAndWait(kChangePasswordPath, params, 1);
     busy_ = false;
 
+    // No usable answer (none, not JSON, empty, the connection dropped): the
+    // road has shown its network message; there is nothing to add.
+    if (!answer || !answer->is_object()) return;
     std::string message;
-    if (answer && answer->is_object()) {
-        auto data = answer->find("data");
-        if (data != answer->end()) message = textValue(*data);
+    auto data = answer->find("data");
+    if (data != answer->end()) message = textValue(*data);
+    if (message.empty()) {
+        // An answer without a text to show says no more than no answer.
+        session->showPopup(kCheckNetworkMessage);
+        return;
     }
     ui::AlertView::showAutoClosing(message == "SUCCESS" ? kPasswordChangedMessage : message, kNoticeSeconds);
 }

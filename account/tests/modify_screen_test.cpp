@@ -83,17 +83,39 @@ TEST_F(ModifyScreenTest, ShowsTheServersRefusalForTwoSeconds) {
     EXPECT_EQ(topAlertMessage(), "");
 }
 
-TEST_F(ModifyScreenTest, WithoutAnAnswerShowsThePopupAndAnEmptyNotice) {
-    server->stop();
+// What comes back instead of an answer, and how the screen learns it.
+struct NoAnswerCase {
+    const char* name;
+    enum Kind { ServerGone, Override } kind;
+    sample::Override override;
+};
+
+class ModifyNoAnswerTest : public ModifyScreenTest, public ::testing::WithParamInterface<NoAnswerCase> {};
+
+TEST_P(ModifyNoAnswerTest, ShowsTheRoadsNetworkMessageAndNoEmptyNotice) {
+    if (GetParam().kind == NoAnswerCase::ServerGone) {
+        server->stop();
+    } else {
+        server->overrideEndpoint(kChangePath, GetParam().override);
+    }
     fill("123456", "abcdef", "abcdef");
     submit();
     EXPECT_TRUE(driver->showsText("请检查你的网络设置,稍后重试"));
     auto alert = ui::AlertView::topAlert();
-    ASSERT_TRUE(alert && alert->isVisible());
-    EXPECT_EQ(alert->message(), "");
-    driver->advance(2.1);
-    EXPECT_FALSE(ui::AlertView::topAlert() && ui::AlertView::topAlert()->isVisible());
+    EXPECT_FALSE(alert && alert->isVisible()) << "alert: '" << (alert ? alert->message() : "") << "'";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ModifyNoAnswerTest,
+    ::testing::Values(NoAnswerCase{"ServerGone", NoAnswerCase::ServerGone, {}},
+                      NoAnswerCase{"NotJson", NoAnswerCase::Override, sample::Override::notJson()},
+                      NoAnswerCase{"EmptyBody", NoAnswerCase::Override, sample::Override::emptyBody()},
+                      NoAnswerCase{"Dropped", NoAnswerCase::Override, sample::Override::dropConnection()},
+                      NoAnswerCase{"CutOffJson", NoAnswerCase::Override,
+                                   sample::Override::canned(R"({"infocode":0,"data":"SUCC)")},
+                      NoAnswerCase{"NoDataText", NoAnswerCase::Override,
+                                   sample::Override::canned(R"({"infocode":0,"infomessage":"","data":null})")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LengthCase {
     const char* name;

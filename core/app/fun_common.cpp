@@ -1,6 +1,7 @@
 #include "core/app/fun_common.h"
 
 #include "platform/base/dispatch.h"
+#include "platform/base/json_text.h"
 #include "platform/base/log.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
@@ -18,16 +19,23 @@ double requestTimeout() { return platform::settings().number("server.timeout", 3
 
 
 void logAnswer(const char* label, const std::string& text) {
-    platform::log(std::string("\n ") + label + ":" + redactForLog(text) + "\n");
+    platform::log(std::string("\n ") + label + ":" + text + "\n");
 }
 
-std::string textOf(const Answer& value, const char* key) {
-    auto it = value.find(key);
-    if (it == value.end() || it->is_null()) return "";
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number() || it->is_boolean()) return it->dump();
-    return "";
+// One log line for a transfer that failed, with the transfer's own words.
+void logFailure(const std::string& address, const platform::net::HttpResponse& response) {
+    platform::log("request to " + address + " failed (" + platform::net::failureName(response.failure) +
+                  "): " + response.errorText);
 }
+
+// The popup for a transfer that failed: a certificate that cannot be trusted
+// says so; anything else asks the user to check the network.
+const char* failureMessage(const platform::net::HttpResponse& response) {
+    return response.failure == platform::net::HttpResponse::Failure::Certificate ? kCertificateMessage
+                                                                                : kCheckNetworkMessage;
+}
+
+std::string textOf(const Answer& value, const char* key) { return platform::displayText(value, key); }
 
 }  // namespace
 
@@ -93,16 +101,21 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
     platform::dispatch::mainAsync([self] { self->init_backup(); });
 
     RequestBody body = buildRequestBody(data, pattern);
-    if (body.contentType == "application/json") platform::log(redactForLog(body.bytes));
+    if (body.contentType == "application/json") {
+        platform::log(data.is_object() && !data.empty() ? logTextOf(data, body.bytes.size()) : body.bytes);
+    }
 
+    std::string address = addressFor(path);
     platform::net::postAsync(
-        addressFor(path), body.contentType, body.bytes, requestTimeout(),
+        address, body.contentType, body.bytes, requestTimeout(),
         platform::dispatch::OperationQueue::create(),
-        [self, pending](platform::net::HttpResponse response) {
+        [self, pending, address](platform::net::HttpResponse response) {
             if (response.transportFailed) {
                 // Nothing usable came: the screen must not act on an older answer.
+                logFailure(address, response);
                 self->setInfo(std::nullopt);
-                platform::dispatch::mainAsync([self] { self->showPopup(kCheckNetworkMessage); });
+                const char* message = failureMessage(response);
+                platform::dispatch::mainAsync([self, message] { self->showPopup(message); });
                 platform::dispatch::mainAsync([self] { self->hideOverlay(); });
                 self->finish(*pending, std::nullopt);
                 return;
@@ -110,21 +123,25 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
             if (response.body.empty()) {
                 platform::dispatch::mainAsync([self] { self->showPopup(kCheckNetworkMessage); });
                 self->setInfo(std::nullopt);
-                logAnswer("返回值", response.body);
+                logAnswer("返回值", "");
                 platform::dispatch::mainAsync([self] { self->hideOverlay(); });
                 self->finish(*pending, std::nullopt);
                 return;
             }
-            std::optional<Answer> answer = decodeAnswer(response.body);
-            self->setInfo(answer);
-            if (answer && infocodeOf(*answer) == 2) {
+            DecodedAnswer decoded = readAnswer(response.body);
+            self->setInfo(decoded.answer);
+            if (decoded.answer && infocodeOf(*decoded.answer) == 2) {
                 platform::dispatch::mainAsync([self] { self->showSessionExpiredAlert(); });
-                self->finish(*pending, answer);
+                self->finish(*pending, std::move(decoded.answer));
                 return;
             }
-            logAnswer("返回值", response.body);
+            logAnswer("返回值", logTextOfAnswer(response.body, decoded));
+            // Bytes that are no answer leave the user the same word as no bytes.
+            if (!decoded.answer) {
+                platform::dispatch::mainAsync([self] { self->showPopup(kCheckNetworkMessage); });
+            }
             platform::dispatch::mainAsync([self] { self->hideOverlay(); });
-            self->finish(*pending, answer);
+            self->finish(*pending, std::move(decoded.answer));
         });
     return pending;
 }
@@ -170,21 +187,23 @@ std::optional<Answer> FunCommon::PostTo(const std::string& path, const Params& d
         response = platform::net::post(address, body.contentType, body.bytes, requestTimeout());
     }
 
-    logAnswer("table返回值", response.body);
-    if (response.transportFailed || response.body.empty()) {
-        platform::dispatch::mainAsync([self] {
-            self->showPopup(kCheckNetworkMessage);
+    if (response.transportFailed) logFailure(address, response);
+    DecodedAnswer decoded = readAnswer(response.body);
+    logAnswer("table返回值", logTextOfAnswer(response.body, decoded));
+    if (response.transportFailed || response.body.empty() || !decoded.answer) {
+        const char* message = response.transportFailed ? failureMessage(response) : kCheckNetworkMessage;
+        platform::dispatch::mainAsync([self, message] {
+            self->showPopup(message);
             self->hideOverlay();
         });
         return std::nullopt;
     }
-    std::optional<Answer> answer = decodeAnswer(response.body);
-    if (answer && infocodeOf(*answer) == 2) {
+    if (infocodeOf(*decoded.answer) == 2) {
         platform::dispatch::mainAsync([self] { self->showSessionExpiredAlert(); });
         return std::nullopt;
     }
     platform::dispatch::mainAsync([self] { self->hideOverlay(); });
-    return answer;
+    return std::move(decoded.answer);
 }
 
 void FunCommon::tablePostTo(const std::string& path, const Params& data, int pattern) {

@@ -147,5 +147,7 @@ void setSharedFunCommon(std::shared_ptr<FunCommon> session);
 // Popup texts of the road.
 inline constexpr const char* kNoNetworkMessage = "网络没有链接";
 inline constexpr const char* kCheckNetworkMessage = "请检查你的网络设置,稍后重试";
+// The server's certificate could not be verified (https).
+inline constexpr const char* kCertificateMessage = "服务器证书验证失败,无法安全连接,请稍后重试";
 
 }  // namespace shebao

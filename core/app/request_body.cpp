@@ -1,7 +1,10 @@
 #include "core/app/request_body.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "platform/base/json_reader.h"
 
 namespace shebao {
 
@@ -73,12 +76,28 @@ RequestBody buildRequestBody(const Params& params, int pattern) {
     return {"application/json", jsonBody(params)};
 }
 
-std::optional<Answer> decodeAnswer(std::string_view bytes) {
-    if (bytes.empty()) return std::nullopt;
-    Answer answer = Answer::parse(bytes, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
-    return answer;
+DecodedAnswer readAnswer(std::string_view bytes) {
+    DecodedAnswer decoded;
+    if (bytes.empty()) {
+        decoded.refusal = "empty";
+        return decoded;
+    }
+    platform::JsonRefusal refusal;
+    auto value = platform::readJson<Answer>(bytes, &refusal, kMaxAnswerDepth);
+    if (!value) {
+        decoded.refusal = refusal.reason;
+        if (refusal.at > 0) decoded.refusal += " at byte " + std::to_string(refusal.at);
+        return decoded;
+    }
+    if (!value->is_object()) {
+        decoded.refusal = "not a JSON object";
+        return decoded;
+    }
+    decoded.answer = std::move(*value);
+    return decoded;
 }
+
+std::optional<Answer> decodeAnswer(std::string_view bytes) { return readAnswer(bytes).answer; }
 
 long long infocodeOf(const Answer& answer) {
     if (!answer.is_object()) return 0;
@@ -106,9 +125,127 @@ long long infocodeOf(const Answer& answer) {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kSecretKeys = {
-    "password", "newPassword", "up",   "passwordLabor", "answer", "rid",   "idno",
-    "username", "userid",      "userchinesename", "name", "tel",   "phone", "cardno"};
+constexpr std::array<std::string_view, 16> kSecretKeys = {
+    "password", "newPassword", "up",   "passwordLabor", "answer", "rid",   "idno",  "username",
+    "userid",   "userchinesename", "name", "tel", "phone", "cardno", "un", "aac003"};
+
+// Writes a value as compact JSON with the secrets hidden, and stops once the
+// budget is spent: the work is bounded by the budget, not by the value.
+class LogWriter {
+public:
+    explicit LogWriter(std::size_t budget) : budget_(budget) { out_.reserve(std::min<std::size_t>(budget, 512) + 16); }
+
+    void value(const json& v, std::size_t depth) {
+        if (full()) return;
+        switch (v.type()) {
+            case json::value_t::object: {
+                if (depth >= kMaxAnswerDepth) return put("{...}");
+                put("{");
+                bool first = true;
+                for (auto it = v.begin(); it != v.end() && !full(); ++it) {
+                    if (!first) put(",");
+                    first = false;
+                    text(it.key());
+                    put(":");
+                    if (isSecretKey(it.key()) && !it.value().is_null()) {
+                        put("\"***\"");
+                    } else {
+                        value(it.value(), depth + 1);
+                    }
+                }
+                return put("}");
+            }
+            case json::value_t::array: {
+                if (depth >= kMaxAnswerDepth) return put("[...]");
+                put("[");
+                bool first = true;
+                for (auto it = v.begin(); it != v.end() && !full(); ++it) {
+                    if (!first) put(",");
+                    first = false;
+                    value(*it, depth + 1);
+                }
+                return put("]");
+            }
+            case json::value_t::string: return text(v.get_ref<const std::string&>());
+            default:
+                // A number, a flag or null: no children, printed as JSON.
+                return put(dumpText(v));
+        }
+    }
+
+    // The text written, cut to the budget on a character boundary.
+    std::string finish(std::size_t totalBytes) {
+        if (out_.size() <= budget_) return std::move(out_);
+        std::size_t cut = budget_;
+        while (cut > 0 && (static_cast<unsigned char>(out_[cut]) & 0xC0) == 0x80) --cut;
+        out_.resize(cut);
+        out_ += "... (" + std::to_string(totalBytes) + " bytes)";
+        return std::move(out_);
+    }
+
+private:
+    bool full() const { return out_.size() > budget_; }
+    void put(std::string_view piece) {
+        if (!full()) out_.append(piece);
+    }
+
+    // A JSON string; a byte that is no part of well-formed UTF-8 shows as
+    // U+FFFD.
+    void text(std::string_view s) {
+        static const char hex[] = "0123456789abcdef";
+        put("\"");
+        for (std::size_t i = 0; i < s.size() && !full();) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c == '"' || c == '\\') {
+                out_ += '\\';
+                out_ += static_cast<char>(c);
+                ++i;
+            } else if (c == '\n' || c == '\r' || c == '\t') {
+                out_ += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+                ++i;
+            } else if (c < 0x20) {
+                out_ += "\\u00";
+                out_ += hex[c >> 4];
+                out_ += hex[c & 15];
+                ++i;
+            } else if (c < 0x80) {
+                out_ += static_cast<char>(c);
+                ++i;
+            } else {
+                std::size_t length = utf8Length(s, i);
+                if (length == 0) {
+                    out_ += "\xEF\xBF\xBD";
+                    ++i;
+                } else {
+                    out_.append(s.substr(i, length));
+                    i += length;
+                }
+            }
+        }
+        put("\"");
+    }
+
+    // Byte length of the well-formed UTF-8 sequence at `i`, 0 when there is none.
+    static std::size_t utf8Length(std::string_view s, std::size_t i) {
+        unsigned char b0 = static_cast<unsigned char>(s[i]);
+        std::size_t length = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : 0;
+        if (length == 0 || i + length > s.size()) return 0;
+        char32_t cp = b0 & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            unsigned char b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) return 0;
+            cp = cp << 6 | (b & 0x3F);
+        }
+        constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+        return length;
+    }
+
+    std::size_t budget_;
+    std::string out_;
+};
+
+}  // namespace
 
 bool isSecretKey(std::string_view key) {
     for (auto secret : kSecretKeys) {
@@ -117,29 +254,18 @@ bool isSecretKey(std::string_view key) {
     return false;
 }
 
-void redact(json& value) {
-    if (value.is_object()) {
-        for (auto& [key, child] : value.items()) {
-            if (isSecretKey(key) && !child.is_null()) {
-                child = "***";
-            } else {
-                redact(child);
-            }
-        }
-    } else if (value.is_array()) {
-        for (auto& child : value) redact(child);
-    }
+std::string logTextOf(const json& value, std::size_t totalBytes) {
+    LogWriter writer(kMaxLoggedBytes);
+    writer.value(value, 0);
+    return writer.finish(totalBytes);
 }
 
-}  // namespace
-
-std::string redactForLog(std::string_view text) {
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array())) {
-        return std::string(text);
-    }
-    redact(parsed);
-    return dumpText(parsed, 2);
+std::string logTextOfAnswer(std::string_view bytes, const DecodedAnswer& decoded) {
+    if (bytes.empty()) return "";
+    if (decoded.answer) return logTextOf(*decoded.answer, bytes.size());
+    return "(" + std::to_string(bytes.size()) + " bytes, not logged: " + decoded.refusal + ")";
 }
+
+std::string redactForLog(std::string_view bytes) { return logTextOfAnswer(bytes, readAnswer(bytes)); }
 
 }  // namespace shebao

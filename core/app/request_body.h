@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,18 +35,48 @@ std::string formBody(const Params& params);
 // The parameters as pretty-printed JSON.
 std::string jsonBody(const Params& params);
 
-// The answer as a JSON object; none for an empty body, a body that is not
-// JSON, or JSON whose top level is not an object.
+// Answers nested deeper than this many levels count as no answer.
+inline constexpr std::size_t kMaxAnswerDepth = 64;
+// A logged body or answer shows at most this many bytes, then "... (N bytes)".
+inline constexpr std::size_t kMaxLoggedBytes = 4096;
+
+// An answer's bytes as the road reads them.
+struct DecodedAnswer {
+    // The JSON object, none when the bytes are no usable answer.
+    std::optional<Answer> answer;
+    // Why there is none, for the log (never any byte of the answer):
+    // "empty", "not valid JSON at byte 7", "invalid UTF-8 at byte 12",
+    // "nested deeper than 64 levels", "not a JSON object".
+    std::string refusal;
+};
+
+// Reads an answer without ever recursing over it: deeper than
+// kMaxAnswerDepth levels, not JSON, or JSON whose top level is not an object
+// is no answer.
+DecodedAnswer readAnswer(std::string_view bytes);
+// readAnswer(bytes).answer.
 std::optional<Answer> decodeAnswer(std::string_view bytes);
 
 // The answer's "infocode": an integer, or a text holding one; anything else
 // (missing included) counts as 0.
 long long infocodeOf(const Answer& answer);
 
-// `text` fit for the log: when it is JSON, the values of the keys that carry
-// secrets or personal data (passwords and their digests, security answers,
-// identity, card and telephone numbers, names) are replaced by "***" at any
-// depth; text that is not JSON is logged as it stands.
-std::string redactForLog(std::string_view text);
+// `value` fit for the log: compact JSON in which the values of the keys that
+// carry secrets or personal data (passwords and their digests, security
+// answers, identity, card and telephone numbers, names) are "***" at any
+// depth; at most kMaxLoggedBytes of it, then "... (N bytes)" with N =
+// `totalBytes`, the size of what was sent or received. Walks at most
+// kMaxAnswerDepth levels ("[...]" / "{...}" below that).
+std::string logTextOf(const nlohmann::ordered_json& value, std::size_t totalBytes);
+
+// The road's log text of an answer's bytes: the logged answer as above, or,
+// for bytes that are no JSON object, only their length and why they were
+// refused: "(123 bytes, not logged: invalid UTF-8 at byte 7)".
+std::string logTextOfAnswer(std::string_view bytes, const DecodedAnswer& decoded);
+// The same for bytes not decoded yet.
+std::string redactForLog(std::string_view bytes);
+
+// Whether `key` names a value that never reaches the log.
+bool isSecretKey(std::string_view key);
 
 }  // namespace shebao

@@ -92,22 +92,113 @@ INSTANTIATE_TEST_SUITE_P(Cases, Infocode,
                                            InfocodeCase{R"({"infocode":"99999999999999999999"})", 0},
                                            InfocodeCase{R"({"infocode":-1})", -1}));
 
-TEST(RedactForLog, HidesSecretsAtAnyDepthAndKeepsTheRest) {
-    std::string logged = redactForLog(
-        R"({"infocode":0,"data":{"un":"zhangsan","up":"4QrcOUm6Wau+VuBX8g+IPg==","idno":"110101199001011234",)"
-        R"("tel":"13800000000","name":"张三","list":[{"cardno":"C1","aae003":"202612"}]}})");
-    for (const char* secret : {"4QrcOUm6Wau", "110101199001011234", "13800000000", "张三", "C1"}) {
-        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
-    }
-    EXPECT_NE(logged.find("zhangsan"), std::string::npos);  // "un" is not a secret
-    EXPECT_NE(logged.find("202612"), std::string::npos);
-    EXPECT_NE(logged.find("***"), std::string::npos);
+// The demo user's secrets, as an answer carries them.
+const char* const kUserAnswer =
+    R"({"infocode":0,"data":{"un":"110101199003071234","up":"4QrcOUm6Wau+VuBX8g+IPg==","idno":"110101199003071234",)"
+    R"("tel":"13812345678","name":"张三","stat":"2","list":[{"cardno":"C1","aac003":"张三","aae003":"202612"}]}})";
+const char* const kSecrets[] = {"4QrcOUm6Wau", "110101199003071234", "13812345678", "张三", "C1"};
+
+TEST(LogTextOf, HidesSecretsAtAnyDepthAndKeepsTheRestCompact) {
+    std::string logged = redactForLog(kUserAnswer);
+    for (const char* secret : kSecrets) EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(logged,
+              R"({"infocode":0,"data":{"un":"***","up":"***","idno":"***","tel":"***","name":"***","stat":"2",)"
+              R"("list":[{"cardno":"***","aac003":"***","aae003":"202612"}]}})");
 }
 
-TEST(RedactForLog, LeavesTextThatIsNotJsonAsItIs) {
-    EXPECT_EQ(redactForLog(""), "");
-    EXPECT_EQ(redactForLog("Bad Gateway"), "Bad Gateway");
+TEST(LogTextOf, KeepsNullsOfSecretKeysAndEscapesTexts) {
+    Params params{{"password", nullptr}, {"note", "a\"b\\c\n\x01"}, {"n", 1.5}, {"ok", true}};
+    EXPECT_EQ(logTextOf(params, 0), R"({"password":null,"note":"a\"b\\c\n\u0001","n":1.5,"ok":true})");
+    // A byte that is no UTF-8 shows as U+FFFD, never as itself.
+    EXPECT_EQ(logTextOf(Params{{"k", "a\xff" "b"}}, 0), "{\"k\":\"a\xEF\xBF\xBD" "b\"}");
 }
+
+// Large answers are logged up to the bound, then only their size.
+struct BoundCase {
+    const char* name;
+    std::string answer;
+};
+
+std::string nestedAnswer(size_t levels) {
+    return R"({"infocode":0,"infomessage":"","data":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+
+std::string wideAnswer(size_t records) {
+    std::string text = R"({"infocode":0,"data":[)";
+    for (size_t i = 0; i < records; ++i) {
+        if (i) text += ',';
+        text += R"({"aae003":"202612","aac003":"张三","amount":)" + std::to_string(i) + "}";
+    }
+    return text + "]}";
+}
+
+class LogBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(LogBound, IsCompactAndAtMostTheBoundThenTheSize) {
+    const std::string& answer = GetParam().answer;
+    std::string logged = redactForLog(answer);
+    EXPECT_EQ(logged.find('\n'), std::string::npos);
+    std::string suffix = "... (" + std::to_string(answer.size()) + " bytes)";
+    ASSERT_GE(logged.size(), suffix.size());
+    EXPECT_LE(logged.size(), kMaxLoggedBytes + suffix.size());
+    EXPECT_EQ(logged.substr(logged.size() - suffix.size()), suffix);
+    EXPECT_EQ(logged.find("张三"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LogBound,
+                         ::testing::Values(BoundCase{"ManyRecords", wideAnswer(2000)},
+                                           BoundCase{"OneHugeText", R"({"infocode":0,"data":")" +
+                                                                        std::string(1 << 20, 'x') + "\"}"},
+                                           BoundCase{"NestedLists", R"({"data":)" + std::string(60, '[') +
+                                                                        wideAnswer(200) + std::string(60, ']') + "}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LogBound, ASmallAnswerIsLoggedWhole) {
+    std::string logged = redactForLog(nestedAnswer(63));
+    EXPECT_EQ(logged, nestedAnswer(63));
+}
+
+// Answers that are no answer: deeper than the bound, or text that is not
+// JSON. None is decoded, and the log gets only the length and why.
+struct RefusedCase {
+    const char* name;
+    std::string body;
+    const char* reason;
+};
+
+class RefusedAnswer : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedAnswer, IsNoAnswerAndIsLoggedAsItsLengthAndWhy) {
+    const std::string& body = GetParam().body;
+    DecodedAnswer decoded = readAnswer(body);
+    EXPECT_FALSE(decoded.answer.has_value());
+    EXPECT_FALSE(decodeAnswer(body).has_value());
+    std::string logged = logTextOfAnswer(body, decoded);
+    EXPECT_EQ(logged.rfind("(" + std::to_string(body.size()) + " bytes, not logged: " + GetParam().reason, 0), 0u)
+        << logged;
+    for (const char* secret : kSecrets) EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+    EXPECT_LT(logged.size(), 100u);
+}
+
+std::string userAnswerWith(std::string_view fault) {
+    std::string text = kUserAnswer;
+    return text.insert(text.find("\"stat\""), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, RefusedAnswer,
+    ::testing::Values(
+        RefusedCase{"TwentyFiveThousandLevels", nestedAnswer(25000), "nested deeper than 64 levels"},
+        RefusedCase{"SixtyFiveLevels", nestedAnswer(64), "nested deeper than 64 levels"},
+        RefusedCase{"InvalidUtf8Byte", userAnswerWith("\"x\":\"\xC3\x28\","), "invalid UTF-8"},
+        RefusedCase{"CutOff", std::string(kUserAnswer).substr(0, 150), "cut off"},
+        RefusedCase{"LoneSurrogate", userAnswerWith(R"("x":"\udc00",)"), "invalid surrogate escape"},
+        RefusedCase{"NumberTooLarge", userAnswerWith(R"("x":1e400,)"), "a number too large"},
+        RefusedCase{"Html", "<html><body>张三 13812345678</body></html>", "not valid JSON"},
+        RefusedCase{"TopLevelList", R"([{"name":"张三"}])", "not a JSON object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RedactForLog, AnEmptyAnswerLogsNothing) { EXPECT_EQ(redactForLog(""), ""); }
 
 }  // namespace
 }  // namespace shebao

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "core/app/tests/road_fixture.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/driver.h"
 
 namespace shebao {
@@ -106,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         R{Way::Async, Outcome::Offline,          R::None,      kNoNet, false, false, false, false},
         R{Way::Async, Outcome::TransportFailure, R::None,      kCheck, false, false, false, true},
         R{Way::Async, Outcome::EmptyBody,        R::None,      kCheck, false, false, false, true},
-        R{Way::Async, Outcome::NotJson,          R::None,      nullptr, false, false, false, true},
+        R{Way::Async, Outcome::NotJson,          R::None,      kCheck, false, false, false, true},
         R{Way::Async, Outcome::Expired,          R::TheAnswer, nullptr, true, true,  true,  true},
         R{Way::Async, Outcome::ExpiredAsText,    R::TheAnswer, nullptr, true, true,  true,  true},
         R{Way::Async, Outcome::Answer,           R::TheAnswer, nullptr, false, false, true, true},
         R{Way::Sync,  Outcome::Offline,          R::Unchanged, kNoNet, false, false, false, false},
         R{Way::Sync,  Outcome::TransportFailure, R::Unchanged, kCheck, false, false, false, true},
         R{Way::Sync,  Outcome::EmptyBody,        R::Unchanged, kCheck, false, false, false, true},
-        R{Way::Sync,  Outcome::NotJson,          R::Unchanged, nullptr, false, false, false, true},
+        R{Way::Sync,  Outcome::NotJson,          R::Unchanged, kCheck, false, false, false, true},
         R{Way::Sync,  Outcome::Expired,          R::Unchanged, nullptr, true, true,  false, true},
         R{Way::Sync,  Outcome::ExpiredAsText,    R::Unchanged, nullptr, true, true,  false, true},
         R{Way::Sync,  Outcome::Answer,           R::Unchanged, nullptr, false, false, true, true},
@@ -256,6 +259,142 @@ TEST_F(Road, SessionAlertConfirmEndsTheProcessAndCancelTakesTheOverlayDown) {
     time.idle();
     ASSERT_TRUE(driver.tapText("确认"));
     EXPECT_EQ(exitStatus, 0);
+}
+
+// Hostile answers reach every way of the road: none may crash it, none may
+// be taken for an answer, and the log gets one bounded line for each, with
+// no secret in it.
+struct HostileCase {
+    const char* name;
+    Way way;
+    std::string body;
+    const char* logged;  // what the answer's log line holds
+};
+
+std::string deepAnswer(size_t levels) {
+    return R"({"infocode":0,"infomessage":"","data":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+
+const std::string kSecretAnswerStart =
+    R"({"infocode":0,"data":{"un":"110101199003071234","up":"4QrcOUm6Wau+VuBX8g+IPg==","name":"张三",)"
+    R"("tel":"13812345678","x":")";
+
+class RoadHostileAnswer : public RoadFixture, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(RoadHostileAnswer, IsNoAnswerAndOneBoundedLineWithoutSecrets) {
+    const HostileCase& c = GetParam();
+    const std::string endpoint = "queryac20/ac20.do";
+    server->overrideEndpoint(endpoint, sample::Override::canned(c.body));
+    road->setInfo(Answer{{"marker", 1}});
+    road->heigth = 667;
+    std::optional<Answer> returned = Answer::object();
+    switch (c.way) {
+        case Way::Async: returned = road->askAndWait(endpoint, Params::object(), 1); break;
+        case Way::Sync: onWorker([&] { returned = road->PostTo(endpoint, Params::object(), 1); }); break;
+        case Way::Table:
+            returned.reset();
+            onWorker([&] { road->tablePostTo(endpoint, Params::object(), 1); });
+            break;
+    }
+    time.idle();
+    EXPECT_FALSE(returned.has_value());
+    if (c.way != Way::Sync) EXPECT_FALSE(road->info().has_value());
+    if (c.way != Way::Table) EXPECT_TRUE(shows(kCheck));
+
+    std::string text = log.text();
+    EXPECT_LT(text.size(), 8192u);
+    for (const char* secret : {"110101199003071234", "4QrcOUm6Wau", "张三", "13812345678"}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
+    if (c.way != Way::Table) {
+        std::string line = std::string(":(") + std::to_string(c.body.size()) + " bytes, not logged: " + c.logged;
+        int lines = 0;
+        for (const auto& entry : log.lines()) lines += entry.find(line) != std::string::npos;
+        EXPECT_EQ(lines, 1) << text;
+    }
+}
+
+std::vector<HostileCase> hostileCases() {
+    std::vector<HostileCase> cases;
+    for (Way way : {Way::Async, Way::Sync, Way::Table}) {
+        cases.push_back({"Deep", way, deepAnswer(25000), "nested deeper than 64 levels"});
+        cases.push_back({"InvalidUtf8", way, kSecretAnswerStart + "\xff\"}}", "invalid UTF-8"});
+        cases.push_back({"CutOff", way, kSecretAnswerStart, "cut off"});
+        cases.push_back({"LoneSurrogate", way, kSecretAnswerStart + "\\ud800\"}}", "invalid surrogate escape"});
+        cases.push_back({"NumberTooLarge", way, kSecretAnswerStart + "\",\"n\":1e999}}", "a number too large"});
+    }
+    return cases;
+}
+
+std::string hostileName(const ::testing::TestParamInfo<HostileCase>& info) {
+    const char* ways[] = {"Async", "Sync", "Table"};
+    return std::string(ways[static_cast<int>(info.param.way)]) + info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RoadHostileAnswer, ::testing::ValuesIn(hostileCases()), hostileName);
+
+TEST_F(Road, AWideAnswerIsLoggedCompactAndBounded) {
+    std::string body = R"({"infocode":0,"data":[)";
+    for (int i = 0; i < 300; ++i) body += std::string(i ? "," : "") + R"({"aae003":"202612","aac003":"张三"})";
+    body += "]}";
+    server->overrideEndpoint("queryac20/ac20.do", sample::Override::canned(body));
+    auto answer = road->askAndWait("queryac20/ac20.do", Params::object(), 1);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ((*answer)["data"].size(), 300u);
+    std::string text = log.text();
+    EXPECT_NE(text.find("... (" + std::to_string(body.size()) + " bytes)"), std::string::npos);
+    EXPECT_LT(text.size(), kMaxLoggedBytes + 200);
+    EXPECT_EQ(text.find("张三"), std::string::npos);
+}
+
+// An https server whose certificate nobody vouches for.
+class UntrustedServer : public RoadFixture {
+protected:
+    void SetUp() override {
+        RoadFixture::SetUp();
+        dir = std::filesystem::path(::testing::TempDir()) / ("untrusted-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        sample::SampleServer::Options options;
+        options.log = [](const std::string&) {};
+        options.tlsCertificateFile = (dir / "cert.pem").string();
+        options.tlsKeyFile = (dir / "key.pem").string();
+        ASSERT_TRUE(sample::writeSelfSignedCertificate(options.tlsCertificateFile, options.tlsKeyFile));
+        tls = std::make_unique<sample::SampleServer>(options);
+        ASSERT_TRUE(tls->start(0)) << tls->error();
+        platform::settings().set("server.scheme", "https");
+        platform::settings().set("server.port", std::to_string(tls->port()));
+        road->heigth = 667;
+    }
+    void TearDown() override {
+        tls->stop();
+        std::filesystem::remove_all(dir);
+        RoadFixture::TearDown();
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<sample::SampleServer> tls;
+};
+
+TEST_F(UntrustedServer, IsRefusedWithACertificateMessageAndTheTransfersWordsInTheLog) {
+    EXPECT_EQ(platform::net::post(tls->baseUrl() + "queryac20/ac20.do", "application/json", "{}", 5).failure,
+              platform::net::HttpResponse::Failure::Certificate);
+
+    for (Way way : {Way::Async, Way::Sync}) {
+        log.clear();
+        std::optional<Answer> answer = Answer::object();
+        if (way == Way::Async) {
+            answer = road->askAndWait("queryac20/ac20.do", Params::object(), 1);
+        } else {
+            onWorker([&] { answer = road->PostTo("queryac20/ac20.do", Params::object(), 1); });
+        }
+        time.idle();
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_TRUE(shows(kCertificateMessage));
+        EXPECT_FALSE(shows(kCheck));
+        EXPECT_TRUE(log.contains("failed (certificate)")) << log.text();
+        EXPECT_TRUE(log.contains("certificate problem")) << log.text();
+        time.advance(3);
+    }
+    EXPECT_TRUE(tls->requests().empty());  // nothing was sent to it
 }
 
 TEST_F(Road, AddressIsSchemeHostPortAndPathFromTheSettings) {
