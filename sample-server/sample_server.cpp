@@ -5,6 +5,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <signal.h>
 #include <sys/socket.h>
 
@@ -18,7 +21,9 @@
 #include <optional>
 #include <thread>
 
+#include "platform/base/json_reader.h"
 #include "sample-server/agency.h"
+#include "sample-server/server_guard.h"
 
 #ifndef SHEBAO_SAMPLE_DATA_DIR
 #define SHEBAO_SAMPLE_DATA_DIR "sample-server/data"
@@ -99,11 +104,14 @@ bool readParameters(const std::string& contentType, const std::string& body, Jso
             return false;
         }
     }
-    params = Json::parse(jsonText, nullptr, false);
-    if (params.is_discarded()) {
+    // Read with a bound on the nesting, so no later copy or walk of the
+    // parameters can run out of stack.
+    auto parsed = platform::readJson<Json>(jsonText);
+    if (!parsed) {
         error = "请求参数不是合法的JSON";
         return false;
     }
+    params = std::move(*parsed);
     if (!params.is_object()) {
         error = "请求参数必须是JSON对象";
         return false;
@@ -129,56 +137,26 @@ std::map<std::string, std::string> parseCookies(const std::string& header) {
     return cookies;
 }
 
-int portOf(const sockaddr_storage& address) {
-    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-    return -1;
-}
-
 // Closes the connection of a request without an answer. The HTTP library
 // gives handlers no socket, so the connection is found among the process's
-// descriptors by its two ports and shut down; the library's later attempt to
+// descriptors by its two ends and shut down; the library's later attempt to
 // write the answer fails and it closes the socket. The client sees the
 // connection end with nothing received.
-bool abortConnection(int localPort, int remotePort) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return false;
+bool abortConnection(int localPort, const std::string& peer) {
     bool done = false;
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir)) continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
-        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
-        if (portOf(local) == localPort && portOf(peer) == remotePort) {
-            linger hard{1, 0};
-            setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            shutdown(static_cast<int>(fd), SHUT_RDWR);
-            done = true;
-            break;
-        }
-    }
-    closedir(dir);
+    forEachConnectionOn(localPort, [&](int fd, const std::string& found) {
+        if (done || found != peer) return;
+        linger hard{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        shutdown(fd, SHUT_RDWR);
+        done = true;
+    });
     return done;
 }
 
 // Shuts down every connection accepted on `port` (the server is stopping).
 void abortConnectionsOn(int port) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir)) continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
-        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
-        if (portOf(local) == port) shutdown(static_cast<int>(fd), SHUT_RDWR);
-    }
-    closedir(dir);
+    forEachConnectionOn(port, [](int fd, const std::string&) { shutdown(fd, SHUT_RDWR); });
 }
 
 std::string errorMessageFor(int status) {
@@ -187,6 +165,7 @@ std::string errorMessageFor(int status) {
     case 404: return "接口不存在";
     case 405: return "只支持POST请求";
     case 413: return "请求内容过大";
+    case 431: return "请求头过大";
     default: return "服务器错误";
     }
 }
@@ -271,6 +250,8 @@ struct SampleServer::Impl {
     Agency agency;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
+    std::unique_ptr<StallGuard> guard;
+    std::thread sweeper;
     int port = 0;
     std::string error;
 
@@ -283,6 +264,14 @@ struct SampleServer::Impl {
 
 void SampleServer::Impl::handle(const httplib::Request& request, httplib::Response& response) {
     answeredByOverride = false;
+    // While its request is handled (a delayed answer included), the
+    // connection is never taken for a stalled one.
+    struct Busy {
+        StallGuard& guard;
+        std::string peer;
+        Busy(StallGuard& g, std::string p) : guard(g), peer(std::move(p)) { guard.requestStarted(peer); }
+        ~Busy() { guard.requestFinished(peer, std::chrono::steady_clock::now()); }
+    } busy(*guard, peerName(request.remote_addr, request.remote_port));
     RecordedRequest record;
     record.method = request.method;
     record.path = request.path;
@@ -323,7 +312,7 @@ void SampleServer::Impl::handle(const httplib::Request& request, httplib::Respon
             response.set_content("<html><body>Service Temporarily Unavailable</body></html>", "text/html");
             return;
         case Override::Action::DropConnection:
-            abortConnection(request.local_port, request.remote_port);
+            abortConnection(request.local_port, busy.peer);
             response.status = 200;
             return;
         case Override::Action::SessionExpired:
@@ -371,11 +360,29 @@ bool SampleServer::start(int port) {
     // process.
     signal(SIGPIPE, SIG_IGN);
 
-    auto server = std::make_unique<httplib::Server>();
-    // Keep-alive connections hold a worker each; leave room for many clients.
-    server->new_task_queue = [] { return new httplib::ThreadPool(48); };
-    server->set_payload_max_length(impl_->options.maxBodyBytes);
+    std::unique_ptr<httplib::Server> server;
+    const Options& options = impl_->options;
+    if (!options.tlsCertificateFile.empty() && !options.tlsKeyFile.empty()) {
+        auto tls = std::make_unique<httplib::SSLServer>(options.tlsCertificateFile.c_str(), options.tlsKeyFile.c_str());
+        if (!tls->is_valid()) {
+            impl_->error = "cannot use the certificate " + options.tlsCertificateFile;
+            return false;
+        }
+        server = std::move(tls);
+    } else {
+        server = std::make_unique<httplib::Server>();
+    }
+    // Every open connection holds a worker (keep-alive included): the pool
+    // grows with them, so idle or slow clients cannot starve the others.
+    size_t maxWorkers = std::max<size_t>(options.maxWorkers, 8);
+    server->new_task_queue = [maxWorkers] { return new GrowingThreadPool(8, maxWorkers); };
+    server->set_payload_max_length(options.maxBodyBytes);
     server->set_keep_alive_timeout(5);
+    server->set_read_timeout(5);
+    server->set_write_timeout(5);
+    impl_->guard = std::make_unique<StallGuard>(options.requestSeconds, [impl = impl_.get()](const std::string& line) {
+        if (impl->options.log) impl->options.log(line);
+    });
     // An answer goes out in two writes (head, then body); without TCP_NODELAY
     // the second waits for the client's delayed acknowledgement. Accepted
     // connections inherit the option from the listening socket.
@@ -391,6 +398,18 @@ bool SampleServer::start(int port) {
         impl->answer(response, response.status, envelope(-1, errorMessageFor(response.status), nullptr));
         return httplib::Server::HandlerResponse::Handled;
     }));
+    // Too many or too large headers: refused before any handler runs.
+    server->set_pre_routing_handler(httplib::Server::HandlerWithResponse(
+        [impl](const httplib::Request& request, httplib::Response& response) {
+            size_t bytes = 0;
+            for (const auto& [name, value] : request.headers) bytes += name.size() + value.size();
+            if (request.headers.size() <= impl->options.maxHeaderCount && bytes <= impl->options.maxHeaderBytes) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            impl->answer(response, 431, envelope(-1, errorMessageFor(431), nullptr));
+            response.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     server->set_exception_handler([impl](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         impl->answer(response, 500, envelope(-1, "服务器错误", nullptr));
     });
@@ -420,6 +439,16 @@ bool SampleServer::start(int port) {
     impl_->thread = std::thread([raw] { raw->listen_after_bind(); });
     // stop() must find the accept loop running, or it could not end it.
     while (!raw->is_running()) std::this_thread::yield();
+    impl_->sweeper = std::thread([impl = impl_.get()] {
+        std::unique_lock<std::mutex> lock(impl->mutex);
+        while (!impl->stopRequested) {
+            impl->stopping.wait_for(lock, std::chrono::seconds(1), [impl] { return impl->stopRequested; });
+            if (impl->stopRequested) break;
+            lock.unlock();
+            impl->guard->sweep(impl->port, std::chrono::steady_clock::now());
+            lock.lock();
+        }
+    });
     return true;
 }
 
@@ -430,6 +459,7 @@ void SampleServer::stop() {
         impl_->stopRequested = true;
     }
     impl_->stopping.notify_all();
+    if (impl_->sweeper.joinable()) impl_->sweeper.join();
     impl_->server->stop();
     // Idle keep-alive connections would hold the workers until they time out.
     abortConnectionsOn(impl_->port);
@@ -444,8 +474,21 @@ int SampleServer::port() const { return impl_->port; }
 
 const std::string& SampleServer::error() const { return impl_->error; }
 
+int SampleServer::closeStalledConnections(std::chrono::steady_clock::time_point now) {
+    if (!impl_->server || !impl_->guard) return 0;
+    return impl_->guard->sweep(impl_->port, now);
+}
+
+int SampleServer::openConnections() const {
+    if (!impl_->server) return 0;
+    int count = 0;
+    forEachConnectionOn(impl_->port, [&](int, const std::string&) { ++count; });
+    return count;
+}
+
 std::string SampleServer::baseUrl() const {
-    return "http://" + impl_->options.host + ":" + std::to_string(impl_->port) + kBasePath;
+    bool tls = !impl_->options.tlsCertificateFile.empty() && !impl_->options.tlsKeyFile.empty();
+    return std::string(tls ? "https://" : "http://") + impl_->options.host + ":" + std::to_string(impl_->port) + kBasePath;
 }
 
 std::vector<RecordedRequest> SampleServer::requests() const {
@@ -477,5 +520,44 @@ void SampleServer::clearOverrides() {
 }
 
 std::string SampleServer::lastSmsCode(const std::string& tel) const { return impl_->agency.lastSmsCode(tel); }
+
+bool writeSelfSignedCertificate(const std::string& certificateFile, const std::string& keyFile) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = X509_new();
+    bool ok = key && certificate;
+    if (ok) {
+        X509_set_version(certificate, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+        X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
+        X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
+        X509_set_pubkey(certificate, key);
+        X509_NAME* name = X509_get_subject_name(certificate);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(certificate, name);
+        // The names match, so the one fault a client finds is the trust.
+        X509V3_CTX context;
+        X509V3_set_ctx_nodb(&context);
+        X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+        X509_EXTENSION* names =
+            X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        ok = names && X509_add_ext(certificate, names, -1) == 1;
+        X509_EXTENSION_free(names);
+        ok = ok && X509_sign(certificate, key, EVP_sha256()) > 0;
+    }
+    if (ok) {
+        FILE* out = std::fopen(certificateFile.c_str(), "w");
+        ok = out && PEM_write_X509(out, certificate) == 1;
+        if (out) ok = std::fclose(out) == 0 && ok;
+    }
+    if (ok) {
+        FILE* out = std::fopen(keyFile.c_str(), "w");
+        ok = out && PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        if (out) ok = std::fclose(out) == 0 && ok;
+    }
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return ok;
+}
 
 }  // namespace sample

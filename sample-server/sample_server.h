@@ -85,6 +85,18 @@ public:
         LogSink log;
         // Bodies larger than this are refused with 413.
         size_t maxBodyBytes = 1024 * 1024;
+        // A request with more header lines, or more header bytes (names and
+        // values), is refused with 431 and its connection closed.
+        size_t maxHeaderCount = 100;
+        size_t maxHeaderBytes = 16 * 1024;
+        // A connection that has not delivered a whole request this long after
+        // it was opened or last answered is cut (slow or silent senders).
+        double requestSeconds = 10;
+        // Workers: one per open connection, at most this many.
+        size_t maxWorkers = 1024;
+        // With both set (PEM files), the server speaks https.
+        std::string tlsCertificateFile;
+        std::string tlsKeyFile;
     };
 
     explicit SampleServer(Options options);
@@ -100,8 +112,15 @@ public:
     bool isRunning() const;
     int port() const;
     const std::string& error() const;
-    // "http://127.0.0.1:PORT/qv-mobile-server-www/"
+    // "http://127.0.0.1:PORT/qv-mobile-server-www/" ("https" with TLS)
     std::string baseUrl() const;
+
+    // Cuts the connections that have not delivered a whole request within
+    // Options::requestSeconds as of `now` (the server does it by itself every
+    // second); answers how many it cut.
+    int closeStalledConnections(std::chrono::steady_clock::time_point now);
+    // The connections open to the server now.
+    int openConnections() const;
 
     std::vector<RecordedRequest> requests() const;
     // The recorded requests to one endpoint (path after the base path).
@@ -122,6 +141,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Writes a new self-signed certificate for 127.0.0.1 and "localhost", valid
+// for a day, and its private key, as PEM files (for the https demo and the
+// tests that a client refuses an untrusted server). False when it cannot.
+bool writeSelfSignedCertificate(const std::string& certificateFile, const std::string& keyFile);
 
 // The password digest the data set stores and the application sends:
 // Base64 (with padding) of the MD5 of the password's UTF-8 bytes.

@@ -32,6 +32,14 @@ HttpResponse::Failure failureOf(CURLcode code) {
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
         return HttpResponse::Failure::Reset;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return HttpResponse::Failure::Certificate;
     default:
         return HttpResponse::Failure::Other;
     }
@@ -197,6 +205,7 @@ const char* failureName(HttpResponse::Failure failure) {
     case HttpResponse::Failure::Refused: return "refused";
     case HttpResponse::Failure::TimedOut: return "timed out";
     case HttpResponse::Failure::Reset: return "reset";
+    case HttpResponse::Failure::Certificate: return "certificate";
     case HttpResponse::Failure::Other: return "other";
     }
     return "other";

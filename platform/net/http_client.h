@@ -19,7 +19,8 @@ struct HttpResponse {
         Refused,   // nothing listens at the address, or the host is unknown
         TimedOut,  // no complete answer within the time-out
         Reset,     // the peer closed or reset the connection without a whole answer
-        Other,     // anything else: address rejected, TLS failure, ...
+        Certificate,  // https: the server's certificate or host name could not be verified
+        Other,     // anything else: address rejected, other TLS failure, ...
     };
 
     // HTTP status of the answer; 0 when no answer came.
@@ -30,6 +31,7 @@ struct HttpResponse {
     // answer with an empty body is not a transport failure.
     bool transportFailed = false;
     Failure failure = Failure::None;
+    // The transfer's own words on a failure (libcurl's error text).
     std::string errorText;
 };
 
