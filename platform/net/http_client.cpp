@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -59,6 +62,8 @@ struct Transfer {
     std::string url;
     std::string body;
     curl_slist* headers = nullptr;
+    std::string encoding;
+    std::string customMethod;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     HttpResponse response;
     std::shared_ptr<dispatch::OperationQueue> queue;
@@ -68,18 +73,58 @@ struct Transfer {
 
     // Sets every option of the request on `handle` (a new or reset handle).
     void configure(CURL* easy, const std::string& contentType, double timeoutSeconds) {
+        configure(easy, "POST", {{"Content-Type", contentType}}, true, timeoutSeconds);
+    }
+
+    // The general form: any method, headers in order (a name given again
+    // replaces the earlier value), the body only when `sendsBody`. Options
+    // that only some requests use are set (or cleared) on every request, so
+    // a reused handle keeps nothing of the last one.
+    void configure(CURL* easy, const std::string& method, const HttpHeaders& given, bool sendsBody,
+                   double timeoutSeconds) {
         handle = easy;
-        std::string header = "Content-Type: " + contentType;
-        headers = curl_slist_append(headers, header.c_str());
+        HttpHeaders merged;
+        for (const auto& [name, value] : given) {
+            auto same = std::find_if(merged.begin(), merged.end(), [&](const auto& h) {
+                return strcasecmp(h.first.c_str(), name.c_str()) == 0;
+            });
+            if (same != merged.end()) {
+                same->second = value;
+            } else {
+                merged.emplace_back(name, value);
+            }
+        }
+        const char* acceptEncoding = nullptr;
+        for (const auto& [name, value] : merged) {
+            std::string header = name + ": " + value;
+            headers = curl_slist_append(headers, header.c_str());
+            if (strcasecmp(name.c_str(), "Accept-Encoding") == 0) acceptEncoding = value.c_str();
+        }
         // No "Expect: 100-continue" round trip before the body.
         headers = curl_slist_append(headers, "Expect:");
+        // An answer compressed as asked is handed back decompressed.
+        encoding = acceptEncoding ? acceptEncoding : "";
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptEncoding ? encoding.c_str() : nullptr);
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        if (method == "GET" && !sendsBody) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            if (method != "POST") {
+                customMethod = method;
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, customMethod.c_str());
+            }
+            if (!sendsBody) body.clear();
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(timeoutSeconds));
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -238,6 +283,23 @@ bool isSupportedUrl(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
+bool isWellFormedHttpUrl(const std::string& url) {
+    if (!isSupportedUrl(url)) return false;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c >= 0x7f) return false;
+    }
+    CURLU* parsed = curl_url();
+    if (!parsed) return false;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    if (ok) {
+        char* host = nullptr;
+        ok = curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+        curl_free(host);
+    }
+    curl_url_cleanup(parsed);
+    return ok;
+}
+
 HttpResponse post(const std::string& url, const std::string& contentType, const std::string& body,
                   double timeoutSeconds) {
     if (!isSupportedUrl(url)) return rejected("only http and https addresses are accepted");
@@ -257,6 +319,27 @@ HttpResponse post(const std::string& url, const std::string& contentType, const 
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+    return std::move(transfer.response);
+}
+
+HttpResponse send(const HttpRequest& request) {
+    if (!isSupportedUrl(request.url)) return rejected("only http and https addresses are accepted");
+    initialize();
+    thread_local ThreadHandle threadHandle;
+    CURL* handle = threadHandle.get();
+    if (!handle) return rejected("no transfer handle");
+    Transfer transfer;
+    transfer.url = request.url;
+    transfer.body = request.body;
+    transfer.configure(handle, request.method, request.headers, request.sendsBody, request.timeoutSeconds);
+    CURLcode code = curl_easy_perform(handle);
+    transfer.finish(code);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, nullptr);
     return std::move(transfer.response);
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/dispatch.h"
 
@@ -49,6 +51,27 @@ void initialize();
 HttpResponse post(const std::string& url, const std::string& contentType,
                   const std::string& body, double timeoutSeconds);
 
+// Header lines in order: name, value.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A request of any method with headers of its own.
+struct HttpRequest {
+    std::string url;
+    std::string method = "POST";
+    // Sent in this order; a name given again (in any letter case) replaces
+    // the earlier value. With "Accept-Encoding" the answer comes back
+    // decompressed.
+    HttpHeaders headers;
+    std::string body;
+    // False: no body goes out (a GET, for example).
+    bool sendsBody = true;
+    double timeoutSeconds = 30;
+};
+
+// Sends the request and waits for the answer on the caller's thread, with
+// the cookie store and the rules of post().
+HttpResponse send(const HttpRequest& request);
+
 using Completion = std::function<void(HttpResponse)>;
 
 // Sends a POST and returns at once. The completion runs as an operation on
@@ -65,5 +88,8 @@ long timeoutMilliseconds(double timeoutSeconds);
 
 // True for an address whose scheme is http or https (any letter case).
 bool isSupportedUrl(const std::string& url);
+// True for an http or https address that is a whole URL with a host (no
+// character a URL may not hold, no malformed port or escape).
+bool isWellFormedHttpUrl(const std::string& url);
 
 }  // namespace platform::net
