@@ -206,33 +206,32 @@ KWZReachability& KWZReachability::Instance() {
 }
 
 bool KWZReachability::reachabilityWithHostName(const std::string& hostName) {
-    auto watcher = platform::net::ReachabilityWatcher::forHost(hostName);
-    std::shared_ptr<platform::net::ReachabilityWatcher> replaced;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         _hostName = hostName;
-        if (!watcher) return false;
+    }
+    return replaceWatcher(platform::net::ReachabilityWatcher::forHost(hostName));
+}
+
+bool KWZReachability::reachabilityWithAddress(const sockaddr_in& hostAddress) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        _hostAdr = hostAddress;
+    }
+    return replaceWatcher(platform::net::ReachabilityWatcher::forAddress(hostAddress));
+}
+
+bool KWZReachability::replaceWatcher(std::shared_ptr<platform::net::ReachabilityWatcher> watcher) {
+    if (!watcher) return false;
+    std::shared_ptr<platform::net::ReachabilityWatcher> replaced;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         replaced = std::move(_reachabilityRef);
-        _reachabilityRef = watcher;
+        _reachabilityRef = std::move(watcher);
         _alwaysReturnLocalWiFiStatus = false;
     }
     // The watcher it replaces stops reporting (outside the lock: it may be
     // in the middle of a report).
-    if (replaced) replaced->stop();
-    return true;
-}
-
-bool KWZReachability::reachabilityWithAddress(const sockaddr_in& hostAddress) {
-    auto watcher = platform::net::ReachabilityWatcher::forAddress(hostAddress);
-    std::shared_ptr<platform::net::ReachabilityWatcher> replaced;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        _hostAdr = hostAddress;
-        if (!watcher) return false;
-        replaced = std::move(_reachabilityRef);
-        _reachabilityRef = watcher;
-        _alwaysReturnLocalWiFiStatus = false;
-    }
     if (replaced) replaced->stop();
     return true;
 }

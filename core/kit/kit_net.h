@@ -102,6 +102,8 @@ public:
 private:
     KWZReachability() = default;
     bool startWatching();
+    // Keeps `watcher` as the target's watcher (local Wi-Fi mode off); false for none.
+    bool replaceWatcher(std::shared_ptr<platform::net::ReachabilityWatcher> watcher);
 
     mutable std::mutex mutex_;
     std::shared_ptr<platform::net::ReachabilityWatcher> _reachabilityRef;

@@ -302,24 +302,12 @@ bool isWellFormedHttpUrl(const std::string& url) {
 
 HttpResponse post(const std::string& url, const std::string& contentType, const std::string& body,
                   double timeoutSeconds) {
-    if (!isSupportedUrl(url)) return rejected("only http and https addresses are accepted");
-    initialize();
-    thread_local ThreadHandle threadHandle;
-    CURL* handle = threadHandle.get();
-    if (!handle) return rejected("no transfer handle");
-    Transfer transfer;
-    transfer.url = url;
-    transfer.body = body;
-    transfer.configure(handle, contentType, timeoutSeconds);
-    CURLcode code = curl_easy_perform(handle);
-    transfer.finish(code);
-    // The handle is kept for the next request; it must not point at this
-    // request's buffers any more.
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-    return std::move(transfer.response);
+    HttpRequest request;
+    request.url = url;
+    request.headers = {{"Content-Type", contentType}};
+    request.body = body;
+    request.timeoutSeconds = timeoutSeconds;
+    return send(request);
 }
 
 HttpResponse send(const HttpRequest& request) {
@@ -334,6 +322,8 @@ HttpResponse send(const HttpRequest& request) {
     transfer.configure(handle, request.method, request.headers, request.sendsBody, request.timeoutSeconds);
     CURLcode code = curl_easy_perform(handle);
     transfer.finish(code);
+    // The handle is kept for the next request; it must not point at this
+    // request's buffers any more.
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
