@@ -13,7 +13,6 @@
 namespace shebao {
 
 struct KWZTaskPool::Worker {
-    std::thread thread;
     std::string name;
     // Set under the task lock when the worker has found every queue empty;
     // read under the thread lock alone.
@@ -54,19 +53,8 @@ bool KWZTaskPool::addTask(const std::shared_ptr<KWZTaskObj>& task) {
 void KWZTaskPool::startTaskThread() {
     std::lock_guard<std::mutex> lock(threadLock_);
     // Workers that found the queues empty are gone; their threads end on
-    // their own (at most the few steps after the mark), so joining is short.
-    std::vector<std::shared_ptr<Worker>> finished;
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if ((*it)->ended.load()) {
-            finished.push_back(*it);
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& w : finished) {
-        if (w->thread.joinable()) w->thread.join();
-    }
+    // their own (they are detached: the pool lives as long as the process).
+    std::erase_if(workers_, [](const std::shared_ptr<Worker>& w) { return w->ended.load(); });
     if (workers_.size() >= 2) return;
     auto worker = std::make_shared<Worker>();
     char name[32];
@@ -77,7 +65,7 @@ void KWZTaskPool::startTaskThread() {
         std::lock_guard<std::mutex> lock(endedMutex_);
         ++running_;
     }
-    worker->thread = std::thread([this, worker] { runThread(worker); });
+    std::thread([this, worker] { runThread(worker); }).detach();
 }
 
 void KWZTaskPool::runThread(const std::shared_ptr<Worker>& self) {
