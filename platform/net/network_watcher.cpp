@@ -129,20 +129,26 @@ struct Lookup {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    std::vector<Address> addresses;
+    std::vector<sockaddr_storage> addresses;
 };
 
-// The addresses of `host`, resolved within the bound (none past it).
-std::vector<Address> resolve(const std::string& host, double boundSeconds) {
+}  // namespace
+
+std::vector<sockaddr_storage> resolveWithin(const std::string& host, double boundSeconds) {
     auto lookup = std::make_shared<Lookup>();
     std::thread([lookup, host] {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_DGRAM;
         addrinfo* result = nullptr;
-        std::vector<Address> found;
+        std::vector<sockaddr_storage> found;
         if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) == 0) {
-            for (addrinfo* it = result; it; it = it->ai_next) found.push_back(fromSockaddr(it->ai_addr));
+            for (addrinfo* it = result; it; it = it->ai_next) {
+                if (!it->ai_addr || it->ai_addrlen > sizeof(sockaddr_storage)) continue;
+                sockaddr_storage a{};
+                std::memcpy(&a, it->ai_addr, it->ai_addrlen);
+                found.push_back(a);
+            }
         }
         if (result) ::freeaddrinfo(result);
         std::lock_guard<std::mutex> lock(lookup->mutex);
@@ -153,16 +159,14 @@ std::vector<Address> resolve(const std::string& host, double boundSeconds) {
     std::unique_lock<std::mutex> lock(lookup->mutex);
     lookup->done.wait_for(lock, std::chrono::duration<double>(std::max(0.0, boundSeconds)),
                           [&] { return lookup->finished; });
-    return lookup->finished ? lookup->addresses : std::vector<Address>{};
+    return lookup->finished ? lookup->addresses : std::vector<sockaddr_storage>{};
 }
-
-}  // namespace
 
 std::uint32_t reachabilityFlagsForHost(const std::string& host, double boundSeconds) {
     if (host.empty() || Reachability::isForcedUnreachable()) return 0;
     // The first address that has a route decides, as a connection would.
-    for (const Address& a : resolve(host, boundSeconds)) {
-        std::uint32_t flags = flagsFor(a);
+    for (const sockaddr_storage& a : resolveWithin(host, boundSeconds)) {
+        std::uint32_t flags = flagsFor(fromSockaddr(reinterpret_cast<const sockaddr*>(&a)));
         if (flags & Reachable) return flags;
     }
     return 0;

@@ -15,6 +15,7 @@
 // calls back whenever the flags of its target change.
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform::net {
 
@@ -37,6 +39,11 @@ constexpr std::uint32_t IsLocalAddress = 0x10000;
 constexpr std::uint32_t IsDirect = 0x20000;
 constexpr std::uint32_t IsWWAN = 0x40000;
 }  // namespace reachability_flags
+
+// The addresses of `host` (IPv4 and IPv6), resolved by the system within
+// `boundSeconds`; none when it does not resolve in time. A look-up that
+// outlives the bound finishes on its own thread.
+std::vector<sockaddr_storage> resolveWithin(const std::string& host, double boundSeconds);
 
 // The flags for a host name (resolved within `boundSeconds`) or a literal
 // address; 0 when it does not resolve or no route leads to it.

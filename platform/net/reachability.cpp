@@ -1,16 +1,11 @@
 #include "platform/net/reachability.h"
 
+#include "platform/net/network_watcher.h"
+
 #include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace platform::net {
 namespace {
@@ -32,40 +27,13 @@ bool isLoopbackName(std::string host) {
            (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0);
 }
 
-// The answer of one look-up, shared with its thread so that a look-up that
-// outlives its bound can finish on its own.
-struct Lookup {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool resolved = false;
-};
-
 }  // namespace
 
 bool Reachability::isReachable(const std::string& host, double boundSeconds) {
     if (forcedUnreachable.load()) return false;
     if (host.empty()) return false;
     if (isLiteralAddress(host) || isLoopbackName(host)) return true;
-
-    auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, host] {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* result = nullptr;
-        bool ok = getaddrinfo(host.c_str(), nullptr, &hints, &result) == 0 && result != nullptr;
-        if (result) freeaddrinfo(result);
-        std::lock_guard<std::mutex> lock(lookup->mutex);
-        lookup->resolved = ok;
-        lookup->finished = true;
-        lookup->done.notify_all();
-    }).detach();
-
-    std::unique_lock<std::mutex> lock(lookup->mutex);
-    auto bound = std::chrono::duration<double>(std::max(0.0, boundSeconds));
-    lookup->done.wait_for(lock, bound, [&] { return lookup->finished; });
-    return lookup->finished && lookup->resolved;
+    return !resolveWithin(host, boundSeconds).empty();
 }
 
 void Reachability::forceUnreachable(bool forced) { forcedUnreachable.store(forced); }
