@@ -109,7 +109,9 @@ TEST_P(RecordsScriptTest, WalksEveryRecordScreen) {
     ui::Driver driver(app->window());
     ui::Script script(driver);
     script.setStepHook([this](int, const std::string&) { waitForSearches(); });
-    std::string path = std::string(std::getenv("SHEBAO_RESOURCES")) + "/" + GetParam().script;
+    const char* resources = std::getenv("SHEBAO_RESOURCES");
+    ASSERT_NE(resources, nullptr) << "SHEBAO_RESOURCES names the resources folder";
+    std::string path = std::string(resources) + "/" + GetParam().script;
     ui::ScriptResult result = script.runFile(path);
     ASSERT_TRUE(result.ok) << GetParam().script << ": " << result.reason;
     // The walk reached every record screen's server endpoint.
