@@ -61,9 +61,9 @@ std::optional<Cents> centsOf(const nlohmann::ordered_json& value) {
     if (value.is_number_float()) {
         double number = value.get<double>();
         if (!std::isfinite(number)) return std::nullopt;
-        // The shortest text that reads back as this number: 20.5 is "20.5",
-        // and 1e-07 stays an exponent, which no amount is.
-        return parseCents(value.dump());
+        // The number as the screens show it: 20.5 is "20.5", 1e-07 is
+        // "0.0000001", which has more than cents and is no amount.
+        return parseCents(platform::decimalText(number));
     }
     return std::nullopt;
 }
