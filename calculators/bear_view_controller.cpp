@@ -56,26 +56,6 @@ bool isCalendarDay(const std::string& text) {
     return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= platform::daysInMonth(year, month);
 }
 
-// ---- the result row --------------------------------------------------------------
-
-BearResultTVC::BearResultTVC(std::string reuseIdentifier)
-    : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
-    titlelab_ = ui::make<ui::Label>();
-    titlelab_->setFont(ui::Font::system(15));
-    resultlab_ = ui::make<ui::Label>();
-    resultlab_->setFont(ui::Font::boldSystem(15));
-    contentView()->addSubview(titlelab_);
-    contentView()->addSubview(resultlab_);
-}
-
-void BearResultTVC::layoutSubviews() {
-    TableViewCell::layoutSubviews();
-    double w = contentView()->bounds().width();
-    double h = contentView()->bounds().height();
-    titlelab_->setFrame({15, (h - 21) / 2, 110, 21});
-    resultlab_->setFrame({125, (h - 21) / 2, std::max(0.0, w - 140), 21});
-}
-
 // ---- the form -----------------------------------------------------------------------
 
 std::string& BearViewController::birthDate() {
@@ -124,15 +104,9 @@ void BearViewController::InitData() {
     setTitle(kBearTitle);
     navigationItem()->setTitle(kBearTitle);
     labforTitle_->setTextColor(headingOrange());
-    conditionTableView_ = ui::make<ui::TableView>(ui::Rect{centredX(kFormWidth), kFormTop, kFormWidth, 0},
-                                                  ui::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<BearViewController>(shared_from_this());
-    conditionTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    conditionTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    conditionTableView_->setScrollEnabled(false);
-    conditionTableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-    conditionTableView_->setSeparatorColor(ui::Color::clear());
-    conditionTableView_->setBackgroundColor(ui::Color::clear());
+    conditionTableView_ =
+        makeEstimateTable(ui::Rect{centredX(kFormWidth), kFormTop, kFormWidth, 0}, ui::TableViewStyle::Plain, self, false);
     view()->addSubview(conditionTableView_);
     setRows(false);
 
@@ -529,64 +503,9 @@ void TheResultOfBearVC::setValueForKey(const std::string& key, const std::string
     else if (key == "rjtbz") rjtbz_ = value;
 }
 
-void TheResultOfBearVC::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(formBackground());
-    InitData();
-}
-
 void TheResultOfBearVC::InitData() {
-    setTitle(kResultTitle);
-    navigationItem()->setTitle(kResultTitle);
-    arrayForResultLab_ = {cjts_, rjtbz_, sylyf_, syjt_};
-    arrayForTitleLab_ = {"产假天数:", "日津贴标准:", "生育医疗费:", "生育津贴:"};
-    ui::Rect frame =
-        tableFrameForScreenHeight(ui::Screen::mainBounds().height()).value_or(ui::Rect{centredX(290), 80, 290, 200});
-    currentTableView_ = ui::make<ui::TableView>(frame, ui::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<TheResultOfBearVC>(shared_from_this());
-    currentTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    currentTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    currentTableView_->setScrollEnabled(false);
-    currentTableView_->setAllowsSelection(false);
-    currentTableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-    currentTableView_->setSeparatorColor(ui::Color::clear());
-    currentTableView_->setBackgroundColor(ui::Color::clear());
-    view()->addSubview(currentTableView_);
-
-    afreshBtn_ = makeEstimateButton(kAgainTitle, {frame.x(), frame.maxY() + 10, frame.width(), 40});
-    std::weak_ptr<TheResultOfBearVC> weak = self;
-    afreshBtn_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->againestimate();
-    });
-    view()->addSubview(afreshBtn_);
-}
-
-void TheResultOfBearVC::againestimate() {
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-}
-
-std::shared_ptr<ui::TableViewCell> TheResultOfBearVC::cellForRowAtIndexPath(ui::TableView& table,
-                                                                            const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<BearResultTVC>(table.dequeueReusableCellWithIdentifier("BearResultTVC"));
-    if (!cell) cell = std::make_shared<BearResultTVC>();
-    size_t row = static_cast<size_t>(std::clamp(indexPath.row, 0, 3));
-    cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    cell->titlelab()->setText(arrayForTitleLab_[row]);
-    cell->resultlab()->setText(arrayForResultLab_[row]);
-    cell->resultlab()->setTextColor(valueGreen());
-    cell->setBackgroundView(rowBackground(static_cast<int>(row)));
-    cell->setNeedsLayout();
-    return cell;
-}
-
-void BearViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    setTabBarHidden(*this, true);
-}
-
-void TheResultOfBearVC::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    setTabBarHidden(*this, true);
+    buildList({"产假天数:", "日津贴标准:", "生育医疗费:", "生育津贴:"}, {cjts_, rjtbz_, sylyf_, syjt_},
+              tableFrameForScreenHeight(ui::Screen::mainBounds().height()), {0, 80, 290, 200});
 }
 
 }  // namespace shebao

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "calculators/estimate_support.h"
+#include "calculators/result_list.h"
 #include "core/app/request_body.h"
 #include "core/app/screen_bases.h"
 #include "platform/base/notification_center.h"
@@ -30,20 +31,14 @@
 namespace shebao {
 
 // A result row: caption and value.
-class BearResultTVC : public ui::TableViewCell {
+class BearResultTVC : public ResultRowTVC {
 public:
-    explicit BearResultTVC(std::string reuseIdentifier = "BearResultTVC");
+    explicit BearResultTVC(std::string reuseIdentifier = "BearResultTVC")
+        : ResultRowTVC(std::move(reuseIdentifier), 110) {}
     std::string className() const override { return "BearResultTVC"; }
-    const std::shared_ptr<ui::Label>& titlelab() const { return titlelab_; }
-    const std::shared_ptr<ui::Label>& resultlab() const { return resultlab_; }
-    void layoutSubviews() override;
-
-private:
-    std::shared_ptr<ui::Label> titlelab_;
-    std::shared_ptr<ui::Label> resultlab_;
 };
 
-class BearViewController : public BaseViewController,
+class BearViewController : public EstimateScreen,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public ui::TextFieldDelegate,
@@ -53,7 +48,6 @@ public:
     std::string className() const override { return "BearViewController"; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void InitData();
     // The date chooser's answer (notification "GetDateValue"): a "yyyyMMdd" text.
@@ -176,37 +170,28 @@ private:
     platform::ObserverToken dateObserver_;
 };
 
-class TheResultOfBearVC : public BaseViewController,
-                          public ui::TableViewDataSource,
-                          public ui::TableViewDelegate {
+class TheResultOfBearVC : public ResultListViewController {
 public:
     std::string className() const override { return "TheResultOfBearVC"; }
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void InitData();
-    void againestimate();
+    void InitData() override;
+    void againestimate() { goBack(); }
 
     // "syjt", "sylyf", "cjts" and "rjtbz"; other keys are ignored.
     void setValueForKey(const std::string& key, const std::string& value);
 
-    int numberOfRowsInSection(ui::TableView&, int) override { return 4; }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
-                                                             const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 45; }
-
     static std::optional<ui::Rect> tableFrameForScreenHeight(double height);
 
-    const std::vector<std::string>& arrayForTitleLab() const { return arrayForTitleLab_; }
-    const std::vector<std::string>& arrayForResultLab() const { return arrayForResultLab_; }
-    const std::shared_ptr<ui::TableView>& currentTableView() const { return currentTableView_; }
-    const std::shared_ptr<ui::Button>& afreshBtn() const { return afreshBtn_; }
+    const std::vector<std::string>& arrayForTitleLab() const { return titles_; }
+    const std::vector<std::string>& arrayForResultLab() const { return values_; }
+    const std::shared_ptr<ui::TableView>& currentTableView() const { return table_; }
+    const std::shared_ptr<ui::Button>& afreshBtn() const { return button_; }
+
+protected:
+    std::shared_ptr<ResultRowTVC> makeRow() const override { return std::make_shared<BearResultTVC>(); }
+    std::string rowIdentifier() const override { return "BearResultTVC"; }
 
 private:
     std::string syjt_, sylyf_, cjts_, rjtbz_;
-    std::vector<std::string> arrayForTitleLab_;
-    std::vector<std::string> arrayForResultLab_;
-    std::shared_ptr<ui::TableView> currentTableView_;
-    std::shared_ptr<ui::Button> afreshBtn_;
 };
 
 // A text of "yyyyMMdd" that names a real day of the Gregorian calendar.

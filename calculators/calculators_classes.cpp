@@ -12,16 +12,20 @@ namespace shebao {
 
 void registerCalculatorScreens() {
     using ui::registerControllerClass;
+    auto& registry = ui::ClassRegistry::shared();
+    registry.registerClass("EstimateScreen", "BaseViewController");
+    registry.registerClass("ResultListViewController", "EstimateScreen");
+    registry.registerClass("ContributionResultBase", "EstimateScreen");
     registerControllerClass<SocialSecurityCounterViewController>("SocialSecurityCounterViewController",
                                                                  "BaseViewController");
-    registerControllerClass<PersonSocialViewController>("PersonSocialViewController", "BaseViewController");
-    registerControllerClass<TheResultOfTrade>("TheResultOfTrade", "BaseViewController");
-    registerControllerClass<TheResultOfSocialSecurityVC>("TheResultOfSocialSecurityVC", "BaseViewController");
-    registerControllerClass<BearViewController>("BearViewController", "BaseViewController");
-    registerControllerClass<TheResultOfBearVC>("TheResultOfBearVC", "BaseViewController");
-    registerControllerClass<LoseJobViewController>("LoseJobViewController", "BaseViewController");
-    registerControllerClass<TheResultofLosejobVC>("TheResultofLosejobVC", "BaseViewController");
-    registerControllerClass<ChooseDateViewController>("ChooseDateViewController", "BaseViewController");
+    registerControllerClass<PersonSocialViewController>("PersonSocialViewController", "EstimateScreen");
+    registerControllerClass<TheResultOfTrade>("TheResultOfTrade", "ContributionResultBase");
+    registerControllerClass<TheResultOfSocialSecurityVC>("TheResultOfSocialSecurityVC", "ContributionResultBase");
+    registerControllerClass<BearViewController>("BearViewController", "EstimateScreen");
+    registerControllerClass<TheResultOfBearVC>("TheResultOfBearVC", "ResultListViewController");
+    registerControllerClass<LoseJobViewController>("LoseJobViewController", "EstimateScreen");
+    registerControllerClass<TheResultofLosejobVC>("TheResultofLosejobVC", "ResultListViewController");
+    registerControllerClass<ChooseDateViewController>("ChooseDateViewController", "EstimateScreen");
 }
 
 }  // namespace shebao

@@ -30,9 +30,4 @@ void ChooseDateViewController::changenextPage(const platform::Notification& noti
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
-void ChooseDateViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    setTabBarHidden(*this, true);
-}
-
 }  // namespace shebao

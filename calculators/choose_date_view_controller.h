@@ -8,16 +8,16 @@
 #include <string>
 
 #include "calculators/month_calendar_view.h"
+#include "calculators/estimate_support.h"
 #include "core/app/screen_bases.h"
 #include "platform/base/notification_center.h"
 
 namespace shebao {
 
-class ChooseDateViewController : public BaseViewController {
+class ChooseDateViewController : public EstimateScreen {
 public:
     std::string className() const override { return "ChooseDateViewController"; }
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void changenextPage(const platform::Notification& notification);
 
     const std::shared_ptr<MonthCalendarView>& calendar() const { return calendar_; }

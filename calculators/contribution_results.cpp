@@ -54,15 +54,9 @@ void ContributionResultBase::viewDidLoad() {
 }
 
 void ContributionResultBase::makeTable(ui::Rect frame, bool scrolls) {
-    table_ = ui::make<ui::TableView>(frame, ui::TableViewStyle::Grouped);
     auto self = std::dynamic_pointer_cast<ContributionResultBase>(shared_from_this());
-    table_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    table_->setScrollEnabled(scrolls);
+    table_ = makeEstimateTable(frame, ui::TableViewStyle::Grouped, self, scrolls);
     table_->setAllowsSelection(false);
-    table_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-    table_->setSeparatorColor(ui::Color::clear());
-    table_->setBackgroundColor(ui::Color::clear());
     view()->addSubview(table_);
 
     // The button under the table, on screen at every height.
@@ -191,11 +185,6 @@ std::shared_ptr<ui::TableViewCell> TheResultOfSocialSecurityVC::cellForRowAtInde
     cell->setBackgroundView(rowBackground(static_cast<int>(r)));
     cell->setNeedsLayout();
     return cell;
-}
-
-void ContributionResultBase::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    setTabBarHidden(*this, true);
 }
 
 }  // namespace shebao

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/estimate_support.h"
 #include "core/app/screen_bases.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
@@ -44,12 +45,12 @@ public:
 };
 
 // What both result screens share: the table, the button back to the form.
-class ContributionResultBase : public BaseViewController,
+class ContributionResultBase : public EstimateScreen,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate {
 public:
+    std::string className() const override { return "ContributionResultBase"; }
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     virtual void InitData() = 0;
     // The button: back to the form as it was left.
     void againestimate();

@@ -250,6 +250,18 @@ void setTabBarHidden(ui::ViewController& screen, bool hidden) {
     if (auto tabs = screen.tabBarController()) tabs->tabBar()->setHidden(hidden);
 }
 
+void EstimateScreen::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    setTabBarHidden(*this, true);
+}
+
+void styleEstimateTable(ui::TableView& table, bool scrolls) {
+    table.setScrollEnabled(scrolls);
+    table.setSeparatorStyle(ui::CellSeparatorStyle::None);
+    table.setSeparatorColor(ui::Color::clear());
+    table.setBackgroundColor(ui::Color::clear());
+}
+
 double keyboardLift(const ui::View& root, const ui::View& field) {
     double restingOffset = root.frame().y();
     double fieldBottom = field.frameInWindow().maxY() - restingOffset;

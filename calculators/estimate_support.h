@@ -20,6 +20,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
+#include "core/app/screen_bases.h"
 
 namespace shebao {
 
@@ -119,11 +120,34 @@ std::shared_ptr<ui::TextField> valueField(ui::Rect frame, const std::string& tex
 // The x that centres something `width` points wide on the main screen.
 double centredX(double width);
 
-// ---- the tab bar ------------------------------------------------------------------
+// ---- the screens --------------------------------------------------------------------
 
 // The estimate screens take the whole screen: the home tab's bar is hidden
 // while one of them shows, and the menu shows it again.
 void setTabBarHidden(ui::ViewController& screen, bool hidden);
+
+// The base of the estimate forms, their results and the date chooser.
+class EstimateScreen : public BaseViewController {
+public:
+    std::string className() const override { return "EstimateScreen"; }
+    // Hides the tab bar.
+    void viewWillAppear(bool animated) override;
+};
+
+// Styles a table as the estimate screens show theirs: clear background, no
+// separators, scrolling only when asked.
+void styleEstimateTable(ui::TableView& table, bool scrolls);
+
+// A styled table with `screen` as its data source and delegate.
+template <typename Screen>
+std::shared_ptr<ui::TableView> makeEstimateTable(ui::Rect frame, ui::TableViewStyle style,
+                                                 const std::shared_ptr<Screen>& screen, bool scrolls) {
+    auto table = ui::make<ui::TableView>(frame, style);
+    table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(screen));
+    table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(screen));
+    styleEstimateTable(*table, scrolls);
+    return table;
+}
 
 // ---- the keyboard ----------------------------------------------------------------
 

@@ -26,24 +26,6 @@ ui::Rect fallbackFormFrame() { return {centredX(300), kFormTop, 300, 80}; }
 
 }  // namespace
 
-LoseJobResultTVC::LoseJobResultTVC(std::string reuseIdentifier)
-    : TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
-    titlelab_ = ui::make<ui::Label>();
-    titlelab_->setFont(ui::Font::system(15));
-    resultlab_ = ui::make<ui::Label>();
-    resultlab_->setFont(ui::Font::boldSystem(15));
-    contentView()->addSubview(titlelab_);
-    contentView()->addSubview(resultlab_);
-}
-
-void LoseJobResultTVC::layoutSubviews() {
-    TableViewCell::layoutSubviews();
-    double w = contentView()->bounds().width();
-    double h = contentView()->bounds().height();
-    titlelab_->setFrame({15, (h - 21) / 2, 140, 21});
-    resultlab_->setFrame({155, (h - 21) / 2, std::max(0.0, w - 170), 21});
-}
-
 // ---- the form -----------------------------------------------------------------------
 
 std::optional<ui::Rect> LoseJobViewController::tableFrameForScreenHeight(double height) {
@@ -94,14 +76,8 @@ void LoseJobViewController::InitData() {
     navigationItem()->setTitle(kLoseJobTitle);
     explainlab_->setTextColor(headingOrange());
     ui::Rect frame = tableFrameForScreenHeight(ui::Screen::mainBounds().height()).value_or(fallbackFormFrame());
-    conditionTableView_ = ui::make<ui::TableView>(frame, ui::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<LoseJobViewController>(shared_from_this());
-    conditionTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    conditionTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    conditionTableView_->setScrollEnabled(false);
-    conditionTableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-    conditionTableView_->setSeparatorColor(ui::Color::clear());
-    conditionTableView_->setBackgroundColor(ui::Color::clear());
+    conditionTableView_ = makeEstimateTable(frame, ui::TableViewStyle::Plain, self, false);
     view()->addSubview(conditionTableView_);
     chooseResult_ = true;
     keyValue_ = "0";
@@ -288,64 +264,9 @@ void TheResultofLosejobVC::setValueForKey(const std::string& key, const std::str
     else if (key == "totalPriceText") totalPriceText_ = value;
 }
 
-void TheResultofLosejobVC::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(formBackground());
-    InitData();
-}
-
 void TheResultofLosejobVC::InitData() {
-    setTitle(kResultTitle);
-    navigationItem()->setTitle(kResultTitle);
-    arrayForTitle_ = {"失业保险金月标准:", "发放月数:", "合计金额:"};
-    arrayForResult_ = {farmpriceText_, dateText_, totalPriceText_};
-    ui::Rect frame =
-        tableFrameForScreenHeight(ui::Screen::mainBounds().height()).value_or(ui::Rect{centredX(290), 74, 290, 135});
-    contentView_ = ui::make<ui::TableView>(frame, ui::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<TheResultofLosejobVC>(shared_from_this());
-    contentView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    contentView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    contentView_->setScrollEnabled(false);
-    contentView_->setAllowsSelection(false);
-    contentView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-    contentView_->setSeparatorColor(ui::Color::clear());
-    contentView_->setBackgroundColor(ui::Color::clear());
-    view()->addSubview(contentView_);
-
-    afreshBtn_ = makeEstimateButton(kAgainTitle, {frame.x(), frame.maxY() + 10, frame.width(), 40});
-    std::weak_ptr<TheResultofLosejobVC> weak = self;
-    afreshBtn_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->afreshMethod();
-    });
-    view()->addSubview(afreshBtn_);
-}
-
-void TheResultofLosejobVC::afreshMethod() {
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-}
-
-std::shared_ptr<ui::TableViewCell> TheResultofLosejobVC::cellForRowAtIndexPath(ui::TableView& table,
-                                                                               const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<LoseJobResultTVC>(table.dequeueReusableCellWithIdentifier("LoseJobResultTVC"));
-    if (!cell) cell = std::make_shared<LoseJobResultTVC>();
-    size_t row = static_cast<size_t>(std::clamp(indexPath.row, 0, 2));
-    cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    cell->titlelab()->setText(arrayForTitle_[row]);
-    cell->resultlab()->setText(arrayForResult_[row]);
-    cell->resultlab()->setTextColor(valueGreen());
-    cell->setBackgroundView(rowBackground(static_cast<int>(row)));
-    cell->setNeedsLayout();
-    return cell;
-}
-
-void LoseJobViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    setTabBarHidden(*this, true);
-}
-
-void TheResultofLosejobVC::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    setTabBarHidden(*this, true);
+    buildList({"失业保险金月标准:", "发放月数:", "合计金额:"}, {farmpriceText_, dateText_, totalPriceText_},
+              tableFrameForScreenHeight(ui::Screen::mainBounds().height()), {0, 74, 290, 135});
 }
 
 }  // namespace shebao

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calculators/estimate_support.h"
+#include "calculators/result_list.h"
 #include "core/app/request_body.h"
 #include "core/app/screen_bases.h"
 #include "platform/base/notification_center.h"
@@ -24,20 +25,15 @@
 
 namespace shebao {
 
-class LoseJobResultTVC : public ui::TableViewCell {
+// A result row: caption and value.
+class LoseJobResultTVC : public ResultRowTVC {
 public:
-    explicit LoseJobResultTVC(std::string reuseIdentifier = "LoseJobResultTVC");
+    explicit LoseJobResultTVC(std::string reuseIdentifier = "LoseJobResultTVC")
+        : ResultRowTVC(std::move(reuseIdentifier), 140) {}
     std::string className() const override { return "LoseJobResultTVC"; }
-    const std::shared_ptr<ui::Label>& titlelab() const { return titlelab_; }
-    const std::shared_ptr<ui::Label>& resultlab() const { return resultlab_; }
-    void layoutSubviews() override;
-
-private:
-    std::shared_ptr<ui::Label> titlelab_;
-    std::shared_ptr<ui::Label> resultlab_;
 };
 
-class LoseJobViewController : public BaseViewController,
+class LoseJobViewController : public EstimateScreen,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public ui::TextFieldDelegate {
@@ -45,7 +41,6 @@ public:
     std::string className() const override { return "LoseJobViewController"; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void InitData();
     void BuildInterface();
@@ -102,36 +97,27 @@ private:
     platform::ObserverToken dateObserver_;
 };
 
-class TheResultofLosejobVC : public BaseViewController,
-                             public ui::TableViewDataSource,
-                             public ui::TableViewDelegate {
+class TheResultofLosejobVC : public ResultListViewController {
 public:
     std::string className() const override { return "TheResultofLosejobVC"; }
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void InitData();
-    void afreshMethod();
+    void InitData() override;
+    void afreshMethod() { goBack(); }
     // "farmpriceText", "dateText" and "totalPriceText"; other keys are ignored.
     void setValueForKey(const std::string& key, const std::string& value);
 
-    int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(arrayForTitle_.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
-                                                             const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 45; }
-
     static std::optional<ui::Rect> tableFrameForScreenHeight(double height);
 
-    const std::vector<std::string>& arrayForTitle() const { return arrayForTitle_; }
-    const std::vector<std::string>& arrayForResult() const { return arrayForResult_; }
-    const std::shared_ptr<ui::TableView>& contentView() const { return contentView_; }
-    const std::shared_ptr<ui::Button>& afreshBtn() const { return afreshBtn_; }
+    const std::vector<std::string>& arrayForTitle() const { return titles_; }
+    const std::vector<std::string>& arrayForResult() const { return values_; }
+    const std::shared_ptr<ui::TableView>& contentView() const { return table_; }
+    const std::shared_ptr<ui::Button>& afreshBtn() const { return button_; }
+
+protected:
+    std::shared_ptr<ResultRowTVC> makeRow() const override { return std::make_shared<LoseJobResultTVC>(); }
+    std::string rowIdentifier() const override { return "LoseJobResultTVC"; }
 
 private:
     std::string farmpriceText_, dateText_, totalPriceText_;
-    std::vector<std::string> arrayForTitle_;
-    std::vector<std::string> arrayForResult_;
-    std::shared_ptr<ui::TableView> contentView_;
-    std::shared_ptr<ui::Button> afreshBtn_;
 };
 
 inline constexpr const char* kLoseJobTitle = "失业金测算";

@@ -120,16 +120,10 @@ void PersonSocialViewController::InitData() {
     setTitle(kPersonSocialTitle);
     navigationItem()->setTitle(kPersonSocialTitle);
     labforTitle_->setTextColor(headingOrange());
-    conditionTableView_ = ui::make<ui::TableView>(
-        ui::Rect{centredX(kFormWidth), kFormTop, kFormWidth, kRowHeight * static_cast<double>(arrayForData_.size())},
-        ui::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<PersonSocialViewController>(shared_from_this());
-    conditionTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    conditionTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    conditionTableView_->setScrollEnabled(false);
-    conditionTableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-    conditionTableView_->setSeparatorColor(ui::Color::clear());
-    conditionTableView_->setBackgroundColor(ui::Color::clear());
+    conditionTableView_ = makeEstimateTable(
+        ui::Rect{centredX(kFormWidth), kFormTop, kFormWidth, kRowHeight * static_cast<double>(arrayForData_.size())},
+        ui::TableViewStyle::Plain, self, false);
     view()->addSubview(conditionTableView_);
     reloadForm();
 }
@@ -169,6 +163,16 @@ std::shared_ptr<ui::TableViewCell> PersonSocialViewController::cellForRowAtIndex
         content->addSubview(wage);
         return cell;
     }
+    // The person type and industry rows, in both forms.
+    auto addPersonType = [&](const char* type) {
+        content->addSubview(valueField({90, 12, 157, 21}, type, black));
+        content->addSubview(rowArrow());
+    };
+    auto addIndustry = [&] {
+        textfortrade_ = valueField({90, 12, 157, 21}, entryOf(kIndustries, 3, industryIndex()), black);
+        content->addSubview(textfortrade_);
+        content->addSubview(rowArrow());
+    };
     if (persontype_) {
         switch (row) {
         case 1: {
@@ -184,15 +188,8 @@ std::shared_ptr<ui::TableViewCell> PersonSocialViewController::cellForRowAtIndex
             content->addSubview(field);
             break;
         }
-        case 2:
-            content->addSubview(valueField({90, 12, 157, 21}, kEnterpriseType, black));
-            content->addSubview(rowArrow());
-            break;
-        case 3:
-            textfortrade_ = valueField({90, 12, 157, 21}, entryOf(kIndustries, 3, industryIndex()), black);
-            content->addSubview(textfortrade_);
-            content->addSubview(rowArrow());
-            break;
+        case 2: addPersonType(kEnterpriseType); break;
+        case 3: addIndustry(); break;
         default: break;
         }
         return cell;
@@ -208,15 +205,8 @@ std::shared_ptr<ui::TableViewCell> PersonSocialViewController::cellForRowAtIndex
         tFForYiLiaoJFJS_ = valueField({110, 12, 157, 21}, kBaseTiers[4], black);
         content->addSubview(tFForYiLiaoJFJS_);
         break;
-    case 3:
-        content->addSubview(valueField({90, 12, 157, 21}, kFlexibleType, black));
-        content->addSubview(rowArrow());
-        break;
-    case 4:
-        textfortrade_ = valueField({90, 12, 157, 21}, entryOf(kIndustries, 3, industryIndex()), black);
-        content->addSubview(textfortrade_);
-        content->addSubview(rowArrow());
-        break;
+    case 3: addPersonType(kFlexibleType); break;
+    case 4: addIndustry(); break;
     default: break;
     }
     return cell;
@@ -399,11 +389,6 @@ void PersonSocialViewController::prepareForSegue(ui::StoryboardSegue& segue, ui:
         if (!social) return;
         for (size_t i = 0; i < 3; ++i) social->setValueForKey("bce574" + suffix(i), bce574_[i]);
     }
-}
-
-void PersonSocialViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    setTabBarHidden(*this, true);
 }
 
 }  // namespace shebao

@@ -27,7 +27,7 @@
 
 namespace shebao {
 
-class PersonSocialViewController : public BaseViewController,
+class PersonSocialViewController : public EstimateScreen,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
                                    public ui::TextFieldDelegate,
@@ -37,7 +37,6 @@ public:
     std::string className() const override { return "PersonSocialViewController"; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     // Asks for the average wage (background fetch) and builds the form when
     // the answer, or its absence, is back.
     void getInfoFromJson();

@@ -103,14 +103,8 @@ void SocialSecurityCounterViewController::InitData() {
     setTitle(kCounterTitle);
     navigationItem()->setTitle(kCounterTitle);
     if (auto frame = tableFrameForScreenHeight(ui::Screen::mainBounds().height())) {
-        SocialSecurityTableView_ = ui::make<ui::TableView>(*frame, ui::TableViewStyle::Grouped);
         auto self = std::static_pointer_cast<SocialSecurityCounterViewController>(shared_from_this());
-        SocialSecurityTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-        SocialSecurityTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-        SocialSecurityTableView_->setScrollEnabled(false);
-        SocialSecurityTableView_->setSeparatorColor(ui::Color::clear());
-        SocialSecurityTableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-        SocialSecurityTableView_->setBackgroundColor(ui::Color::clear());
+        SocialSecurityTableView_ = makeEstimateTable(*frame, ui::TableViewStyle::Grouped, self, false);
         view()->addSubview(SocialSecurityTableView_);
     }
     arrayForlab1_.clear();
