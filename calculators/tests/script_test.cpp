@@ -1,5 +1,5 @@
 // The UI script resources/calculators.script runs the three estimates from
-// the menu as a person would, at the three screen sizes, against the sample
+// the home tab as a person would, at the three screen sizes, against the sample
 // server; every step leaves a PNG snapshot of the screen size.
 
 #include <cairo.h>
@@ -11,6 +11,7 @@
 #include "calculators/tests/calculators_fixture.h"
 #include "platform/render/painter.h"
 #include "platform/ui/script.h"
+#include "platform/ui/tab_bar.h"
 
 namespace shebao {
 namespace {
@@ -40,7 +41,9 @@ TEST_P(CalculatorsScriptTest, RunsTheThreeEstimatesWithASnapshotOfEachStep) {
     const Size size = GetParam();
     ASSERT_EQ(ui::Screen::mainBounds().width(), size.width);
     render::installTextMeasurer();
-    openMenu();
+    logIn();
+    openHome();
+    chooseFirstRecord();
 
     std::string dir = snapshotDir(size);
     ui::Script script(*driver);
@@ -63,8 +66,9 @@ TEST_P(CalculatorsScriptTest, RunsTheThreeEstimatesWithASnapshotOfEachStep) {
     EXPECT_EQ(server->requestsTo("func/calc/fee.action").size(), 2u);
     EXPECT_EQ(server->requestsTo("func/calc/birth.action").size(), 1u);
     EXPECT_EQ(server->requestsTo("func/calc/unemploy.action").size(), 1u);
-    // The script ends on the unemployment form, back from its result.
-    EXPECT_NE(top<LoseJobViewController>(), nullptr);
+    // The script ends back on the home tab, with its tab bar.
+    EXPECT_EQ(homeNavigation()->viewControllers().size(), 1u);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
 
     for (const auto& entry : fs::directory_iterator(dir)) {
         cairo_surface_t* image = cairo_image_surface_create_from_png(entry.path().c_str());
