@@ -89,8 +89,13 @@ void PersonSocialViewController::getInfoFromJson() {
             answer = session->PostTo(kWagePath, Params::object(), 1);
         }
         platform::dispatch::mainAsync([weak, answer = std::move(answer)]() mutable {
-            if (auto self = std::static_pointer_cast<PersonSocialViewController>(weak.lock()))
+            if (auto self = std::static_pointer_cast<PersonSocialViewController>(weak.lock())) {
                 self->takeWage(std::move(answer));
+            } else if (auto session = sharedFunCommon()) {
+                // The screen was left before the answer came: its overlay,
+                // now over the screen below, goes all the same.
+                session->hideOverlay();
+            }
         });
     });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculators/tests/calculators_fixture.h"
+#include "core/app/loading_overlay.h"
 
 namespace shebao {
 namespace {
@@ -333,6 +334,29 @@ TEST_F(ContributionTest, ChoosingAnIndustryOrAPersonTypeKeepsTheTypedBase) {
     EXPECT_EQ(form->arrayForData().size(), 4u);
     EXPECT_EQ(form->textFieldForJFJS()->text(), "6000");
     EXPECT_EQ(form->textfortrade()->text(), "三级");
+}
+
+TEST_F(ContributionTest, LeavingBeforeTheWageCameLeavesTheMenuUsable) {
+    // The wage answer comes late; the person goes back at once.
+    server->overrideEndpoint("func/calc/base.do", sample::Override::delayed(0.3));
+    openMenu();
+    tap("个人参保缴费测算");
+    ASSERT_NE(top<PersonSocialViewController>(), nullptr);
+    // The fetch puts the loading overlay up over the form.
+    platform::RunLoop::main().runUntil([&] { return road->bv() != nullptr; });
+    auto overlay = road->bv();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(road->loading);
+    homeNavigation()->popViewControllerAnimated(false);
+    time.advance(0.4);
+    // The answer comes back to no screen: the hide sequence starts all the same.
+    platform::RunLoop::main().runUntil([&] { return !road->loading; });
+    time.advance(0.6);
+    EXPECT_EQ(overlay->superview(), nullptr);
+    EXPECT_EQ(road->bv() ? road->bv()->window() : nullptr, nullptr);
+    // The menu takes taps again.
+    tap("生育待遇测算");
+    EXPECT_NE(top<BearViewController>(), nullptr);
 }
 
 class ContributionKeyboardTest : public ContributionTest, public ::testing::WithParamInterface<double> {

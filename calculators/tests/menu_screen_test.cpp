@@ -60,6 +60,11 @@ TEST_P(MenuTest, OffersTheThreeEstimatesAndOpensEach) {
         auto nav = homeNavigation();
         ASSERT_EQ(nav->viewControllers().size(), 3u);
         EXPECT_EQ(nav->topViewController()->className(), way.screenClass);
+        // The contribution form asks for the wage first; let that settle.
+        if (auto form = top<PersonSocialViewController>()) {
+            platform::RunLoop::main().runUntil([&] { return form->formReady(); });
+            time.advance(0.6);
+        }
         // The estimate takes the whole screen.
         EXPECT_TRUE(tabs->tabBar()->isHidden());
         nav->popViewControllerAnimated(false);
