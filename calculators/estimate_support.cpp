@@ -1,6 +1,5 @@
 #include "calculators/estimate_support.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -115,27 +114,6 @@ std::string changeFloat(const std::string& text) {
     return keep == 0 ? "0" : text.substr(0, keep);
 }
 
-std::string shownText(const AnswerValue& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
-    if (value.is_number_float()) {
-        double number = value.get<double>();
-        if (!std::isfinite(number)) return "";
-        char buffer[400];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-        if (result.ec != std::errc()) return "";
-        return std::string(buffer, result.ptr);
-    }
-    if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
-    return "";
-}
-
-std::string shownText(const AnswerValue& object, const char* key) {
-    if (!object.is_object()) return "";
-    auto it = object.find(key);
-    return it == object.end() ? "" : shownText(*it);
-}
-
 long long centsOf(const AnswerValue& object, const char* key) {
     if (!object.is_object()) return 0;
     auto it = object.find(key);
@@ -150,7 +128,7 @@ long long centsOf(const AnswerValue& object, const char* key) {
     }
     // A fraction is read from its shortest decimal text, so 876.9 is 87690
     // cents and not one cent less.
-    if (it->is_number_float() || it->is_string()) return leadingCents(shownText(*it));
+    if (it->is_number_float() || it->is_string()) return leadingCents(platform::displayText(*it));
     return 0;
 }
 

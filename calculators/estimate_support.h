@@ -21,6 +21,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
 #include "core/app/screen_bases.h"
+#include "platform/base/json_text.h"
 
 namespace shebao {
 
@@ -51,12 +52,6 @@ std::string changeFloat(const std::string& text);
 
 using AnswerValue = nlohmann::ordered_json;
 
-// A value as shown text: a text as it stands, an integer in decimal, a
-// fraction in plain decimal notation (never with an exponent), true/false as
-// "1"/"0"; null, a missing value, a list or an object as "".
-std::string shownText(const AnswerValue& value);
-// `object[key]` as shown text ("" when `object` is no object).
-std::string shownText(const AnswerValue& object, const char* key);
 // `object[key]` as cents: a number rounded to cents, a text by its leading
 // number; anything else 0.
 long long centsOf(const AnswerValue& object, const char* key);

@@ -232,8 +232,8 @@ void LoseJobViewController::ToResultPage() {
         showNotice(kNoDataMessage);
         return;
     }
-    dataArray_ = {shownText(personInfoDic_, "soldierprice"), shownText(personInfoDic_, "ffys"),
-                  shownText(personInfoDic_, "farmprice")};
+    dataArray_ = {platform::displayText(personInfoDic_, "soldierprice"), platform::displayText(personInfoDic_, "ffys"),
+                  platform::displayText(personInfoDic_, "farmprice")};
     strForFarmprice_ = dataArray_[0];
     strForDate_ = dataArray_[1];
     strForTotalPrice_ = dataArray_[2];

@@ -370,9 +370,9 @@ void PersonSocialViewController::TurnToResultPage() {
     for (size_t i = 0; i < 6; ++i) {
         const AnswerValue empty = AnswerValue::object();
         const AnswerValue& entry = i < list->size() ? (*list)[i] : empty;
-        aae140_[i] = shownText(entry, "aae140");
-        bce574_[i] = shownText(entry, "bce574");
-        bce572_[i] = shownText(entry, "bce572");
+        aae140_[i] = platform::displayText(entry, "aae140");
+        bce574_[i] = platform::displayText(entry, "bce574");
+        bce572_[i] = platform::displayText(entry, "bce572");
     }
     performSegueWithIdentifier(persontype_ ? "TurnToTradeResult" : "TurnToResultOfSocial", this);
     putViewBack(view());

@@ -74,21 +74,6 @@ TEST(ChangeFloatTest, DropsTrailingZerosThenThePoint) {
     EXPECT_EQ(changeFloat("100"), "1");
 }
 
-TEST(ShownTextTest, NumbersAreDecimalTextNeverWithAnExponent) {
-    AnswerValue v = {{"a", 1e-07}, {"b", 876.9}, {"c", 800}, {"d", "12.50"}, {"e", nullptr},
-                     {"f", AnswerValue::array()}, {"g", true}, {"h", 1e21}};
-    EXPECT_EQ(shownText(v, "a"), "0.0000001");
-    EXPECT_EQ(shownText(v, "b"), "876.9");
-    EXPECT_EQ(shownText(v, "c"), "800");
-    EXPECT_EQ(shownText(v, "d"), "12.50");
-    EXPECT_EQ(shownText(v, "e"), "");
-    EXPECT_EQ(shownText(v, "f"), "");
-    EXPECT_EQ(shownText(v, "g"), "1");
-    EXPECT_EQ(shownText(v, "h"), "1000000000000000000000");
-    EXPECT_EQ(shownText(v, "missing"), "");
-    EXPECT_EQ(shownText(AnswerValue::array(), "a"), "");
-}
-
 TEST(CentsOfTest, NumbersAndTextsInCents) {
     AnswerValue v = {{"a", 876.9}, {"b", 800}, {"c", "150.5"}, {"d", nullptr}, {"e", {{"x", 1}}}, {"f", -2}};
     EXPECT_EQ(centsOf(v, "a"), 87690);
