@@ -112,12 +112,22 @@ int main(int argc, char** argv) {
     ui::Screen::reloadFromSettings();
     render::installTextMeasurer();
 
+    bool headless = options.headless || !options.script.empty();
+    ui::Rect screen = ui::Screen::mainBounds();
+    if (!headless && options.scale <= 0) {
+        // The whole phone on the display: the largest scale that fits, up
+        // to the configured one. --scale takes the scale as it is.
+        shell::DisplayArea area;
+        if (shell::usableDisplayArea(area))
+            ui::Screen::setMainScale(
+                shell::fittingScale(screen.width(), screen.height(), area, ui::Screen::mainScale()));
+    }
+
     platform::net::initialize();
     auto window = launchApplication();
 
-    if (options.headless || !options.script.empty()) return runHeadless(window, options);
+    if (headless) return runHeadless(window, options);
 
-    ui::Rect screen = ui::Screen::mainBounds();
     std::string error;
     auto shown = shell::UiWindow::open(window, {"社保", screen.width(), screen.height(), ui::Screen::mainScale()},
                                        &error);

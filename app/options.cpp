@@ -46,7 +46,7 @@ std::string toText(double v) {
 std::string usage() {
     return "usage: shebao [options]\n"
            "  --screen WxH     screen in points: 320x480, 320x568, 375x667 or 414x736\n"
-           "  --scale N        pixels per point (1, 2 or 3)\n"
+           "  --scale N        pixels per point (1 to 3; default: the largest up to 2 that fits the display)\n"
            "  --server URL     the agency server, e.g. http://127.0.0.1:9500\n"
            "  --headless       no window\n"
            "  --script FILE    run a script of driver commands, then exit\n"

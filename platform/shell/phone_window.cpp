@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -65,6 +66,44 @@ private:
     std::atomic<bool> pending_{false};
 };
 
+namespace {
+
+// Room for the window manager's frame and title bar around the window.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 64;
+constexpr int kTitleBarHeight = 40;
+
+}  // namespace
+
+bool usableDisplayArea(DisplayArea& area, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) {
+        if (error) *error = std::string("cannot read the display's size: ") + SDL_GetError();
+        return false;
+    }
+    area = {r.x, r.y, r.w, r.h};
+    return r.w > 0 && r.h > 0;
+}
+
+double fittingScale(double width, double height, const DisplayArea& area, double largest) {
+    constexpr double kStep = 0.25, kSmallest = 0.5;
+    if (width <= 0 || height <= 0) return kSmallest;
+    double fit = std::min((area.width - kFrameWidth) / width, (area.height - kFrameHeight) / height);
+    double scale = std::floor(std::min(fit, largest) / kStep + 1e-9) * kStep;
+    return std::max(kSmallest, scale);
+}
+
+DisplayArea placeWindow(int width, int height, const DisplayArea& area) {
+    int x = area.x + std::max(0, (area.width - width) / 2);
+    // The title bar sits above the window's own top.
+    int y = area.y + std::max(kTitleBarHeight, (area.height - height + kTitleBarHeight) / 2);
+    return {x, y, width, height};
+}
+
 PhoneWindow::PhoneWindow(const WindowOptions& options) : options_(options), native_(std::make_unique<Native>()) {}
 
 std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, std::string* error) {
@@ -74,19 +113,27 @@ std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, s
     };
     WindowOptions options = requested;
     if (options.width <= 0 || options.height <= 0) return fail("the screen size must be positive");
-    if (options.scale <= 0) options.scale = 1;
 
     // A click on the window when it is not focused is still a touch.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     wakeEventType();
 
+    DisplayArea area;
+    bool known = usableDisplayArea(area);
+    if (options.scale <= 0) options.scale = known ? fittingScale(options.width, options.height, area, options.largestScale) : 1;
+
     std::unique_ptr<PhoneWindow> self(new PhoneWindow(options));
     int w = static_cast<int>(std::lround(options.width * options.scale));
     int h = static_cast<int>(std::lround(options.height * options.scale));
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (known) {
+        DisplayArea place = placeWindow(w, h, area);
+        x = place.x;
+        y = place.y;
+    }
     Native& n = *self->native_;
-    n.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_SHOWN);
+    n.window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, SDL_WINDOW_SHOWN);
     if (!n.window) return fail(std::string("cannot open the window: ") + SDL_GetError());
     // The canvas is drawn by cairo on the CPU; the software renderer only
     // copies it to the window and needs no graphics driver.

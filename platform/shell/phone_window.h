@@ -18,8 +18,27 @@ struct WindowOptions {
     std::string title = "shebao";
     double width = 375;   // points
     double height = 667;  // points
-    double scale = 2;     // pixels per point
+    double scale = 2;     // pixels per point; 0: the largest that fits the display (see fittingScale)
+    double largestScale = 2;  // the most a fitting scale may be
 };
+
+// The desktop area a window may take on the main display, in pixels: the
+// display less its panels and docks.
+struct DisplayArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The main display's usable area; false (with the reason) without a display.
+bool usableDisplayArea(DisplayArea& area, std::string* error = nullptr);
+
+// The largest scale, in steps of a quarter and at most `largest`, at which a
+// screen of `width` x `height` points fits into `area` with room left for
+// the window's frame and title bar; never below a half.
+double fittingScale(double width, double height, const DisplayArea& area, double largest);
+
+// Where a window of `width` x `height` pixels goes: centred in `area`, its
+// title bar never above the area's top, nor its left edge left of it.
+DisplayArea placeWindow(int width, int height, const DisplayArea& area);
 
 enum class Key { Backspace, Return, Tab, Escape };
 

@@ -244,6 +244,65 @@ TEST_F(PhoneWindowTest, RepaintsOnlyWhenSomethingChanged) {
     EXPECT_EQ(drawn, 1);
 }
 
+struct FitCase {
+    const char* name;
+    double width, height;  // points
+    DisplayArea area;      // pixels
+    double scale;
+};
+
+class FittingScaleTest : public ::testing::TestWithParam<FitCase> {};
+
+// The phone fits the usable area with room for the window's frame, at the
+// largest quarter step up to the preferred 2.
+TEST_P(FittingScaleTest, ThePhoneFitsTheDisplaysUsableArea) {
+    const FitCase& c = GetParam();
+    double scale = fittingScale(c.width, c.height, c.area, 2);
+    EXPECT_EQ(scale, c.scale);
+    if (scale > 0.5) {
+        EXPECT_LE(c.height * scale + 40, c.area.height);  // the title bar too
+        EXPECT_LE(c.width * scale, c.area.width);
+    }
+    DisplayArea place = placeWindow(int(c.width * scale), int(c.height * scale), c.area);
+    EXPECT_GE(place.x, c.area.x);
+    EXPECT_GE(place.y - 40, c.area.y);
+    if (scale > 0.5) {
+        EXPECT_LE(place.x + place.width, c.area.x + c.area.width);
+        EXPECT_LE(place.y + place.height, c.area.y + c.area.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, FittingScaleTest,
+    ::testing::Values(FitCase{"FullHdWithPanel", 375, 667, {0, 27, 1920, 1053}, 1.25},
+                      FitCase{"SxgaWithPanel", 375, 667, {0, 0, 1280, 984}, 1.25},
+                      FitCase{"Laptop", 375, 667, {0, 32, 1366, 736}, 1.0},
+                      FitCase{"SmallPhoneOnFullHd", 320, 480, {0, 0, 1920, 1080}, 2.0},
+                      FitCase{"LargePhoneOnFullHd", 414, 736, {0, 0, 1920, 1040}, 1.25},
+                      FitCase{"UltraHdStaysAtTheLargest", 375, 667, {0, 0, 3840, 2160}, 2.0},
+                      FitCase{"SecondDisplayOnTheRight", 375, 667, {1920, 0, 1280, 1024}, 1.25},
+                      FitCase{"TooSmallKeepsAHalf", 375, 667, {0, 0, 300, 200}, 0.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhoneWindowOpen, WithoutAScaleTheWindowFitsTheDisplay) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    RunLoop::main().reset();
+    RunLoop::main().attachToCurrentThread();
+    DisplayArea area;
+    std::string error;
+    ASSERT_TRUE(usableDisplayArea(area, &error)) << error;
+    WindowOptions options{"test", 414, 736, 0};
+    auto window = PhoneWindow::open(options, &error);
+    ASSERT_NE(window, nullptr) << error;
+    double scale = window->options().scale;
+    EXPECT_EQ(scale, fittingScale(414, 736, area, 2));
+    EXPECT_EQ(window->pixelHeight(), int(736 * scale));
+    EXPECT_LE(window->pixelHeight(), area.height);
+    EXPECT_EQ(window->canvas().scale(), scale);
+    window.reset();
+    RunLoop::main().reset();
+}
+
 TEST(PhoneWindowOpen, BadSizeIsAnErrorNotACrash) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
