@@ -1,6 +1,7 @@
 #include "records/record_cells.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/text_measurer.h"
 
@@ -55,7 +56,7 @@ personcodeTableViewCell::personcodeTableViewCell(std::string reuseIdentifier)
     for (int k = 0; k < 4; ++k) {
         auto label = ui::make<ui::Label>();
         label->setText("");
-        label->setFont(ui::Font::system(13));
+        label->setFont(ui::Font::system(kFontSize));
         label->setTextColor(ui::Color::black());
         label->setTextAlignment(ui::TextAlignment::Center);
         contentView()->addSubview(label);
@@ -78,13 +79,27 @@ void personcodeTableViewCell::setLab4data(const std::string& text) { setData(3, 
 
 void personcodeTableViewCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
+    // Four quarter columns under the chooser's header row. Each text keeps
+    // a few points from the column's edges (the person code would touch
+    // the panel's border on a narrow phone) and is centred in the row's
+    // height, so no text sits on the line under its row.
+    constexpr double kInset = 4, kMaxHeight = 50;
+    const ui::Font font = ui::Font::system(kFontSize);
     double q = bounds().width() / 4;
-    ui::Size need = ui::textMeasurer().measure(data_[0], ui::Font::system(13), std::max(0.0, q - 20), 0);
-    labelSize_ = {std::min(need.width, std::max(0.0, q - 20)), std::min(need.height, 50.0)};
+    double width = std::max(0.0, q - 2 * kInset);
+    double rowHeight = bounds().height();
+    ui::Size need = ui::textMeasurer().measure(data_[0], font, width, 0);
+    labelSize_ = {std::min(need.width, width), std::min(need.height, kMaxHeight)};
     for (int k = 0; k < 4; ++k) {
-        labs_[k]->setFrame({k * q, 5, q, labelSize_.height});
+        labs_[k]->setFrame({k * q + kInset, 0, width, rowHeight});
         labs_[k]->setText(data_[k]);
     }
+    // The person code is what the user chooses by: it shows whole, in a
+    // smaller font when the column is too narrow for it on one line.
+    double oneLine = ui::textMeasurer().measure(data_[0], font, 0, 1).width;
+    double size = kFontSize;
+    if (oneLine > width && oneLine > 0) size = std::max(kSmallestFontSize, std::floor(kFontSize * width / oneLine * 2) / 2);
+    labs_[0]->setFont(ui::Font::system(size));
 }
 
 }  // namespace shebao

@@ -80,8 +80,10 @@ public:
 
     // The labels lab1 to lab4 (0 to 3).
     const std::shared_ptr<ui::Label>& lab(int index) const { return labs_[index]; }
-    // The size that lab1data needs in a quarter of the row, less 20 points.
+    // The size that lab1data needs in its column.
     ui::Size labelSize() const { return labelSize_; }
+    static constexpr double kFontSize = 13;
+    static constexpr double kSmallestFontSize = 10;
 
     void layoutSubviews() override;
 
