@@ -28,8 +28,12 @@ void BannerCarousel::configScrollView(const std::shared_ptr<ui::View>& host, dou
     scrllimageview_->setShowsHorizontalScrollIndicator(false);
     scrllimageview_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(shared_from_this()));
     for (int p = 0; p < n; ++p) {
-        scrllimageview_->addSubview(ui::make<ui::ImageView>(ui::Rect{p * width, 0, width, height},
-                                                            ui::Image::named(imageArray_[p])));
+        // Each phone's banner has its own proportions: the picture fills it
+        // at its own, cut at the edges, never stretched.
+        auto page = ui::make<ui::ImageView>(ui::Rect{p * width, 0, width, height}, ui::Image::named(imageArray_[p]));
+        page->setContentMode(ui::ContentMode::AspectFill);
+        page->setClipsToBounds(true);
+        scrllimageview_->addSubview(page);
     }
     scrllimageview_->setContentSize({n * width, height});
     scrllimageview_->setContentOffset({0, 0}, false);

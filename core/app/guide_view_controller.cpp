@@ -16,6 +16,13 @@ const bool registered = ui::registerControllerClass<guideViewController>("guideV
 
 }  // namespace
 
+std::shared_ptr<ui::ImageView> pageImage(ui::Rect frame, const std::string& name) {
+    auto page = ui::make<ui::ImageView>(frame, ui::Image::named(name));
+    page->setContentMode(ui::ContentMode::AspectFill);
+    page->setClipsToBounds(true);
+    return page;
+}
+
 GuideLayout guideLayoutForScreenHeight(double height) {
     if (height == 480) return {480, 320, 140, 430, 103, 350};
     if (height == 568) return {568, 320, 140, 518, 103, 418};
@@ -73,11 +80,8 @@ void guideViewController::configScrollView() {
     const size_t n = imageArray_.size();
     if (n == 0) return;
 
-    scrllimageview_->addSubview(ui::make<ui::ImageView>(ui::Rect{0, 0, W, H}, ui::Image::named(imageArray_[n - 1])));
-    for (size_t i = 1; i < n; ++i) {
-        scrllimageview_->addSubview(
-            ui::make<ui::ImageView>(ui::Rect{W * i, 0, W, H}, ui::Image::named(imageArray_[i - 1])));
-    }
+    scrllimageview_->addSubview(pageImage(ui::Rect{0, 0, W, H}, imageArray_[n - 1]));
+    for (size_t i = 1; i < n; ++i) scrllimageview_->addSubview(pageImage(ui::Rect{W * i, 0, W, H}, imageArray_[i - 1]));
     scrllimageview_->setContentSize({W * n, H});
     scrllimageview_->setContentOffset({0, 0}, false);
 

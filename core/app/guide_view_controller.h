@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
@@ -28,6 +29,12 @@ struct GuideLayout {
 };
 
 GuideLayout guideLayoutForScreenHeight(double height);
+
+// A full-screen picture (a guide page, the splash): it fills its frame at
+// its own proportions, cut at the edges where the screen's proportions
+// differ, so a round logo stays round on every phone. The pictures keep
+// what matters inside the part every phone shows.
+std::shared_ptr<ui::ImageView> pageImage(ui::Rect frame, const std::string& name);
 
 class guideViewController : public ui::ViewController, public ui::ScrollViewDelegate {
 public:

@@ -17,7 +17,7 @@ const bool registered =
 void splashViewController::loadView() {
     (void)registered;
     ui::ViewController::loadView();
-    splshimageview_ = ui::make<ui::ImageView>(view()->bounds(), ui::Image::named(kSplashImageName));
+    splshimageview_ = pageImage(view()->bounds(), kSplashImageName);
     view()->addSubview(splshimageview_);
 }
 

@@ -94,21 +94,25 @@ void drawLabel(const ui::Label& label, Canvas& canvas, const Rect& box) {
     canvas.drawText(label.text(), box, style);
 }
 
-void drawImageView(const ui::ImageView& view, Canvas& canvas, const Rect& box) {
-    const ui::Image& image = view.currentImage();
-    if (image.empty()) return;
+// The content mode an image view's image is drawn with: a button shows its
+// image at the image's own size, shrunk only when the button is smaller.
+ui::ContentMode drawnContentMode(const ui::ImageView& view, const Rect& box) {
     ui::ContentMode mode = view.contentMode();
-    // A button shows its image at the image's own size, shrunk only when the
-    // button is smaller.
     if (auto parent = std::dynamic_pointer_cast<ui::Button>(view.superview())) {
         if (parent->imageView().get() == &view) {
             double w = 0, h = 0;
-            if (ImageStore::shared().size(image.name, w, h) && w <= box.width && h <= box.height) {
+            if (ImageStore::shared().size(view.currentImage().name, w, h) && w <= box.width && h <= box.height) {
                 mode = ui::ContentMode::Center;
             }
         }
     }
-    drawImageIn(canvas, image.name, box, mode);
+    return mode;
+}
+
+void drawImageView(const ui::ImageView& view, Canvas& canvas, const Rect& box) {
+    const ui::Image& image = view.currentImage();
+    if (image.empty()) return;
+    drawImageIn(canvas, image.name, box, drawnContentMode(view, box));
 }
 
 void drawTextField(const ui::TextField& field, Canvas& canvas, const Rect& box) {
@@ -377,6 +381,14 @@ void paintWindow(ui::Window& window, Canvas& canvas) {
     canvas.clear({0, 0, 0, 1});
     paintView(window, canvas);
     if (!window.isHidden()) drawStatusBar(canvas, window.bounds().width());
+}
+
+Rect imageRectInView(const ui::ImageView& view) {
+    const ui::Image& image = view.currentImage();
+    double w = 0, h = 0;
+    if (image.empty() || !ImageStore::shared().size(image.name, w, h)) return {};
+    Rect box{0, 0, view.frame().width(), view.frame().height()};
+    return placeImage(box, w, h, drawnContentMode(view, box));
 }
 
 bool writeSnapshot(ui::Window& window, double scale, const std::string& path) {

@@ -14,6 +14,7 @@
 #include "platform/ui/text_measurer.h"
 
 namespace ui {
+class ImageView;
 class View;
 class Window;
 }  // namespace ui
@@ -33,6 +34,11 @@ void paintView(const ui::View& view, Canvas& canvas);
 // kind. `box` is the view's bounds in the canvas' current user space.
 using ContentPainter = std::function<bool(const ui::View& view, Canvas& canvas, const Rect& box)>;
 void addContentPainter(ContentPainter painter);
+
+// Where `view`'s image is drawn, in the view's own coordinates, as its
+// content mode places it (the view clips what lies outside); empty when it
+// shows no image or the image is missing.
+Rect imageRectInView(const ui::ImageView& view);
 
 // Draws the window at `scale` into a PNG file; answers false when the file
 // cannot be written.

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "platform/base/ui_test_clock.h"
+#include "platform/render/tests/image_shape.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
 #include "records/banner_carousel.h"
+#include "records/home_layout.h"
 
 namespace shebao {
 namespace {
@@ -44,6 +46,23 @@ TEST_F(BannerCarouselTest, BuildsFourPagesUnderAPageControl) {
     EXPECT_EQ(dots->currentPageIndicatorTintColor(), ui::Color::rgb(99, 205, 50));
     // Over the banner.
     EXPECT_EQ(screen->subviews().back(), dots);
+}
+
+// The banner pictures fill the banner of every phone's home layout without
+// being stretched (their circles stay round, their text upright).
+TEST(BannerPictures, FillTheBannerUndistortedAtEveryHeight) {
+    platform::UiTestClock clock;
+    for (double height : {480.0, 568.0, 667.0, 736.0}) {
+        SCOPED_TRACE(height);
+        HomeLayout layout = HomeLayout::forScreenHeight(height);
+        auto screen = ui::make<ui::View>(ui::Rect{0, 0, layout.WidthForSBPageImage, height});
+        auto carousel = std::make_shared<BannerCarousel>();
+        carousel->configScrollView(screen, layout.WidthForSBPageImage, layout.HeightForSBPageImage,
+                                   {layout.xForPageControl, layout.HeightForPageControl});
+        ASSERT_EQ(carousel->scrllimageview()->subviews().size(), 4u);
+        for (const auto& page : carousel->scrllimageview()->subviews())
+            render::testing::expectFilledUndistorted(*std::static_pointer_cast<ui::ImageView>(page), 0.2);
+    }
 }
 
 TEST_F(BannerCarouselTest, TurnsAPageEveryFiveSecondsAndWrapsFromTheLast) {

@@ -17,6 +17,7 @@
 #include "core/kit/url_opener.h"
 #include "platform/base/notification_center.h"
 #include "platform/base/settings.h"
+#include "platform/render/tests/image_shape.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation.h"
@@ -128,6 +129,33 @@ INSTANTIATE_TEST_SUITE_P(Heights, GuideLayoutTest,
                          [](const ::testing::TestParamInfo<HeightCase>& info) {
                              return std::to_string(static_cast<int>(info.param.height));
                          });
+
+class StartPictureTest : public StartScreenTest, public ::testing::WithParamInterface<ui::Size> {};
+
+// The guide's pages and the splash picture fill the screen without being
+// stretched (a round logo stays round) on every phone, cutting little.
+TEST_P(StartPictureTest, FillTheScreenUndistortedAtEveryHeight) {
+    ui::Screen::setMainSize(GetParam());
+    auto guide = std::make_shared<guideViewController>();
+    guide->view();
+    int pages = 0;
+    for (const auto& sub : guide->scrllimageview()->subviews()) {
+        if (auto page = std::dynamic_pointer_cast<ui::ImageView>(sub)) {
+            render::testing::expectFilledUndistorted(*page, 0.16);
+            ++pages;
+        }
+    }
+    EXPECT_EQ(pages, 3);
+    auto splash = std::make_shared<splashViewController>();
+    splash->view();
+    ASSERT_NE(splash->splshimageview(), nullptr);
+    render::testing::expectFilledUndistorted(*splash->splshimageview(), 0.16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartPictureTest,
+                         ::testing::Values(ui::Size{320, 480}, ui::Size{320, 568}, ui::Size{375, 667},
+                                           ui::Size{414, 736}),
+                         [](const auto& info) { return std::to_string(int(info.param.height)); });
 
 TEST_F(StartScreenTest, GuidePagesLeftToRightWithTheStartButtonOnTheThird) {
     auto guide = std::make_shared<guideViewController>();

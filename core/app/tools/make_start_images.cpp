@@ -1,5 +1,7 @@
 // Draws the pictures of the start screens (the three guide pages, the guide's
-// start button and the splash picture) as PNG files at 1x and 2x:
+// start button and the splash picture) as PNG files at 1x and 2x. The full
+// screen pictures are 375 x 667 and are shown filling the screen, cut at the
+// edges on the 320 x 480 phone: what matters stays inside y 52 to 615.
 //   make_start_images resources/images
 // The files are committed; run this again only to change them.
 
@@ -31,15 +33,19 @@ TextStyle style(double size, bool bold, Rgba color) {
 }
 
 // A guide page: a pale background, a large round emblem and two lines.
+// The pages fill every phone's screen at their own proportions: on the
+// 320 x 480 screen about 52 points of the picture go at the top and the
+// bottom, and the start button and the page dots stand over its lower part
+// (from y 462 down), so the emblem and the text stay between y 60 and 440.
 void guidePage(Canvas& c, Rgba tint, const std::string& title, const std::string& line,
                const std::function<void(Canvas&, double, double)>& emblem) {
     c.fillRect({0, 0, W, H}, {246, 250, 243, 1});
     c.fillEllipse({-120, -160, 420, 420}, tint.withAlpha(0.12));
     c.fillEllipse({220, 520, 260, 260}, tint.withAlpha(0.10));
-    c.fillEllipse({W / 2 - 95, 150, 190, 190}, tint);
-    emblem(c, W / 2, 245);
-    c.drawText(title, {0, 380, W, 44}, style(30, true, kInk));
-    c.drawText(line, {40, 430, W - 80, 50}, style(16, false, kSoft));
+    c.fillEllipse({W / 2 - 95, 120, 190, 190}, tint);
+    emblem(c, W / 2, 215);
+    c.drawText(title, {0, 335, W, 44}, style(30, true, kInk));
+    c.drawText(line, {40, 383, W - 80, 50}, style(16, false, kSoft));
 }
 
 std::vector<DrawnImage> images() {
