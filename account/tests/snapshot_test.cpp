@@ -14,6 +14,7 @@
 #include "account/tests/account_fixture.h"
 #include "platform/render/canvas.h"
 #include "platform/render/painter.h"
+#include "platform/render/text.h"
 
 namespace shebao::testing {
 namespace {
@@ -72,6 +73,8 @@ TEST_P(SnapshotTest, LoginScreen) {
     typeInto(screen->usernameTextfield(), "zhangsan");
     ASSERT_TRUE(driver->tap(screen->isRemberButton()));
     auto canvas = paint("login");
+    // The fonts have a glyph for every character shown (no empty boxes).
+    for (const auto& text : driver->allText()) EXPECT_EQ(render::missingGlyphs(text, {}), 0) << text;
     const ui::Color grey = ui::Color::rgb(79, 79, 79);
     const ui::Color orange = ui::Color::rgb(229, 171, 20);
     expectColour(*canvas, leftInside(screen->loginButton()), grey, "login button");

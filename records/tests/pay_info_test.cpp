@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/text.h"
 #include "records/record_cells.h"
 #include "records/tests/records_fixture.h"
 
@@ -286,6 +287,23 @@ TEST_P(PayInfoFrameTest, TheTableHasTheFrameOfTheScreenHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, PayInfoFrameTest, ::testing::Values(568.0, 736.0));
+
+// The fonts have a glyph for every character of the busiest screens: the
+// home tab under the person-record chooser, and a month's contributions.
+TEST_F(PayInfoTest, EveryCharacterOfTheHomeChooserAndContributionsHasAGlyph) {
+    logIn();
+    openHome();
+    auto expectGlyphs = [&](const char* screen) {
+        auto texts = driver->allText();
+        EXPECT_GT(texts.size(), 10u) << screen;
+        for (const auto& text : texts) EXPECT_EQ(render::missingGlyphs(text, {}), 0) << screen << ": " << text;
+    };
+    ASSERT_TRUE(driver->showsText("请选择："));
+    expectGlyphs("home with the chooser");
+    chooseFirstRecord();
+    ASSERT_NE(openContributions(), nullptr);
+    expectGlyphs("contributions");
+}
 
 class PayInfoReachTest : public PayInfoTest, public ::testing::WithParamInterface<double> {
 protected:
