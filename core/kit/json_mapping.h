@@ -181,9 +181,19 @@ KWZProperties<M>&& KWZProperties<M>::scalar(std::string name, V M::*member, KWZP
             self.*member = number;
         } else {
             // Truncated toward zero, held within the member's range.
+            // (The largest value as a double may lie just above it: compare
+            // before converting.)
             double lo = static_cast<double>(std::numeric_limits<V>::min());
             double hi = static_cast<double>(std::numeric_limits<V>::max());
-            self.*member = number != number ? V{0} : static_cast<V>(std::clamp(number, lo, hi));
+            if (number != number) {
+                self.*member = V{0};
+            } else if (number >= hi) {
+                self.*member = std::numeric_limits<V>::max();
+            } else if (number <= lo) {
+                self.*member = std::numeric_limits<V>::min();
+            } else {
+                self.*member = static_cast<V>(number);
+            }
         }
         return true;
     };
