@@ -1,5 +1,5 @@
 // shebao-sample-server: runs the sample agency server until interrupted.
-//   shebao-sample-server [--port N] [--data DIR] [--host ADDRESS] [--idle SECONDS]
+//   shebao-sample-server [--port N] [--data DIR] [--host ADDRESS] [--idle SECONDS] [--tiles DIR]
 // Port 0 takes a free port; the chosen address is printed on stdout as
 // "listening on http://HOST:PORT".
 
@@ -16,11 +16,12 @@
 namespace {
 
 void usage() {
-    std::cerr << "usage: shebao-sample-server [--port N] [--data DIR] [--host ADDRESS] [--idle SECONDS]\n"
+    std::cerr << "usage: shebao-sample-server [--port N] [--data DIR] [--host ADDRESS] [--idle SECONDS] [--tiles DIR]\n"
                  "  --port N        port to listen on (default 9500; 0 takes a free port)\n"
                  "  --data DIR      folder of the demo data files (default: $SHEBAO_SAMPLE_DATA or the source tree's)\n"
                  "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
-                 "  --idle SECONDS  idle time after which a session expires (default 1800)\n";
+                 "  --idle SECONDS  idle time after which a session expires (default 1800)\n"
+                 "  --tiles DIR     folder of map pictures served as /tiles/<z>/<x>/<y>.png (default: none)\n";
 }
 
 bool parseNumber(const char* text, double& value) {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--data" && hasValue) {
             options.dataDir = argv[++i];
+        } else if (arg == "--tiles" && hasValue) {
+            options.tilesDir = argv[++i];
         } else if (arg == "--host" && hasValue) {
             options.host = argv[++i];
         } else if (arg == "--idle" && hasValue && parseNumber(argv[i + 1], number)) {

@@ -24,6 +24,7 @@
 #include "platform/base/json_reader.h"
 #include "sample-server/agency.h"
 #include "sample-server/server_guard.h"
+#include "sample-server/agency_map.h"
 
 #ifndef SHEBAO_SAMPLE_DATA_DIR
 #define SHEBAO_SAMPLE_DATA_DIR "sample-server/data"
@@ -236,11 +237,26 @@ std::string passwordDigest(const std::string& password) {
     return std::string(reinterpret_cast<char*>(encoded), static_cast<size_t>(n));
 }
 
+// While its request is handled (a delayed answer included), the connection
+// is never taken for a stalled one.
+struct BusyRequest {
+    StallGuard& guard;
+    std::string peer;
+    BusyRequest(StallGuard& g, std::string p) : guard(g), peer(std::move(p)) { guard.requestStarted(peer); }
+    ~BusyRequest() { guard.requestFinished(peer, std::chrono::steady_clock::now()); }
+};
+
 struct SampleServer::Impl {
     explicit Impl(Options o)
         : options(std::move(o)), agency(Agency::Config{options.sessionIdleSeconds, options.clock, options.log}) {}
 
     void handle(const httplib::Request& request, httplib::Response& response);
+    // The map services (agency_map.h), by GET.
+    void handleMap(const httplib::Request& request, httplib::Response& response);
+    // Records the request; answers the test's override for `endpoint`, if any.
+    std::optional<Override> record(const httplib::Request& request, const std::string& endpoint);
+    // Answers with the override; false when it only delayed the usual answer.
+    bool answerOverride(const Override& override, const httplib::Request& request, httplib::Response& response);
     void answer(httplib::Response& response, int status, const Json& body) {
         response.status = status;
         response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), kJsonType);
@@ -248,6 +264,7 @@ struct SampleServer::Impl {
 
     Options options;
     Agency agency;
+    MapService map;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::unique_ptr<StallGuard> guard;
@@ -262,66 +279,81 @@ struct SampleServer::Impl {
     std::map<std::string, Override> overrides;
 };
 
+std::optional<Override> SampleServer::Impl::record(const httplib::Request& request, const std::string& endpoint) {
+    RecordedRequest entry;
+    entry.method = request.method;
+    entry.path = request.path;
+    entry.endpoint = endpoint;
+    size_t question = request.target.find('?');
+    if (question != std::string::npos) entry.query = request.target.substr(question + 1);
+    entry.contentType = request.get_header_value("Content-Type");
+    entry.body = request.body;
+    for (const auto& [key, value] : request.headers) entry.headers.emplace_back(key, value);
+    entry.cookies = parseCookies(request.get_header_value("Cookie"));
+    std::optional<Override> override;
+    std::unique_lock<std::mutex> lock(mutex);
+    recorded.push_back(std::move(entry));
+    if (auto it = overrides.find(endpoint); it != overrides.end()) override = it->second;
+    if (override && override->delaySeconds > 0) {
+        stopping.wait_for(lock, std::chrono::duration<double>(override->delaySeconds), [&] { return stopRequested; });
+    }
+    return override;
+}
+
+bool SampleServer::Impl::answerOverride(const Override& override, const httplib::Request& request,
+                                        httplib::Response& response) {
+    if (override.action == Override::Action::Answer) return false;
+    answeredByOverride = true;
+    switch (override.action) {
+    case Override::Action::Canned:
+        response.status = override.status;
+        response.set_content(override.body, override.contentType);
+        break;
+    case Override::Action::EmptyBody:
+        response.status = 200;
+        response.set_content("", kJsonType);
+        break;
+    case Override::Action::NotJson:
+        response.status = 200;
+        response.set_content("<html><body>Service Temporarily Unavailable</body></html>", "text/html");
+        break;
+    case Override::Action::DropConnection:
+        abortConnection(request.local_port, peerName(request.remote_addr, request.remote_port));
+        response.status = 200;
+        break;
+    case Override::Action::SessionExpired:
+        answer(response, 200, envelope(2, "用户登录已过期，请重新登录", nullptr));
+        break;
+    case Override::Action::Answer:
+        break;
+    }
+    return true;
+}
+
+void SampleServer::Impl::handleMap(const httplib::Request& request, httplib::Response& response) {
+    answeredByOverride = false;
+    BusyRequest busy(*guard, peerName(request.remote_addr, request.remote_port));
+    if (auto override = record(request, request.path); override && answerOverride(*override, request, response)) {
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> query(request.params.begin(), request.params.end());
+    MapAnswer reply = map.answer(request.path, query);
+    response.status = reply.status;
+    // The body goes out as it stands, also for an error status.
+    answeredByOverride = true;
+    response.set_content(reply.body, reply.contentType);
+}
+
 void SampleServer::Impl::handle(const httplib::Request& request, httplib::Response& response) {
     answeredByOverride = false;
-    // While its request is handled (a delayed answer included), the
-    // connection is never taken for a stalled one.
-    struct Busy {
-        StallGuard& guard;
-        std::string peer;
-        Busy(StallGuard& g, std::string p) : guard(g), peer(std::move(p)) { guard.requestStarted(peer); }
-        ~Busy() { guard.requestFinished(peer, std::chrono::steady_clock::now()); }
-    } busy(*guard, peerName(request.remote_addr, request.remote_port));
-    RecordedRequest record;
-    record.method = request.method;
-    record.path = request.path;
+    BusyRequest busy(*guard, peerName(request.remote_addr, request.remote_port));
     std::string base = kBasePath;
-    record.endpoint = request.path.rfind(base, 0) == 0 ? request.path.substr(base.size()) : request.path;
-    record.contentType = request.get_header_value("Content-Type");
-    record.body = request.body;
-    for (const auto& [key, value] : request.headers) record.headers.emplace_back(key, value);
-    record.cookies = parseCookies(request.get_header_value("Cookie"));
-    std::string endpoint = record.endpoint;
+    std::string endpoint = request.path.rfind(base, 0) == 0 ? request.path.substr(base.size()) : request.path;
     std::string sessionId;
-    if (auto it = record.cookies.find(kSessionCookie); it != record.cookies.end()) sessionId = it->second;
+    auto cookies = parseCookies(request.get_header_value("Cookie"));
+    if (auto it = cookies.find(kSessionCookie); it != cookies.end()) sessionId = it->second;
 
-    std::optional<Override> override;
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        recorded.push_back(std::move(record));
-        if (auto it = overrides.find(endpoint); it != overrides.end()) override = it->second;
-        if (override && override->delaySeconds > 0) {
-            stopping.wait_for(lock, std::chrono::duration<double>(override->delaySeconds),
-                              [&] { return stopRequested; });
-        }
-    }
-
-    if (override && override->action != Override::Action::Answer) {
-        answeredByOverride = true;
-        switch (override->action) {
-        case Override::Action::Canned:
-            response.status = override->status;
-            response.set_content(override->body, override->contentType);
-            return;
-        case Override::Action::EmptyBody:
-            response.status = 200;
-            response.set_content("", kJsonType);
-            return;
-        case Override::Action::NotJson:
-            response.status = 200;
-            response.set_content("<html><body>Service Temporarily Unavailable</body></html>", "text/html");
-            return;
-        case Override::Action::DropConnection:
-            abortConnection(request.local_port, busy.peer);
-            response.status = 200;
-            return;
-        case Override::Action::SessionExpired:
-            answer(response, 200, envelope(2, "用户登录已过期，请重新登录", nullptr));
-            return;
-        case Override::Action::Answer:
-            break;
-        }
-    }
+    if (auto override = record(request, endpoint); override && answerOverride(*override, request, response)) return;
 
     if (!Agency::isKnown(endpoint)) {
         answer(response, 404, envelope(-1, "接口不存在: " + endpoint, nullptr));
@@ -356,6 +388,8 @@ bool SampleServer::start(int port) {
     if (impl_->server) return true;
     std::string dataDir = impl_->options.dataDir.empty() ? defaultDataDir() : impl_->options.dataDir;
     if (!impl_->agency.load(dataDir, impl_->error)) return false;
+    if (!impl_->map.load(dataDir, impl_->error)) return false;
+    impl_->map.setTilesDir(impl_->options.tilesDir);
     // A client that goes away while an answer is written must not end the
     // process.
     signal(SIGPIPE, SIG_IGN);
@@ -419,6 +453,9 @@ bool SampleServer::start(int port) {
     auto notPost = [impl](const httplib::Request&, httplib::Response& response) {
         impl->answer(response, 405, envelope(-1, errorMessageFor(405), nullptr));
     };
+    server->Get(R"(/geocoder/reverse|/tiles/.*)", [impl](const httplib::Request& request, httplib::Response& response) {
+        impl->handleMap(request, response);
+    });
     server->Get(".*", notPost);
     server->Put(".*", notPost);
     server->Delete(".*", notPost);

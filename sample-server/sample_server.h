@@ -26,6 +26,7 @@ struct RecordedRequest {
     std::string method;
     std::string path;      // e.g. "/qv-mobile-server-www/user/login.action"
     std::string endpoint;  // the path after the base path, e.g. "user/login.action"
+    std::string query;     // the query text after "?", as sent ("" when none)
     std::string contentType;
     std::string body;      // the body bytes as received
     std::vector<std::pair<std::string, std::string>> headers;
@@ -97,6 +98,9 @@ public:
         // With both set (PEM files), the server speaks https.
         std::string tlsCertificateFile;
         std::string tlsKeyFile;
+        // Folder of map pictures served under /tiles/ (<z>/<x>/<y>.png);
+        // empty: none (every tile answers 404).
+        std::string tilesDir;
     };
 
     explicit SampleServer(Options options);
@@ -127,7 +131,8 @@ public:
     std::vector<RecordedRequest> requestsTo(const std::string& endpoint) const;
     void clearRequests();
 
-    // `endpoint` is the path after the base path, e.g. "queryac20/ac20.do".
+    // `endpoint` is the path after the base path, e.g. "queryac20/ac20.do";
+    // for the map services the whole path, e.g. "/geocoder/reverse".
     void overrideEndpoint(const std::string& endpoint, Override override);
     void clearOverrides();
 

@@ -34,6 +34,10 @@ const std::map<std::string, std::string, std::less<>>& builtInDefaults() {
         // The application's version and build number as the pages read them.
         {"app.version", "2.0"},
         {"app.build", "1"},
+        // The map: no tile server unless one is set (the map then draws
+        // its coordinate grid); the geocoding service of the demo server.
+        {"map.tile_url", ""},
+        {"map.geocoder_url", "http://127.0.0.1:9500/geocoder/reverse"},
         {"screen.width", "375"},
         {"screen.height", "667"},
         {"screen.scale", "2"},

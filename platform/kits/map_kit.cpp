@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
+#include "platform/kits/map_geometry.h"
 
 namespace kits {
 
@@ -19,6 +21,12 @@ bool MapKitManager::start(const std::string& /*key*/, std::weak_ptr<MapKitGenera
         return false;
     }
     started_ = true;
+    std::string tiles = platform::settings().string("map.tile_url");
+    int code = tiles.empty() || isValidTileTemplate(tiles) ? 0 : kBadTileServer;
+    std::weak_ptr<MapKitGeneralDelegate> weak = delegate_;
+    platform::RunLoop::main().post([weak, code] {
+        if (auto d = weak.lock()) d->onGetNetworkState(code);
+    });
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The map kit's manager: started once at launch with a general delegate that
-// hears about the kit's network state. The map service is not reachable
-// here, so the manager only keeps its state; a start can be made to fail
-// (setting "map.start_fails" or failNextStart) to exercise the launch's
-// failure path.
+// hears about the kit's network state. After a start the delegate is told,
+// on the UI thread, 0 when the map's settings are usable (a tile server
+// address template, or none: the map then draws its grid) and
+// kBadTileServer when "map.tile_url" is set but unusable. A start can be
+// made to fail (setting "map.start_fails" or failNextStart) to exercise the
+// launch's failure path.
 
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@ public:
 
 class MapKitManager {
 public:
+    static constexpr int kBadTileServer = 2;
+
     // Answers whether the kit started. The delegate is held weakly.
     bool start(const std::string& key, std::weak_ptr<MapKitGeneralDelegate> delegate);
     bool isStarted() const { return started_; }

@@ -256,6 +256,8 @@ const char* failureName(HttpResponse::Failure failure) {
     return "other";
 }
 
+HttpResponse::Failure failureForCurlCode(int curlCode) { return failureOf(static_cast<CURLcode>(curlCode)); }
+
 void initialize() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

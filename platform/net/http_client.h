@@ -38,6 +38,8 @@ struct HttpResponse {
 };
 
 const char* failureName(HttpResponse::Failure failure);
+// How a libcurl result code counts (CURLE_OK: Failure::None).
+HttpResponse::Failure failureForCurlCode(int curlCode);
 
 // Initialises libcurl once for the process. Call it from main before any
 // other thread starts; post() calls it too (once) for tests and tools.

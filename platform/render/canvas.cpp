@@ -194,6 +194,36 @@ void Canvas::drawImage(const std::string& name, const Rect& rect) {
     cairo_restore(cr_);
 }
 
+void Canvas::drawPixels(const std::uint8_t* data, int width, int height, int stride, const Rect& rect) {
+    if (rect.empty() || !data || width <= 0 || height <= 0) return;
+    // Cairo only reads the pixels here; the surface does not outlive the call.
+    cairo_surface_t* image = cairo_image_surface_create_for_data(const_cast<unsigned char*>(data),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return;
+    }
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr_);
+    cairo_translate(cr_, rect.x, rect.y);
+    double sx = rect.width / width, sy = rect.height / height;
+    cairo_scale(cr_, sx, sy);
+    cairo_set_source_surface(cr_, image, 0, 0);
+    // An exact whole-number enlargement onto the pixel grid needs no
+    // filtering; anything else is filtered so lines do not break up.
+    double px = sx * scale_, py = sy * scale_;
+    bool whole = std::abs(px - std::round(px)) < 1e-9 && std::abs(py - std::round(py)) < 1e-9 && px >= 1 &&
+                 py >= 1 && std::abs(rect.x * scale_ - std::round(rect.x * scale_)) < 1e-6 &&
+                 std::abs(rect.y * scale_ - std::round(rect.y * scale_)) < 1e-6;
+    cairo_pattern_set_filter(cairo_get_source(cr_), whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(image);
+}
+
 void drawPlaceholder(cairo_t* cr, const Rect& r) {
     if (r.empty()) return;
     cairo_save(cr);

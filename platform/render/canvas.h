@@ -98,6 +98,10 @@ public:
     // Draws the image named `name` (from the image store) scaled into `rect`;
     // a missing image becomes a neutral placeholder box.
     void drawImage(const std::string& name, const Rect& rect);
+    // Draws pixels in memory (premultiplied ARGB32, native endian, rows of
+    // `stride` bytes) scaled into `rect`. Drawn 1:1 onto whole pixels they
+    // are copied as they are; otherwise they are filtered.
+    void drawPixels(const std::uint8_t* data, int width, int height, int stride, const Rect& rect);
 
     // Writes the surface as PNG; answers false when the file cannot be written.
     bool writePng(const std::string& path) const;

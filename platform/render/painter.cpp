@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/drawing_context.h"
 #include "platform/render/images.h"
 #include "platform/render/text.h"
 #include "platform/ui/control.h"
@@ -351,6 +352,10 @@ void paintView(const ui::View& view, Canvas& canvas) {
         canvas.clip(box, radius);
     }
     drawContent(view, canvas, box);
+    {
+        CanvasDrawingContext context(canvas);
+        view.draw(context, ui::Rect{0, 0, box.width, box.height});
+    }
     if (!view.subviews().empty()) {
         bool dim = dimsWhenPressed(view);
         if (dim) canvas.beginGroup();

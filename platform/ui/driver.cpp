@@ -232,6 +232,49 @@ DriverResult Driver::touchDownText(const std::string& text) {
     return touchDown(v);
 }
 
+DriverResult Driver::pinch(const std::shared_ptr<View>& view, double fromDistance, double toDistance, int steps) {
+    auto w = window();
+    if (!w) return DriverResult::failure("no window");
+    if (!view || !view->isVisibleInWindow()) return DriverResult::failure("the view is not on screen");
+    w->layoutIfNeeded();
+    Point c = view->frameInWindow().center();
+    auto at = [c](double distance, int side) { return Point{c.x + side * distance / 2, c.y}; };
+    if (!w->sendTouch(TouchPhase::Began, at(fromDistance, -1), 0)) {
+        return DriverResult::failure("nothing takes a touch there");
+    }
+    if (!w->sendTouch(TouchPhase::Began, at(fromDistance, 1), 1)) {
+        w->sendTouch(TouchPhase::Cancelled, at(fromDistance, -1), 0);
+        return DriverResult::failure("the view does not take a second finger");
+    }
+    steps = std::max(1, steps);
+    double d = fromDistance;
+    for (int i = 1; i <= steps; ++i) {
+        d = fromDistance + (toDistance - fromDistance) * i / steps;
+        w->sendTouch(TouchPhase::Moved, at(d, -1), 0);
+        w->sendTouch(TouchPhase::Moved, at(d, 1), 1);
+    }
+    w->sendTouch(TouchPhase::Ended, at(d, 1), 1);
+    w->sendTouch(TouchPhase::Ended, at(d, -1), 0);
+    return DriverResult::success();
+}
+
+DriverResult Driver::twoFingerTap(const std::shared_ptr<View>& view) {
+    auto w = window();
+    if (!w) return DriverResult::failure("no window");
+    if (!view || !view->isVisibleInWindow()) return DriverResult::failure("the view is not on screen");
+    w->layoutIfNeeded();
+    Point c = view->frameInWindow().center();
+    Point a{c.x - 15, c.y}, b{c.x + 15, c.y};
+    if (!w->sendTouch(TouchPhase::Began, a, 0)) return DriverResult::failure("nothing takes a touch there");
+    if (!w->sendTouch(TouchPhase::Began, b, 1)) {
+        w->sendTouch(TouchPhase::Cancelled, a, 0);
+        return DriverResult::failure("the view does not take a second finger");
+    }
+    w->sendTouch(TouchPhase::Ended, b, 1);
+    w->sendTouch(TouchPhase::Ended, a, 0);
+    return DriverResult::success();
+}
+
 DriverResult Driver::drag(Point from, Point to, int steps, double seconds) {
     auto w = window();
     if (!w) return DriverResult::failure("no window");

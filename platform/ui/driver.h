@@ -63,6 +63,12 @@ public:
     // spread evenly over `seconds` (time moves on as with advance(); 0: all
     // at one instant).
     DriverResult drag(Point from, Point to, int steps = 10, double seconds = 0);
+    // Two fingers about the view's centre, side by side, `fromDistance`
+    // points apart, moving to `toDistance` apart in `steps` moves, then
+    // lifted. Needs a view that takes multiple touches.
+    DriverResult pinch(const std::shared_ptr<View>& view, double fromDistance, double toDistance, int steps = 10);
+    // Two fingers down and up together about the view's centre.
+    DriverResult twoFingerTap(const std::shared_ptr<View>& view);
 
     // Types into the first responder; "\n" is the return key.
     DriverResult type(const std::string& text);

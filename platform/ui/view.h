@@ -21,6 +21,7 @@ class View;
 class Window;
 class ViewController;
 class GestureRecognizer;
+class DrawingContext;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -30,6 +31,8 @@ struct Touch {
     std::weak_ptr<View> view;  // the view the touch began on
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;
+    // Which finger, when several are down (0 for the first).
+    int finger = 0;
 
     Point locationInView(const View* view) const;
 };
@@ -108,6 +111,10 @@ public:
     void setTag(int tag) { tag_ = tag; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    // A view that takes more than one finger at a time (off by default:
+    // further fingers on it are ignored).
+    bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+    void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
 
     // The tree.
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
@@ -175,6 +182,11 @@ public:
     // whether no first responder is left inside.
     bool endEditing(bool force);
 
+    // Own content of a view that draws itself: called by the renderer after
+    // the background and before the subviews, with the view's own rectangle
+    // at (0, 0). The standard views draw nothing here.
+    virtual void draw(DrawingContext& /*context*/, const Rect& /*rect*/) const {}
+
     // Hooks for subclasses.
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
@@ -205,6 +217,7 @@ private:
     Shadow shadow_;
     int tag_ = 0;
     bool userInteractionEnabled_ = true;
+    bool multipleTouchEnabled_ = false;
     bool needsLayout_ = true;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;

@@ -104,27 +104,53 @@ bool Window::sendWheel(Point location, Point delta) {
     return false;
 }
 
-std::shared_ptr<View> Window::sendTouch(TouchPhase phase, Point location) {
+std::shared_ptr<View> Window::sendTouch(TouchPhase phase, Point location, int finger) {
     auto keep = shared_from_this();
+    // A further finger of a view that takes several.
+    auto more = moreTouches_.find(finger);
+    if (more != moreTouches_.end()) {
+        if (phase == TouchPhase::Began) return nullptr;
+        auto target = more->second;
+        Touch touch{location, target, phase, 1, finger};
+        if (phase == TouchPhase::Moved) {
+            target->touchesMoved({touch});
+        } else {
+            moreTouches_.erase(more);
+            if (phase == TouchPhase::Ended) target->touchesEnded({touch});
+            else target->touchesCancelled({touch});
+        }
+        return target;
+    }
+    if (finger != touchFinger_ && (touchTarget_ || phase != TouchPhase::Began)) {
+        if (phase != TouchPhase::Began) return nullptr;
+        auto target = touchTarget_;
+        if (!target->isMultipleTouchEnabled()) return nullptr;
+        auto hit = hitTest(location);
+        if (!hit || !(hit == target || hit->isDescendantOf(target.get()))) return nullptr;
+        moreTouches_[finger] = target;
+        target->touchesBegan({Touch{location, target, phase, 1, finger}});
+        return target;
+    }
     if (phase == TouchPhase::Began) {
         if (touchTarget_) {
             // A new finger while one is down: end the old sequence first.
-            sendTouch(TouchPhase::Cancelled, location);
+            sendTouch(TouchPhase::Cancelled, location, touchFinger_);
         }
+        touchFinger_ = finger;
         if (isIgnoringInteractionEvents()) return nullptr;
         touchTarget_ = hitTest(location);
         if (!touchTarget_) return nullptr;
         auto target = touchTarget_;
         auto gestures = std::make_shared<detail::GestureSession>(target, detail::recognizersFor(target));
         gestures_ = gestures;
-        Touch touch{location, target, phase, 1};
+        Touch touch{location, target, phase, 1, finger};
         if (gestures->deliver(touch)) target->touchesBegan({touch});
         return target;
     }
     auto target = touchTarget_;
     auto gestures = gestures_;
     if (!target) return nullptr;
-    Touch touch{location, target, phase, 1};
+    Touch touch{location, target, phase, 1, finger};
     bool last = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     if (last) {
         touchTarget_.reset();

@@ -4,6 +4,7 @@
 // (alerts and their dimmed background). The shell and the driver send
 // touches to it in window coordinates.
 
+#include <map>
 #include <memory>
 
 #include "platform/ui/view.h"
@@ -49,7 +50,11 @@ public:
     // touch sequence, after the gesture recognizers of it and its ancestors
     // have seen each touch (a recognizer that recognizes may cut the view
     // off). Answers the view that was hit on Began (nullptr: none).
-    std::shared_ptr<View> sendTouch(TouchPhase phase, Point location);
+    // `finger` tells fingers apart: a further finger goes to the view that
+    // the first one is on when that view takes multiple touches and the
+    // finger lands on it or inside it (past the recognizers); otherwise it
+    // is ignored.
+    std::shared_ptr<View> sendTouch(TouchPhase phase, Point location, int finger = 0);
     // A mouse wheel or touchpad at `location` turned by `delta` points
     // (positive: towards the content's end): the innermost scroll view under
     // it that can move takes it. Answers whether something scrolled.
@@ -68,6 +73,9 @@ private:
     std::shared_ptr<View> alertLayer_;
     std::shared_ptr<View> touchTarget_;
     std::shared_ptr<detail::GestureSession> gestures_;
+    // Fingers other than the one of touchTarget_ (multiple-touch views only).
+    std::map<int, std::shared_ptr<View>> moreTouches_;
+    int touchFinger_ = 0;
 };
 
 }  // namespace ui

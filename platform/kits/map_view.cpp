@@ -1,0 +1,862 @@
+#include "platform/kits/map_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/base/run_loop.h"
+#include "platform/base/settings.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/display.h"
+#include "platform/ui/drawing.h"
+#include "platform/ui/text_measurer.h"
+
+namespace kits {
+namespace {
+
+const bool registered = [] {
+    auto& registry = ui::ClassRegistry::shared();
+    registry.registerClass("MapView", "View");
+    registry.registerClass("AnnotationView", "View");
+    registry.registerClass("PinAnnotationView", "AnnotationView");
+    registry.registerClass("CalloutView", "View");
+    registry.registerClass("ScaleBarView", "View");
+    return true;
+}();
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr double kDropSeconds = 0.4;
+constexpr double kZoomSeconds = 0.25;
+constexpr double kDoubleTapSeconds = 0.3;
+constexpr double kDoubleTapDistance = 30;
+constexpr double kDragSlop = 4;
+// Finer levels than the pictures come in are drawn from coarser pictures.
+constexpr int kFallbackLevels = 6;
+
+const ui::Color kPaper = ui::Color::rgb(238, 236, 229);
+const ui::Color kGridLine = ui::Color::rgb(206, 203, 194);
+const ui::Color kGridText = ui::Color::rgb(150, 146, 136);
+
+double clampZoom(double z) { return std::clamp(z, MapView::kMinimumZoom, MapView::kMaximumZoom); }
+
+Coordinate normalised(Coordinate c) {
+    c.latitude = std::clamp(c.latitude, -kMaxLatitude, kMaxLatitude);
+    if (std::isfinite(c.longitude)) {
+        c.longitude = std::fmod(c.longitude + 180.0, 360.0);
+        if (c.longitude < 0) c.longitude += 360.0;
+        c.longitude -= 180.0;
+    } else {
+        c.longitude = 0;
+    }
+    if (!std::isfinite(c.latitude)) c.latitude = 0;
+    return c;
+}
+
+ui::Color pinColour(PinColor color) {
+    switch (color) {
+    case PinColor::Green: return ui::Color::rgb(76, 175, 80);
+    case PinColor::Purple: return ui::Color::rgb(142, 68, 173);
+    case PinColor::Red: break;
+    }
+    return ui::Color::rgb(229, 57, 53);
+}
+
+double easeOut(double t) { return 1 - (1 - t) * (1 - t); }
+
+// "116.40°E", "39.90°N" with as many decimals as the grid's step needs.
+std::string degreesText(double value, bool latitude, int decimals) {
+    char hemisphere = latitude ? (value < 0 ? 'S' : 'N') : (value < 0 ? 'W' : 'E');
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*f°%c", decimals, std::fabs(value), hemisphere);
+    return buffer;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ CircleOverlay
+
+void CircleOverlay::draw(const MapView& map, ui::DrawingContext& context) const {
+    ui::Point p = map.convertCoordinateToPoint(centre_);
+    double r = radius_ / std::max(1e-9, metresPerPoint(centre_.latitude, map.zoom()));
+    if (!std::isfinite(r) || r <= 0) return;
+    ui::Rect box{p.x - r, p.y - r, 2 * r, 2 * r};
+    context.fillEllipse(box, ui::Color::rgb(65, 163, 25, 0.18));
+    context.strokeEllipse(box, ui::Color::rgb(65, 163, 25, 0.7), 1.5);
+}
+
+// -------------------------------------------------------------- CalloutView
+
+CalloutView::CalloutView() : ui::View(ui::Rect{0, 0, 60, 44 + kArrowHeight}) {
+    (void)registered;
+    title_ = ui::make<ui::Label>();
+    title_->setFont(ui::Font::boldSystem(15));
+    title_->setTextAlignment(ui::TextAlignment::Center);
+    subtitle_ = ui::make<ui::Label>();
+    subtitle_->setFont(ui::Font::system(12));
+    subtitle_->setTextColor(ui::Color::darkGray());
+    subtitle_->setTextAlignment(ui::TextAlignment::Center);
+    addSubview(title_);
+    addSubview(subtitle_);
+    setUserInteractionEnabled(false);
+}
+
+void CalloutView::setTexts(const std::string& title, const std::string& subtitle, double maxWidth) {
+    title_->setText(title);
+    subtitle_->setText(subtitle);
+    subtitle_->setHidden(subtitle.empty());
+    const double pad = 12;
+    auto& measure = ui::textMeasurer();
+    double inner = std::max(20.0, maxWidth - 2 * pad);
+    ui::Size t = measure.measure(title, title_->font(), 0, 1);
+    ui::Size s = subtitle.empty() ? ui::Size{} : measure.measure(subtitle, subtitle_->font(), 0, 1);
+    double width = std::min(inner, std::max({t.width, s.width, 30.0})) + 2 * pad;
+    double titleHeight = std::ceil(std::max(18.0, t.height));
+    double subtitleHeight = subtitle.empty() ? 0 : std::ceil(std::max(15.0, s.height));
+    double height = 10 + titleHeight + subtitleHeight + 10;
+    setFrame({frame().x(), frame().y(), std::ceil(width), height + kArrowHeight});
+    title_->setFrame({pad, 10, width - 2 * pad, titleHeight});
+    subtitle_->setFrame({pad, 10 + titleHeight, width - 2 * pad, subtitleHeight});
+}
+
+void CalloutView::draw(ui::DrawingContext& context, const ui::Rect& rect) const {
+    ui::Rect bubble{rect.x(), rect.y(), rect.width(), rect.height() - kArrowHeight};
+    double mid = rect.midX();
+    // A soft shadow, then the bubble and its pointer.
+    context.fillRect(bubble.offsetBy(0, 1.5), ui::Color::rgb(0, 0, 0, 0.12), 9);
+    context.fillRect(bubble, ui::Color::white(), 8);
+    context.fillPolygon({{mid - 9, bubble.maxY() - 0.5}, {mid + 9, bubble.maxY() - 0.5}, {mid, rect.maxY()}},
+                        ui::Color::white());
+    context.strokeRect(bubble, ui::Color::rgb(0, 0, 0, 0.10), 0.5, 8);
+}
+
+// ----------------------------------------------------------- AnnotationView
+
+AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
+    : ui::View(ui::Rect{0, 0, 24, 24}), annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier)) {}
+
+AnnotationView::~AnnotationView() {
+    if (dropTimer_) dropTimer_->invalidate();
+}
+
+void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
+    annotation_ = std::move(annotation);
+    if (callout_) updateCallout(false);
+    if (auto* map = mapView()) map->setNeedsLayout();
+}
+
+void AnnotationView::setCenterOffset(ui::Point offset) {
+    centerOffset_ = offset;
+    if (auto* map = mapView()) map->setNeedsLayout();
+    ui::setNeedsDisplay();
+}
+
+MapView* AnnotationView::mapView() const { return dynamic_cast<MapView*>(superview().get()); }
+
+void AnnotationView::setSelected(bool selected, bool animated) {
+    if (selected && mapView()) {
+        // One selection at a time on a map.
+        for (const auto& sub : mapView()->subviews()) {
+            auto* other = dynamic_cast<AnnotationView*>(sub.get());
+            if (other && other != this && other->selected_) other->setSelected(false, false);
+        }
+    }
+    selected_ = selected;
+    updateCallout(animated);
+}
+
+void AnnotationView::updateCallout(bool animated) {
+    std::string title = annotation_ ? annotation_->title() : std::string();
+    bool show = selected_ && canShowCallout_ && !title.empty();
+    if (!show) {
+        if (callout_) {
+            callout_->removeFromSuperview();
+            callout_.reset();
+            ui::setNeedsDisplay();
+        }
+        return;
+    }
+    bool fresh = !callout_;
+    if (fresh) callout_ = ui::make<CalloutView>();
+    double maxWidth = 280;
+    if (auto* map = mapView()) maxWidth = std::max(80.0, map->bounds().width() - 20);
+    callout_->setTexts(title, annotation_->subtitle(), maxWidth);
+    ui::Rect f = callout_->frame();
+    // Centred over the view's top, its pointer touching it.
+    callout_->setFrame({(frame().width() - f.width()) / 2, -f.height() + 2, f.width(), f.height()});
+    if (fresh) {
+        addSubview(callout_);
+        if (animated) {
+            callout_->setTransform(ui::Transform::scale(0.6));
+            callout_->setAlpha(0.2);
+            auto callout = callout_;
+            ui::animate(0.2, [callout] {
+                callout->setTransform(ui::Transform::identity());
+                callout->setAlpha(1);
+            });
+        }
+    }
+}
+
+void AnnotationView::prepareForReuse() {
+    finishDrop();
+    selected_ = false;
+    updateCallout(false);
+    annotation_.reset();
+    setTransform(ui::Transform::identity());
+    setAlpha(1);
+}
+
+void AnnotationView::startDrop(double distance) {
+    finishDrop();
+    if (distance <= 0) return;
+    dropOffset_ = -distance;
+    auto begin = platform::RunLoop::main().now();
+    std::weak_ptr<View> weak = weak_from_this();
+    dropTimer_ = platform::Timer::scheduled(kStep, true, [weak, begin, distance](platform::Timer& timer) {
+        auto self = std::static_pointer_cast<AnnotationView>(weak.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        double t = platform::toSeconds(platform::RunLoop::main().now() - begin) / kDropSeconds;
+        if (t >= 1.0 - kStep / kDropSeconds / 2) {
+            self->finishDrop();
+            return;
+        }
+        // Falls faster and faster, as a dropped thing does.
+        self->dropOffset_ = -distance * (1 - t * t);
+        if (auto* map = self->mapView()) map->setNeedsLayout();
+        ui::setNeedsDisplay();
+    });
+    if (auto* map = mapView()) map->setNeedsLayout();
+}
+
+void AnnotationView::finishDrop() {
+    if (dropTimer_) {
+        dropTimer_->invalidate();
+        dropTimer_.reset();
+    }
+    if (dropOffset_ != 0) {
+        dropOffset_ = 0;
+        if (auto* map = mapView()) map->setNeedsLayout();
+        ui::setNeedsDisplay();
+    }
+}
+
+// -------------------------------------------------------- PinAnnotationView
+
+PinAnnotationView::PinAnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
+    : AnnotationView(std::move(annotation), std::move(reuseIdentifier)) {
+    setFrame({0, 0, kWidth, kHeight});
+}
+
+void PinAnnotationView::setPinColor(PinColor color) {
+    if (color == pinColor_) return;
+    pinColor_ = color;
+    ui::setNeedsDisplay();
+}
+
+void PinAnnotationView::draw(ui::DrawingContext& context, const ui::Rect& rect) const {
+    double cx = rect.midX();
+    double head = std::min(rect.width(), 18.0);
+    ui::Color colour = pinColour(pinColor_);
+    // Needle, its shadow on the ground, head with a highlight.
+    context.fillEllipse({cx - 5, rect.maxY() - 3, 10, 4}, ui::Color::rgb(0, 0, 0, 0.25));
+    context.line({cx, head - 2}, {cx, rect.maxY() - 1}, ui::Color::rgb(90, 90, 90), 2);
+    ui::Rect headBox{cx - head / 2, 1, head, head};
+    context.fillEllipse(headBox.offsetBy(0, 1), ui::Color::rgb(0, 0, 0, 0.2));
+    context.fillEllipse(headBox, colour);
+    context.fillEllipse({cx - head / 4 - 1, 1 + head / 5, head / 3, head / 3}, ui::Color::white(1, 0.55));
+}
+
+// ------------------------------------------------------------- ScaleBarView
+
+ScaleBarView::ScaleBarView(ui::Rect frame) : ui::View(frame) {
+    (void)registered;
+    setUserInteractionEnabled(false);
+}
+
+std::string ScaleBarView::lengthText(double metres) {
+    char buffer[32];
+    if (metres >= 1000) {
+        std::snprintf(buffer, sizeof buffer, "%g 公里", metres / 1000);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%g 米", metres);
+    }
+    return buffer;
+}
+
+void ScaleBarView::update(double metresPerPoint) {
+    double room = std::max(10.0, frame().width() - 4);
+    if (!(metresPerPoint > 0) || !std::isfinite(metresPerPoint)) return;
+    double most = room * metresPerPoint;
+    double power = std::pow(10.0, std::floor(std::log10(most)));
+    double length = power;
+    for (double m : {5.0, 2.0, 1.0}) {
+        if (m * power <= most) {
+            length = m * power;
+            break;
+        }
+    }
+    double width = length / metresPerPoint;
+    if (length == metres_ && std::abs(width - barWidth_) < 0.01) return;
+    metres_ = length;
+    barWidth_ = width;
+    text_ = lengthText(length);
+    ui::setNeedsDisplay();
+}
+
+void ScaleBarView::draw(ui::DrawingContext& context, const ui::Rect& rect) const {
+    if (barWidth_ <= 0) return;
+    double x0 = rect.x() + 2, x1 = x0 + barWidth_;
+    double y = rect.maxY() - 4;
+    ui::Color ink = ui::Color::rgb(60, 60, 60);
+    ui::Color halo = ui::Color::white(1, 0.85);
+    context.fillRect({x0 - 2, y - 8, barWidth_ + 4, 11}, ui::Color::white(1, 0.55), 2);
+    context.line({x0, y}, {x1, y}, halo, 4);
+    context.line({x0, y}, {x1, y}, ink, 2);
+    context.line({x0, y - 6}, {x0, y + 1}, ink, 1.5);
+    context.line({x1, y - 6}, {x1, y + 1}, ink, 1.5);
+    context.drawText(text_, {x0, rect.y(), std::max(60.0, barWidth_ + 40), rect.height() - 12},
+                     ui::Font::boldSystem(11), ink, ui::TextAlignment::Left);
+}
+
+// ------------------------------------------------------------------ MapView
+
+MapView::MapView(ui::Rect frame, std::shared_ptr<TileStore> store)
+    : ui::View(frame), store_(store ? std::move(store) : TileStore::shared()) {
+    (void)registered;
+    setClipsToBounds(true);
+    setMultipleTouchEnabled(true);
+    setBackgroundColor(kPaper);
+    scaleBar_ = ui::make<ScaleBarView>(ui::Rect{12, frame.height() - 46, 130, 30});
+    scaleBar_->setHidden(true);
+    addSubview(scaleBar_);
+    attribution_ = platform::settings().string("map.attribution");
+    center_ = {0, 0};
+    scaleBar_->update(metresPerPoint());
+}
+
+MapView::~MapView() {
+    if (animation_) animation_->invalidate();
+    if (listener_ && store_) store_->removeListener(listener_);
+}
+
+void MapView::viewWillAppear() {
+    shown_ = true;
+    disappeared_ = false;
+    requestTiles();
+}
+
+void MapView::viewWillDisappear() {
+    shown_ = false;
+    disappeared_ = true;
+    stopAnimation();
+    if (store_) store_->cancelQueued();
+    for (const auto& [key, view] : views_) view->finishDrop();
+    fingers_.clear();
+}
+
+void MapView::didMoveToWindow() {
+    if (window() && !disappeared_) requestTiles();
+}
+
+void MapView::setZoomLevel(float level) {
+    double z = clampZoom(std::isfinite(level) ? level : zoom_);
+    stopAnimation();
+    if (z == zoom_) return;
+    zoom_ = z;
+    regionChanged();
+}
+
+void MapView::setShowsScale(bool shows) {
+    showsScale_ = shows;
+    scaleBar_->setHidden(!shows);
+}
+
+void MapView::setCenterCoordinate(const Coordinate& centre, bool animated) {
+    if (!std::isfinite(centre.latitude) || !std::isfinite(centre.longitude)) return;
+    Coordinate c = normalised(centre);
+    if (animated) {
+        animateTo(c, zoom_);
+        return;
+    }
+    stopAnimation();
+    if (c == center_) return;
+    center_ = c;
+    regionChanged();
+}
+
+void MapView::zoomBy(double levels, ui::Point about, bool animated) {
+    double target = clampZoom(zoom_ + levels);
+    if (target == zoom_) return;
+    // The map point under `about` stays under it.
+    ui::Point world = worldPoint(convertPointToCoordinate(about), target);
+    ui::Rect b = bounds();
+    ui::Point centreWorld{world.x - (about.x - b.width() / 2), world.y - (about.y - b.height() / 2)};
+    Coordinate centre = normalised(coordinateAt(centreWorld, target));
+    if (!animated) {
+        stopAnimation();
+        zoom_ = target;
+        center_ = centre;
+        regionChanged();
+        return;
+    }
+    animateTo(centre, target);
+}
+
+void MapView::stopAnimation() {
+    if (animation_) {
+        animation_->invalidate();
+        animation_.reset();
+    }
+}
+
+void MapView::animateTo(Coordinate centre, double zoom) {
+    stopAnimation();
+    Coordinate fromCentre = center_;
+    double fromZoom = zoom_;
+    // Moves through world points at the target zoom, so a zoom about a
+    // point keeps that point still all the way.
+    auto begin = platform::RunLoop::main().now();
+    std::weak_ptr<View> weak = weak_from_this();
+    double seconds = kZoomSeconds;
+    animation_ = platform::Timer::scheduled(kStep, true, [=](platform::Timer& timer) {
+        auto self = std::static_pointer_cast<MapView>(weak.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        double t = platform::toSeconds(platform::RunLoop::main().now() - begin) / seconds;
+        if (t >= 1.0 - kStep / seconds / 2) {
+            timer.invalidate();
+            self->animation_.reset();
+            self->zoom_ = zoom;
+            self->center_ = centre;
+            self->regionChanged();
+            return;
+        }
+        double p = easeOut(t);
+        double z = fromZoom + (zoom - fromZoom) * p;
+        ui::Point a = worldPoint(fromCentre, z), b = worldPoint(centre, z);
+        self->zoom_ = z;
+        self->center_ = normalised(coordinateAt({a.x + (b.x - a.x) * p, a.y + (b.y - a.y) * p}, z));
+        self->regionChanged();
+    });
+}
+
+void MapView::regionChanged() {
+    scaleBar_->update(metresPerPoint());
+    setNeedsLayout();
+    ui::setNeedsDisplay();
+    requestTiles();
+    auto keep = shared_from_this();
+    if (auto d = delegate()) d->regionDidChange(*this);
+}
+
+int MapView::tileLevel() const { return std::clamp(static_cast<int>(std::floor(zoom_ + 0.5)), kMinZoom, kMaxZoom); }
+
+ui::Point MapView::worldCentre(int level) const { return worldPoint(center_, level); }
+
+ui::Point MapView::convertCoordinateToPoint(const Coordinate& c) const {
+    ui::Point world = worldPoint(c, zoom_);
+    ui::Point centre = worldPoint(center_, zoom_);
+    double size = worldSize(zoom_);
+    double dx = world.x - centre.x;
+    // The nearer way round the world.
+    if (dx > size / 2) dx -= size;
+    if (dx < -size / 2) dx += size;
+    ui::Rect b = bounds();
+    return {b.width() / 2 + dx, b.height() / 2 + (world.y - centre.y)};
+}
+
+Coordinate MapView::convertPointToCoordinate(ui::Point p) const {
+    ui::Point centre = worldPoint(center_, zoom_);
+    ui::Rect b = bounds();
+    return normalised(coordinateAt({centre.x + p.x - b.width() / 2, centre.y + p.y - b.height() / 2}, zoom_));
+}
+
+double MapView::metresPerPoint() const { return kits::metresPerPoint(center_.latitude, zoom_); }
+
+std::vector<TileAddress> MapView::visibleTiles() const {
+    std::vector<TileAddress> tiles;
+    ui::Rect b = bounds();
+    if (b.isEmpty()) return tiles;
+    int level = tileLevel();
+    double scale = std::exp2(zoom_ - level);
+    ui::Point c = worldCentre(level);
+    double halfW = b.width() / 2 / scale, halfH = b.height() / 2 / scale;
+    long long n = 1LL << level;
+    long long x0 = static_cast<long long>(std::floor((c.x - halfW) / kTileSize));
+    long long x1 = static_cast<long long>(std::floor((c.x + halfW - 1e-9) / kTileSize));
+    long long y0 = std::max(0LL, static_cast<long long>(std::floor((c.y - halfH) / kTileSize)));
+    long long y1 = std::min(n - 1, static_cast<long long>(std::floor((c.y + halfH - 1e-9) / kTileSize)));
+    struct Near {
+        TileAddress tile;
+        double distance;
+    };
+    std::vector<Near> found;
+    for (long long y = y0; y <= y1; ++y) {
+        for (long long x = x0; x <= x1 && x - x0 < n; ++x) {
+            long long wx = ((x % n) + n) % n;
+            double dx = (x + 0.5) * kTileSize - c.x, dy = (y + 0.5) * kTileSize - c.y;
+            found.push_back({{level, static_cast<int>(wx), static_cast<int>(y)}, dx * dx + dy * dy});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });
+    for (const auto& f : found) {
+        if (std::find(tiles.begin(), tiles.end(), f.tile) == tiles.end()) tiles.push_back(f.tile);
+    }
+    return tiles;
+}
+
+void MapView::requestTiles() {
+    if (!store_ || !store_->hasServer() || disappeared_) return;
+    if (!shown_ && !window()) return;
+    if (!listener_) {
+        std::weak_ptr<View> weak = weak_from_this();
+        listener_ = store_->addListener([weak](const TileAddress& tile) {
+            auto self = std::static_pointer_cast<MapView>(weak.lock());
+            if (!self) return;
+            int level = self->tileLevel();
+            if (tile.z <= level && tile.z >= level - kFallbackLevels) ui::setNeedsDisplay();
+        });
+    }
+    store_->request(visibleTiles());
+}
+
+bool MapView::drawTile(ui::DrawingContext& context, const TileAddress& tile, const ui::Rect& box) const {
+    if (auto bitmap = store_ ? store_->cached(tile) : nullptr) {
+        context.drawBitmap(*bitmap, box);
+        return true;
+    }
+    // A coarser picture that covers the place, enlarged, until the right one comes.
+    TileAddress up = tile;
+    for (int k = 1; k <= kFallbackLevels && up.z > 0; ++k) {
+        up = up.parent();
+        auto bitmap = store_ ? store_->cached(up) : nullptr;
+        if (!bitmap) continue;
+        double span = box.width() * (1 << k);
+        double px = box.x() - (tile.x - (up.x << k)) * box.width();
+        double py = box.y() - (tile.y - (up.y << k)) * box.height();
+        context.save();
+        context.clip(box);
+        context.drawBitmap(*bitmap, {px, py, span, span});
+        context.restore();
+        return true;
+    }
+    return false;
+}
+
+void MapView::draw(ui::DrawingContext& context, const ui::Rect& rect) const {
+    int level = tileLevel();
+    double scale = std::exp2(zoom_ - level);
+    double span = kTileSize * scale;
+    ui::Point c = worldCentre(level);
+    long long n = 1LL << level;
+    // Tile corners on whole device pixels, so pictures are copied, not resampled.
+    double px = context.scale();
+    auto snap = [px](double v) { return std::round(v * px) / px; };
+    double originX = snap(rect.width() / 2 - c.x * scale);
+    double originY = snap(rect.height() / 2 - c.y * scale);
+    bool complete = true;
+    std::vector<std::pair<TileAddress, ui::Rect>> boxes;
+    if (store_ && store_->hasServer()) {
+        for (const auto& tile : visibleTiles()) {
+            // The copy of the tile nearest the centre (the world wraps east-west).
+            double x = originX + tile.x * span;
+            double worldSpan = n * span;
+            while (x + span < 0) x += worldSpan;
+            while (x > rect.width()) x -= worldSpan;
+            boxes.push_back({tile, {x, originY + tile.y * span, span, span}});
+            if (!store_->cached(tile)) complete = false;
+        }
+        // Beyond the poles there is nothing to draw.
+        if (originY > 0 || originY + n * span < rect.height()) complete = false;
+    } else {
+        complete = false;
+    }
+    if (!complete) drawGrid(context, rect);
+    for (const auto& [tile, box] : boxes) {
+        for (double x = box.x(); x < rect.width(); x += n * span) {
+            drawTile(context, tile, {x, box.y(), box.width(), box.height()});
+            if (n * span >= rect.width()) break;
+        }
+    }
+    for (const auto& overlay : overlays_) overlay->draw(*this, context);
+    if (!attribution_.empty() && !boxes.empty()) {
+        ui::Rect line{rect.width() - 244, rect.height() - 18, 240, 14};
+        context.drawText(attribution_, line, ui::Font::system(10), ui::Color::rgb(80, 80, 80, 0.9),
+                         ui::TextAlignment::Right);
+    }
+}
+
+void MapView::drawGrid(ui::DrawingContext& context, const ui::Rect& rect) const {
+    context.fillRect(rect, kPaper);
+    // Lines of latitude and longitude a round number of degrees apart, at
+    // least 90 points from each other.
+    double degreesPerPoint = 360.0 / worldSize(zoom_);
+    static const double steps[] = {0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05,
+                                   0.1,    0.2,    0.5,    1,     2,     5,     10,   20,   30};
+    double step = 30;
+    int decimals = 0;
+    for (double s : steps) {
+        if (s / degreesPerPoint >= 90) {
+            step = s;
+            break;
+        }
+    }
+    if (step < 1) decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    Coordinate topLeft = convertPointToCoordinate({0, 0});
+    Coordinate bottomRight = convertPointToCoordinate({rect.width(), rect.height()});
+    ui::Font font = ui::Font::system(10);
+    double lonStart = std::ceil(topLeft.longitude / step) * step;
+    double lonEnd = bottomRight.longitude < topLeft.longitude ? bottomRight.longitude + 360 : bottomRight.longitude;
+    for (int i = 0; i < 64; ++i) {
+        double lon = lonStart + i * step;
+        if (lon > lonEnd) break;
+        double x = convertCoordinateToPoint({center_.latitude, lon}).x;
+        context.line({x, 0}, {x, rect.height()}, kGridLine, 1);
+        double shown = lon > 180 ? lon - 360 : lon;
+        context.drawText(degreesText(shown, false, decimals), {x + 3, rect.height() - 64, 90, 14}, font, kGridText,
+                         ui::TextAlignment::Left);
+    }
+    double latStart = std::floor(topLeft.latitude / step) * step;
+    for (int i = 0; i < 64; ++i) {
+        double lat = latStart - i * step;
+        if (lat < bottomRight.latitude) break;
+        double y = convertCoordinateToPoint({lat, center_.longitude}).y;
+        context.line({0, y}, {rect.width(), y}, kGridLine, 1);
+        context.drawText(degreesText(lat, true, decimals), {rect.width() - 93, y - 15, 90, 14}, font, kGridText,
+                         ui::TextAlignment::Right);
+    }
+}
+
+void MapView::placeAnnotationView(AnnotationView& view) const {
+    if (!view.annotation()) return;
+    ui::Point p = convertCoordinateToPoint(view.annotation()->coordinate());
+    ui::Point o = view.centerOffset();
+    ui::Size s = view.frame().size;
+    double x = p.x + o.x - s.width / 2, y = p.y + o.y - s.height / 2 + view.dropOffset();
+    view.setFrame({x, y, s.width, s.height});
+}
+
+void MapView::layoutSubviews() {
+    ui::Rect b = bounds();
+    scaleBar_->setFrame({12, b.height() - 46, 130, 30});
+    scaleBar_->update(metresPerPoint());
+    for (const auto& [key, view] : views_) placeAnnotationView(*view);
+    bringSubviewToFront(scaleBar_.get());
+}
+
+// ---------------------------------------------------------------- annotations
+
+void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
+    if (!annotation || views_.count(annotation.get())) return;
+    auto keep = shared_from_this();
+    annotations_.push_back(annotation);
+    std::shared_ptr<AnnotationView> view;
+    if (auto d = delegate()) view = d->viewForAnnotation(*this, annotation);
+    if (!view) {
+        auto pin = dequeueReusableAnnotationViewWithIdentifier("pin");
+        if (!pin) pin = std::make_shared<PinAnnotationView>(annotation, "pin");
+        pin->setAnnotation(annotation);
+        pin->setCenterOffset({0, -pin->frame().height() / 2});
+        view = pin;
+    }
+    if (view->annotation() != annotation) view->setAnnotation(annotation);
+    views_[annotation.get()] = view;
+    insertSubviewBelow(view, scaleBar_.get());
+    placeAnnotationView(*view);
+    if (view->isSelected()) view->updateCallout(false);
+    auto* pin = dynamic_cast<PinAnnotationView*>(view.get());
+    if (pin && pin->animatesDrop()) {
+        // From just above the map's top edge.
+        view->startDrop(std::max(0.0, view->frame().maxY()));
+    }
+    setNeedsLayout();
+}
+
+void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
+    if (!annotation) return;
+    auto it = views_.find(annotation.get());
+    annotations_.erase(std::remove(annotations_.begin(), annotations_.end(), annotation), annotations_.end());
+    if (it == views_.end()) return;
+    auto view = it->second;
+    views_.erase(it);
+    view->removeFromSuperview();
+    view->prepareForReuse();
+    auto& pool = pool_[view->reuseIdentifier()];
+    if (pool.size() < kReusePoolLimit) pool.push_back(view);
+    ui::setNeedsDisplay();
+}
+
+void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    for (const auto& a : annotations) removeAnnotation(a);
+}
+
+std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const std::shared_ptr<Annotation>& annotation) const {
+    auto it = views_.find(annotation.get());
+    return it == views_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationViewWithIdentifier(const std::string& identifier) {
+    auto it = pool_.find(identifier);
+    if (it == pool_.end() || it->second.empty()) return nullptr;
+    auto view = it->second.back();
+    it->second.pop_back();
+    return view;
+}
+
+std::size_t MapView::reusePoolSize() const {
+    std::size_t n = 0;
+    for (const auto& [id, views] : pool_) n += views.size();
+    return n;
+}
+
+void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated) {
+    if (auto view = viewForAnnotation(annotation)) view->setSelected(true, animated);
+}
+
+void MapView::deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated) {
+    if (auto view = viewForAnnotation(annotation)) view->setSelected(false, animated);
+}
+
+void MapView::addOverlay(const std::shared_ptr<Overlay>& overlay) {
+    if (!overlay || std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end()) return;
+    overlays_.push_back(overlay);
+    ui::setNeedsDisplay();
+}
+
+void MapView::removeOverlay(const std::shared_ptr<Overlay>& overlay) {
+    auto it = std::find(overlays_.begin(), overlays_.end(), overlay);
+    if (it == overlays_.end()) return;
+    overlays_.erase(it);
+    ui::setNeedsDisplay();
+}
+
+void MapView::removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays) {
+    for (const auto& o : overlays) removeOverlay(o);
+}
+
+// -------------------------------------------------------------------- touches
+
+void MapView::touchesBegan(const ui::Touches& touches) {
+    for (const auto& t : touches) {
+        ui::Point p = t.locationInView(this);
+        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == t.finger; }),
+                       fingers_.end());
+        fingers_.push_back({t.finger, p, p});
+    }
+    if (fingers_.size() == 1 && touches.size() == fingers_.size()) {
+        maxFingers_ = 1;
+        moved_ = false;
+    }
+    maxFingers_ = std::max<int>(maxFingers_, static_cast<int>(fingers_.size()));
+    stopAnimation();
+    panStartCentre_ = center_;
+    for (auto& f : fingers_) f.start = f.now;
+    if (fingers_.size() >= 2) {
+        const Finger& a = fingers_[0];
+        const Finger& b = fingers_[1];
+        pinchStartDistance_ = std::hypot(a.now.x - b.now.x, a.now.y - b.now.y);
+        pinchStartZoom_ = zoom_;
+        pinchAnchor_ = convertPointToCoordinate({(a.now.x + b.now.x) / 2, (a.now.y + b.now.y) / 2});
+    }
+}
+
+void MapView::touchesMoved(const ui::Touches& touches) {
+    for (const auto& t : touches) {
+        for (auto& f : fingers_) {
+            if (f.id == t.finger) f.now = t.locationInView(this);
+        }
+    }
+    if (fingers_.empty()) return;
+    if (!moved_) {
+        for (const auto& f : fingers_) {
+            if (std::hypot(f.now.x - f.start.x, f.now.y - f.start.y) >= kDragSlop) moved_ = true;
+        }
+        if (!moved_) return;
+    }
+    ui::Rect b = bounds();
+    if (fingers_.size() >= 2) {
+        if (!zoomEnabled_ || pinchStartDistance_ <= 0) return;
+        const Finger& a = fingers_[0];
+        const Finger& c = fingers_[1];
+        double distance = std::hypot(a.now.x - c.now.x, a.now.y - c.now.y);
+        if (distance <= 0) return;
+        double z = clampZoom(pinchStartZoom_ + std::log2(distance / pinchStartDistance_));
+        // The place first between the fingers stays between them.
+        ui::Point mid{(a.now.x + c.now.x) / 2, (a.now.y + c.now.y) / 2};
+        if (!scrollEnabled_) mid = {b.width() / 2, b.height() / 2};
+        ui::Point anchor = worldPoint(pinchAnchor_, z);
+        zoom_ = z;
+        center_ = normalised(coordinateAt({anchor.x - (mid.x - b.width() / 2), anchor.y - (mid.y - b.height() / 2)}, z));
+        regionChanged();
+        return;
+    }
+    if (!scrollEnabled_) return;
+    const Finger& f = fingers_[0];
+    ui::Point start = worldPoint(panStartCentre_, zoom_);
+    center_ = normalised(coordinateAt({start.x - (f.now.x - f.start.x), start.y - (f.now.y - f.start.y)}, zoom_));
+    regionChanged();
+}
+
+void MapView::touchesEnded(const ui::Touches& touches) {
+    ui::Point last = touches.empty() ? ui::Point{} : touches.front().locationInView(this);
+    for (const auto& t : touches) {
+        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == t.finger; }),
+                       fingers_.end());
+    }
+    if (!fingers_.empty()) {
+        // One finger left of a pinch goes on panning from here.
+        panStartCentre_ = center_;
+        for (auto& f : fingers_) f.start = f.now;
+        return;
+    }
+    if (!moved_) handleTap(last, maxFingers_);
+    maxFingers_ = 0;
+    moved_ = false;
+}
+
+void MapView::touchesCancelled(const ui::Touches&) {
+    fingers_.clear();
+    maxFingers_ = 0;
+    moved_ = false;
+}
+
+void MapView::handleTap(ui::Point point, int fingers) {
+    auto keep = shared_from_this();
+    if (fingers >= 2) {
+        if (zoomEnabled_) zoomBy(-1, {bounds().width() / 2, bounds().height() / 2}, true);
+        haveLastTap_ = false;
+        return;
+    }
+    auto now = platform::RunLoop::main().now();
+    bool second = haveLastTap_ && platform::toSeconds(now - lastTapTime_) <= kDoubleTapSeconds &&
+                  std::hypot(point.x - lastTapPoint_.x, point.y - lastTapPoint_.y) <= kDoubleTapDistance;
+    if (second) {
+        haveLastTap_ = false;
+        if (zoomEnabled_) zoomBy(1, point, true);
+        return;
+    }
+    haveLastTap_ = true;
+    lastTapTime_ = now;
+    lastTapPoint_ = point;
+    // A tap on a pin selects it; a tap elsewhere closes the callout.
+    std::shared_ptr<AnnotationView> hit;
+    for (const auto& [key, view] : views_) {
+        ui::Point local = convertPointToView(point, view.get());
+        if (view->bounds().contains(local)) hit = view;
+    }
+    if (hit) {
+        hit->setSelected(true, true);
+        return;
+    }
+    for (const auto& [key, view] : views_) {
+        if (view->isSelected()) view->setSelected(false, true);
+    }
+}
+
+}  // namespace kits

@@ -1,0 +1,324 @@
+#pragma once
+// The map view: a map of square pictures from the tile store, drawn at a
+// zoom level about a centre coordinate, with pins (annotation views) on it,
+// their callouts, overlays, a scale bar and a coordinate grid where no
+// picture is there. A finger pans it; a double tap zooms in about the tap,
+// two fingers pinch it larger or smaller, a tap with two fingers zooms out.
+//
+// The screen that shows a map tells it when it will appear and disappear
+// (viewWillAppear / viewWillDisappear): pictures are asked for only while it
+// is shown. Pin views are asked of the delegate and come back to a reuse
+// pool when their annotation is removed.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/timer.h"
+#include "platform/kits/map_geometry.h"
+#include "platform/kits/tile_store.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
+
+namespace kits {
+
+class MapView;
+
+// Something placed on the map at a coordinate.
+class Annotation {
+public:
+    virtual ~Annotation() = default;
+    virtual Coordinate coordinate() const = 0;
+    virtual std::string title() const { return {}; }
+    virtual std::string subtitle() const { return {}; }
+};
+
+// An annotation that holds its own values.
+class PointAnnotation : public Annotation {
+public:
+    Coordinate coordinate() const override { return coordinate_; }
+    void setCoordinate(const Coordinate& c) { coordinate_ = c; }
+    std::string title() const override { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    std::string subtitle() const override { return subtitle_; }
+    void setSubtitle(std::string subtitle) { subtitle_ = std::move(subtitle); }
+
+private:
+    Coordinate coordinate_;
+    std::string title_;
+    std::string subtitle_;
+};
+
+// Something drawn on the map under the pins: a circle of a radius in metres.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    virtual Coordinate coordinate() const = 0;
+    virtual void draw(const MapView& map, ui::DrawingContext& context) const = 0;
+};
+
+class CircleOverlay : public Overlay {
+public:
+    CircleOverlay(Coordinate centre, double radiusMetres) : centre_(centre), radius_(radiusMetres) {}
+    Coordinate coordinate() const override { return centre_; }
+    double radiusMetres() const { return radius_; }
+    void draw(const MapView& map, ui::DrawingContext& context) const override;
+
+private:
+    Coordinate centre_;
+    double radius_;
+};
+
+// The bubble over a selected pin with the annotation's title (and subtitle).
+class CalloutView : public ui::View {
+public:
+    CalloutView();
+    std::string className() const override { return "CalloutView"; }
+    // Sets the texts and sizes the bubble to them, at most `maxWidth` wide.
+    void setTexts(const std::string& title, const std::string& subtitle, double maxWidth);
+    const std::shared_ptr<ui::Label>& titleLabel() const { return title_; }
+    const std::shared_ptr<ui::Label>& subtitleLabel() const { return subtitle_; }
+    // The pointer's height under the bubble.
+    static constexpr double kArrowHeight = 10;
+    void draw(ui::DrawingContext& context, const ui::Rect& rect) const override;
+
+private:
+    std::shared_ptr<ui::Label> title_;
+    std::shared_ptr<ui::Label> subtitle_;
+};
+
+// The view of one annotation. Its centre sits on the annotation's point,
+// moved by centerOffset.
+class AnnotationView : public ui::View {
+public:
+    AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier);
+    ~AnnotationView() override;
+    std::string className() const override { return "AnnotationView"; }
+
+    std::shared_ptr<Annotation> annotation() const { return annotation_; }
+    void setAnnotation(std::shared_ptr<Annotation> annotation);
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+
+    ui::Point centerOffset() const { return centerOffset_; }
+    void setCenterOffset(ui::Point offset);
+    bool canShowCallout() const { return canShowCallout_; }
+    void setCanShowCallout(bool can) { canShowCallout_ = can; }
+
+    // Selected with a callout allowed and a title: the callout shows
+    // (animated: it grows out of the pin).
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected, bool animated = false);
+    // The callout while it shows, else nullptr.
+    std::shared_ptr<CalloutView> calloutView() const { return callout_; }
+
+    // Called before the map hands out a pooled view again.
+    virtual void prepareForReuse();
+
+    // The map this view is on, if any.
+    MapView* mapView() const;
+
+    // The drop: the view falls from above the map's top to its place.
+    bool isDropping() const { return dropTimer_ != nullptr; }
+    double dropOffset() const { return dropOffset_; }
+
+protected:
+    friend class MapView;
+    void startDrop(double distance);
+    void finishDrop();
+    void updateCallout(bool animated);
+
+private:
+    std::shared_ptr<Annotation> annotation_;
+    std::string reuseIdentifier_;
+    ui::Point centerOffset_;
+    bool canShowCallout_ = false;
+    bool selected_ = false;
+    std::shared_ptr<CalloutView> callout_;
+    std::shared_ptr<platform::Timer> dropTimer_;
+    double dropOffset_ = 0;
+};
+
+// The kit's pin colours, in order: 0 red, 1 green, 2 purple.
+enum class PinColor { Red = 0, Green = 1, Purple = 2 };
+
+// A drawn pin: a round head on a needle whose tip is the bottom centre.
+class PinAnnotationView : public AnnotationView {
+public:
+    PinAnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier);
+    std::string className() const override { return "PinAnnotationView"; }
+
+    PinColor pinColor() const { return pinColor_; }
+    void setPinColor(PinColor color);
+    bool animatesDrop() const { return animatesDrop_; }
+    void setAnimatesDrop(bool drops) { animatesDrop_ = drops; }
+
+    static constexpr double kWidth = 24;
+    static constexpr double kHeight = 40;
+    void draw(ui::DrawingContext& context, const ui::Rect& rect) const override;
+
+private:
+    PinColor pinColor_ = PinColor::Red;
+    bool animatesDrop_ = false;
+};
+
+// The scale bar: a bar of a round ground length with its text.
+class ScaleBarView : public ui::View {
+public:
+    explicit ScaleBarView(ui::Rect frame = {});
+    std::string className() const override { return "ScaleBarView"; }
+    // Chooses the longest round length (1, 2 or 5 times a power of ten
+    // metres) that fits the bar's width at `metresPerPoint`.
+    void update(double metresPerPoint);
+    double barWidth() const { return barWidth_; }
+    double metres() const { return metres_; }
+    // "50 米", "200 米", "1 公里", "20 公里".
+    const std::string& text() const { return text_; }
+    static std::string lengthText(double metres);
+    void draw(ui::DrawingContext& context, const ui::Rect& rect) const override;
+
+private:
+    double barWidth_ = 0;
+    double metres_ = 0;
+    std::string text_;
+};
+
+class MapViewDelegate {
+public:
+    virtual ~MapViewDelegate() = default;
+    // The view for an annotation; nullptr: the map makes a plain red pin.
+    virtual std::shared_ptr<AnnotationView> viewForAnnotation(MapView& /*map*/,
+                                                              const std::shared_ptr<Annotation>& /*annotation*/) {
+        return nullptr;
+    }
+    // After the centre or the zoom level changed.
+    virtual void regionDidChange(MapView& /*map*/) {}
+};
+
+class MapView : public ui::View {
+public:
+    // `store` nullptr: the tile store of the current settings.
+    explicit MapView(ui::Rect frame = {}, std::shared_ptr<TileStore> store = nullptr);
+    ~MapView() override;
+    std::string className() const override { return "MapView"; }
+
+    // The screen's appearance: pictures are asked for between the two.
+    void viewWillAppear();
+    void viewWillDisappear();
+    bool isShown() const { return shown_; }
+
+    std::shared_ptr<MapViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<MapViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Zoom level, clamped to the kit's levels (3 to 19).
+    float zoomLevel() const { return static_cast<float>(zoom_); }
+    void setZoomLevel(float level);
+    double zoom() const { return zoom_; }
+    // Zooms by `levels` keeping the map point under `about` (view points) in place.
+    void zoomBy(double levels, ui::Point about, bool animated);
+    static constexpr double kMinimumZoom = 3;
+    static constexpr double kMaximumZoom = 19;
+
+    bool showsScale() const { return showsScale_; }
+    void setShowsScale(bool shows);
+    bool isZoomEnabled() const { return zoomEnabled_; }
+    void setZoomEnabled(bool enabled) { zoomEnabled_ = enabled; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+
+    Coordinate centerCoordinate() const { return center_; }
+    void setCenterCoordinate(const Coordinate& centre, bool animated = false);
+
+    // Annotations, in the order added.
+    const std::vector<std::shared_ptr<Annotation>>& annotations() const { return annotations_; }
+    // Adds it and asks the delegate for its view (made at once).
+    void addAnnotation(const std::shared_ptr<Annotation>& annotation);
+    // Removes it; its view goes to the reuse pool.
+    void removeAnnotation(const std::shared_ptr<Annotation>& annotation);
+    void removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations);
+    // The view shown for an annotation, if any.
+    std::shared_ptr<AnnotationView> viewForAnnotation(const std::shared_ptr<Annotation>& annotation) const;
+    // A pooled view with this identifier, or nullptr.
+    std::shared_ptr<AnnotationView> dequeueReusableAnnotationViewWithIdentifier(const std::string& identifier);
+    std::size_t reusePoolSize() const;
+
+    void selectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated);
+    void deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated);
+
+    const std::vector<std::shared_ptr<Overlay>>& overlays() const { return overlays_; }
+    void addOverlay(const std::shared_ptr<Overlay>& overlay);
+    void removeOverlay(const std::shared_ptr<Overlay>& overlay);
+    void removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays);
+
+    // Between coordinates and this view's points.
+    ui::Point convertCoordinateToPoint(const Coordinate& c) const;
+    Coordinate convertPointToCoordinate(ui::Point p) const;
+    // Ground metres per point at the centre.
+    double metresPerPoint() const;
+
+    // The whole-level tiles that cover the view now, nearest the centre first.
+    std::vector<TileAddress> visibleTiles() const;
+    // The whole level pictures are drawn from at the current zoom.
+    int tileLevel() const;
+    const std::shared_ptr<TileStore>& tileStore() const { return store_; }
+    const std::shared_ptr<ScaleBarView>& scaleBar() const { return scaleBar_; }
+
+    void draw(ui::DrawingContext& context, const ui::Rect& rect) const override;
+    void layoutSubviews() override;
+    void didMoveToWindow() override;
+    void touchesBegan(const ui::Touches& touches) override;
+    void touchesMoved(const ui::Touches& touches) override;
+    void touchesEnded(const ui::Touches& touches) override;
+    void touchesCancelled(const ui::Touches& touches) override;
+
+    // Pool size kept per reuse identifier.
+    static constexpr std::size_t kReusePoolLimit = 8;
+
+private:
+    struct Finger {
+        int id = 0;
+        ui::Point start;
+        ui::Point now;
+    };
+    void regionChanged();
+    void requestTiles();
+    void placeAnnotationView(AnnotationView& view) const;
+    void stopAnimation();
+    void animateTo(Coordinate centre, double zoom);
+    void handleTap(ui::Point point, int fingers);
+    ui::Point worldCentre(int level) const;
+    void drawGrid(ui::DrawingContext& context, const ui::Rect& rect) const;
+    bool drawTile(ui::DrawingContext& context, const TileAddress& tile, const ui::Rect& box) const;
+
+    std::shared_ptr<TileStore> store_;
+    int listener_ = 0;
+    bool shown_ = false;
+    bool disappeared_ = false;
+    std::weak_ptr<MapViewDelegate> delegate_;
+    Coordinate center_;
+    double zoom_ = 12;
+    bool showsScale_ = false;
+    bool zoomEnabled_ = true;
+    bool scrollEnabled_ = true;
+    std::vector<std::shared_ptr<Annotation>> annotations_;
+    std::map<const Annotation*, std::shared_ptr<AnnotationView>> views_;
+    std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> pool_;
+    std::vector<std::shared_ptr<Overlay>> overlays_;
+    std::shared_ptr<ScaleBarView> scaleBar_;
+    std::string attribution_;
+
+    // Touches.
+    std::vector<Finger> fingers_;
+    int maxFingers_ = 0;
+    bool moved_ = false;
+    Coordinate panStartCentre_;
+    double pinchStartZoom_ = 0;
+    double pinchStartDistance_ = 0;
+    Coordinate pinchAnchor_;
+    platform::TimePoint lastTapTime_{};
+    ui::Point lastTapPoint_;
+    bool haveLastTap_ = false;
+    std::shared_ptr<platform::Timer> animation_;
+};
+
+}  // namespace kits

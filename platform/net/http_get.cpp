@@ -1,0 +1,111 @@
+#include "platform/net/http_get.h"
+
+#include <curl/curl.h>
+
+namespace platform::net {
+namespace {
+
+struct Sink {
+    std::string* body = nullptr;
+    std::size_t limit = 0;
+    bool tooLarge = false;
+};
+
+size_t appendLimited(char* data, size_t size, size_t count, void* target) {
+    auto* sink = static_cast<Sink*>(target);
+    size_t n = size * count;
+    if (sink->body->size() + n > sink->limit) {
+        sink->tooLarge = true;
+        return 0;  // makes libcurl stop with a write error
+    }
+    sink->body->append(data, n);
+    return n;
+}
+
+// One handle per thread, without the cookie store.
+struct GetHandle {
+    CURL* handle = nullptr;
+    ~GetHandle() {
+        if (handle) curl_easy_cleanup(handle);
+    }
+    CURL* get() {
+        if (!handle) handle = curl_easy_init();
+        return handle;
+    }
+};
+
+GetResponse rejectedGet(const std::string& why) {
+    GetResponse response;
+    response.transportFailed = true;
+    response.failure = HttpResponse::Failure::Other;
+    response.errorText = why;
+    return response;
+}
+
+}  // namespace
+
+GetResponse get(const std::string& url, const GetOptions& options) {
+    if (!isSupportedUrl(url)) return rejectedGet("only http and https addresses are accepted");
+    initialize();
+    thread_local GetHandle threadHandle;
+    CURL* easy = threadHandle.get();
+    if (!easy) return rejectedGet("no transfer handle");
+
+    GetResponse response;
+    Sink sink{&response.body, options.maxBytes, false};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    for (const auto& h : options.headers) headers = curl_slist_append(headers, h.c_str());
+
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(options.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMilliseconds(options.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendLimited);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    // Loopback and local services are reached directly, never through a
+    // proxy named in the environment.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+
+    CURLcode code = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    curl_slist_free_all(headers);
+
+    response.status = status;
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        response.body.clear();
+        response.tooLarge = true;
+        response.transportFailed = true;
+        response.failure = HttpResponse::Failure::Other;
+        response.errorText = "answer larger than " + std::to_string(options.maxBytes) + " bytes";
+        return response;
+    }
+    if (code != CURLE_OK) {
+        response.body.clear();
+        response.transportFailed = true;
+        response.failure = failureForCurlCode(code);
+        response.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    } else if (status == 0) {
+        response.transportFailed = true;
+        response.failure = HttpResponse::Failure::Other;
+        response.errorText = "no response";
+    }
+    return response;
+}
+
+}  // namespace platform::net
