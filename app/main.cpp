@@ -24,6 +24,7 @@
 #include "records/first_view_controller.h"
 #include "services/second_view_controller.h"
 #include "web/web_classes.h"
+#include "services/office_classes.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ namespace {
 std::shared_ptr<ui::Window> launchApplication() {
     shebao::registerCoreAppClasses();
     shebao::registerAccountClasses();
+    shebao::registerOfficeScreens();
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
     shebao::registerWebScreens();

@@ -96,12 +96,15 @@ CalloutView::CalloutView() : ui::View(ui::Rect{0, 0, 60, 44 + kArrowHeight}) {
     subtitle_->setFont(ui::Font::system(12));
     subtitle_->setTextColor(ui::Color::darkGray());
     subtitle_->setTextAlignment(ui::TextAlignment::Center);
-    addSubview(title_);
-    addSubview(subtitle_);
     setUserInteractionEnabled(false);
 }
 
 void CalloutView::setTexts(const std::string& title, const std::string& subtitle, double maxWidth) {
+    // Attached here: a view is not shared yet inside its constructor.
+    if (!title_->superview()) {
+        addSubview(title_);
+        addSubview(subtitle_);
+    }
     title_->setText(title);
     subtitle_->setText(subtitle);
     subtitle_->setHidden(subtitle.empty());
@@ -332,7 +335,6 @@ MapView::MapView(ui::Rect frame, std::shared_ptr<TileStore> store)
     setBackgroundColor(kPaper);
     scaleBar_ = ui::make<ScaleBarView>(ui::Rect{12, frame.height() - 46, 130, 30});
     scaleBar_->setHidden(true);
-    addSubview(scaleBar_);
     attribution_ = platform::settings().string("map.attribution");
     center_ = {0, 0};
     scaleBar_->update(metresPerPoint());
@@ -343,7 +345,13 @@ MapView::~MapView() {
     if (listener_ && store_) store_->removeListener(listener_);
 }
 
+void MapView::attachParts() {
+    // Attached on first use: a view is not shared yet inside its constructor.
+    if (!scaleBar_->superview() && !weak_from_this().expired()) addSubview(scaleBar_);
+}
+
 void MapView::viewWillAppear() {
+    attachParts();
     shown_ = true;
     disappeared_ = false;
     requestTiles();
@@ -359,6 +367,7 @@ void MapView::viewWillDisappear() {
 }
 
 void MapView::didMoveToWindow() {
+    attachParts();
     if (window() && !disappeared_) requestTiles();
 }
 
@@ -371,6 +380,7 @@ void MapView::setZoomLevel(float level) {
 }
 
 void MapView::setShowsScale(bool shows) {
+    attachParts();
     showsScale_ = shows;
     scaleBar_->setHidden(!shows);
 }
@@ -383,7 +393,9 @@ void MapView::setCenterCoordinate(const Coordinate& centre, bool animated) {
         return;
     }
     stopAnimation();
-    if (c == center_) return;
+    bool first = !regionSet_;
+    regionSet_ = true;
+    if (c == center_ && !first) return;
     center_ = c;
     regionChanged();
 }
@@ -400,6 +412,7 @@ void MapView::zoomBy(double levels, ui::Point about, bool animated) {
         stopAnimation();
         zoom_ = target;
         center_ = centre;
+        regionSet_ = true;
         regionChanged();
         return;
     }
@@ -422,6 +435,7 @@ void MapView::animateTo(Coordinate centre, double zoom) {
     auto begin = platform::RunLoop::main().now();
     std::weak_ptr<View> weak = weak_from_this();
     double seconds = kZoomSeconds;
+    regionSet_ = true;
     animation_ = platform::Timer::scheduled(kStep, true, [=](platform::Timer& timer) {
         auto self = std::static_pointer_cast<MapView>(weak.lock());
         if (!self) {
@@ -451,7 +465,7 @@ void MapView::regionChanged() {
     setNeedsLayout();
     ui::setNeedsDisplay();
     requestTiles();
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto d = delegate()) d->regionDidChange(*this);
 }
 
@@ -512,7 +526,8 @@ std::vector<TileAddress> MapView::visibleTiles() const {
 }
 
 void MapView::requestTiles() {
-    if (!store_ || !store_->hasServer() || disappeared_) return;
+    // Nothing is asked before the map has been given a place to show.
+    if (!store_ || !store_->hasServer() || disappeared_ || !regionSet_) return;
     if (!shown_ && !window()) return;
     if (!listener_) {
         std::weak_ptr<View> weak = weak_from_this();
@@ -643,6 +658,7 @@ void MapView::placeAnnotationView(AnnotationView& view) const {
 }
 
 void MapView::layoutSubviews() {
+    attachParts();
     ui::Rect b = bounds();
     scaleBar_->setFrame({12, b.height() - 46, 130, 30});
     scaleBar_->update(metresPerPoint());
@@ -654,7 +670,8 @@ void MapView::layoutSubviews() {
 
 void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
     if (!annotation || views_.count(annotation.get())) return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
+    attachParts();
     annotations_.push_back(annotation);
     std::shared_ptr<AnnotationView> view;
     if (auto d = delegate()) view = d->viewForAnnotation(*this, annotation);
@@ -779,6 +796,7 @@ void MapView::touchesMoved(const ui::Touches& touches) {
         }
         if (!moved_) return;
     }
+    regionSet_ = true;
     ui::Rect b = bounds();
     if (fingers_.size() >= 2) {
         if (!zoomEnabled_ || pinchStartDistance_ <= 0) return;
@@ -827,7 +845,7 @@ void MapView::touchesCancelled(const ui::Touches&) {
 }
 
 void MapView::handleTap(ui::Point point, int fingers) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (fingers >= 2) {
         if (zoomEnabled_) zoomBy(-1, {bounds().width() / 2, bounds().height() / 2}, true);
         haveLastTap_ = false;

@@ -280,6 +280,7 @@ private:
         ui::Point start;
         ui::Point now;
     };
+    void attachParts();
     void regionChanged();
     void requestTiles();
     void placeAnnotationView(AnnotationView& view) const;
@@ -294,6 +295,7 @@ private:
     int listener_ = 0;
     bool shown_ = false;
     bool disappeared_ = false;
+    bool regionSet_ = false;
     std::weak_ptr<MapViewDelegate> delegate_;
     Coordinate center_;
     double zoom_ = 12;

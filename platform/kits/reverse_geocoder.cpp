@@ -1,5 +1,6 @@
 #include "platform/kits/reverse_geocoder.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,11 +15,12 @@
 namespace kits {
 namespace {
 
-// Full double precision, so the service gets exactly the point it was given.
+// The shortest text that reads back as the same double, so the service
+// gets exactly the point it was given.
 std::string degrees(double value) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 // A number or a decimal text; anything else is no number.

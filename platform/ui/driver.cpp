@@ -1,6 +1,13 @@
 #include "platform/ui/driver.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/run_loop.h"
+
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -230,6 +237,32 @@ DriverResult Driver::touchDownText(const std::string& text) {
     auto v = viewWithText(text);
     if (!v) return DriverResult::failure("no text \"" + text + "\" on screen");
     return touchDown(v);
+}
+
+bool Driver::runLoopUntil(const std::function<bool()>& done, double realSeconds) {
+    struct Watch {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool finished = false;
+        std::atomic<bool> expired{false};
+    };
+    auto watch = std::make_shared<Watch>();
+    std::thread watchdog([watch, realSeconds] {
+        std::unique_lock lock(watch->mutex);
+        if (!watch->cv.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] { return watch->finished; })) {
+            watch->expired = true;
+            platform::RunLoop::main().post([] {});
+        }
+    });
+    platform::RunLoop::main().runUntil([&] { return done() || watch->expired.load(); });
+    bool ok = done();
+    {
+        std::lock_guard lock(watch->mutex);
+        watch->finished = true;
+    }
+    watch->cv.notify_all();
+    watchdog.join();
+    return ok;
 }
 
 DriverResult Driver::pinch(const std::shared_ptr<View>& view, double fromDistance, double toDistance, int steps) {

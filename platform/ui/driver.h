@@ -8,6 +8,7 @@
 // are shown (not hidden, alpha 0.01 or more), it is in the window and part
 // of it lies within the window's bounds.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ public:
     void advance(double seconds);
     // Runs posted work until nothing is ready.
     void idle();
+    // Runs the UI loop until `done` answers true or `realSeconds` of real
+    // time have passed; answers done(). Other threads wake the loop by
+    // posting to it; a watchdog thread wakes it at the deadline.
+    static bool runLoopUntil(const std::function<bool()>& done, double realSeconds);
 
     // The window's view tree: class, frame in window coordinates, text or
     // title, image name, colours, font, hidden, alpha, tag, children; the
