@@ -40,6 +40,22 @@ void ellipsePath(cairo_t* cr, const Rect& r) {
     cairo_restore(cr);
 }
 
+// Paints `image` (w x h pixels) scaled into `rect`, clipped to it.
+void paintScaled(cairo_t* cr, cairo_surface_t* image, int w, int h, const Rect& rect, cairo_filter_t filter) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr);
+    cairo_translate(cr, rect.x, rect.y);
+    cairo_scale(cr, rect.width / w, rect.height / h);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    // Pad so the edges of a stretched image are not faded by the filter.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 Canvas::Canvas(double width, double height, double scale)
@@ -180,18 +196,7 @@ void Canvas::drawImage(const std::string& name, const Rect& rect) {
         drawPlaceholder(cr_, rect);
         return;
     }
-    cairo_save(cr_);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
-    cairo_clip(cr_);
-    cairo_translate(cr_, rect.x, rect.y);
-    cairo_scale(cr_, rect.width / w, rect.height / h);
-    cairo_set_source_surface(cr_, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-    // Pad so the edges of a stretched image are not faded by the filter.
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    paintScaled(cr_, image, w, h, rect, CAIRO_FILTER_GOOD);
 }
 
 void Canvas::drawPixels(const std::uint8_t* data, int width, int height, int stride, const Rect& rect) {
@@ -203,24 +208,13 @@ void Canvas::drawPixels(const std::uint8_t* data, int width, int height, int str
         cairo_surface_destroy(image);
         return;
     }
-    cairo_save(cr_);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
-    cairo_clip(cr_);
-    cairo_translate(cr_, rect.x, rect.y);
-    double sx = rect.width / width, sy = rect.height / height;
-    cairo_scale(cr_, sx, sy);
-    cairo_set_source_surface(cr_, image, 0, 0);
     // An exact whole-number enlargement onto the pixel grid needs no
     // filtering; anything else is filtered so lines do not break up.
-    double px = sx * scale_, py = sy * scale_;
+    double px = rect.width / width * scale_, py = rect.height / height * scale_;
     bool whole = std::abs(px - std::round(px)) < 1e-9 && std::abs(py - std::round(py)) < 1e-9 && px >= 1 &&
                  py >= 1 && std::abs(rect.x * scale_ - std::round(rect.x * scale_)) < 1e-6 &&
                  std::abs(rect.y * scale_ - std::round(rect.y * scale_)) < 1e-6;
-    cairo_pattern_set_filter(cairo_get_source(cr_), whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    paintScaled(cr_, image, width, height, rect, whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_surface_destroy(image);
 }
 
