@@ -1,5 +1,7 @@
 #include "services/socialservice_detail_view_controller.h"
 
+#include <algorithm>
+
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "services/social_security_view_controller.h"
@@ -34,7 +36,13 @@ void socialservicedetailViewController::viewDidLoad() {
     buildPage();
     if (auto l = titlelabel()) l->setText(titlelab);
     if (auto t = textviewContent()) t->setText(text);
-    if (auto l = addresslabl()) l->setText(address);
+    if (auto l = addresslabl()) {
+        l->setText(address);
+        // One or two lines from the caption's line down, not centred in the room for two.
+        ui::Rect f = l->frame();
+        ui::Size fit = l->sizeThatFits({f.width(), 0});
+        l->setFrame({f.x(), f.y(), f.width(), std::clamp(fit.height, 20.0, 40.0)});
+    }
     if (auto l = telLabel()) l->setText(tel);
 }
 

@@ -634,6 +634,8 @@ void MapView::drawGrid(ui::DrawingContext& context, const ui::Rect& rect) const 
         double x = convertCoordinateToPoint({center_.latitude, lon}).x;
         context.line({x, 0}, {x, rect.height()}, kGridLine, 1);
         double shown = lon > 180 ? lon - 360 : lon;
+        // A label that would be cut at the right edge is left out.
+        if (x + 72 > rect.width()) continue;
         context.drawText(degreesText(shown, false, decimals), {x + 3, rect.height() - 64, 90, 14}, font, kGridText,
                          ui::TextAlignment::Left);
     }
