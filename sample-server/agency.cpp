@@ -61,7 +61,7 @@ void Agency::log(const std::string& line) const {
     }
 }
 
-bool Agency::load(const std::string& dir, std::string& error) {
+bool Agency::load(const std::string& dir, bool persistent, std::string& error) {
     Json users, records, policies, messages, calculators;
     const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     if (!readJsonFile(base + "users.json", users, error) || !readJsonFile(base + "records.json", records, error) ||
@@ -90,6 +90,9 @@ bool Agency::load(const std::string& dir, std::string& error) {
         return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    dataDir_ = base;
+    persistent_ = persistent;
+    usersDocument_ = std::move(users);
     users_ = list;
     records_ = std::move(records);
     policies_ = std::move(policies);
@@ -112,6 +115,7 @@ std::string Agency::newSessionId() {
 }
 
 std::string Agency::newSmsCode() {
+    if (config_.smsCodes) return config_.smsCodes();
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%06u", static_cast<unsigned>(random_() % 1000000));
     return buffer;
@@ -143,13 +147,33 @@ void Agency::sendSms(const std::string& tel, const std::string& serial, const st
     log("SMS to " + maskTel(tel) + " (" + why + "): verification code " + code);
 }
 
-bool Agency::smsCodeMatches(const std::string& tel, const std::string& code, const std::string& serial) {
+std::string Agency::smsCodeProblem(const std::string& tel, const std::string& code, const std::string& serial) {
     auto it = smsCodes_.find(tel);
-    if (it == smsCodes_.end() || code.empty()) return false;
+    if (code.empty()) return "请输入验证码";
+    if (it == smsCodes_.end()) return "请先获取验证码";
     const SmsCode& sms = it->second;
-    if (std::chrono::duration<double>(now() - sms.issued).count() > kSmsCodeLifetimeSeconds) return false;
-    if (!serial.empty() && !sms.serial.empty() && serial != sms.serial) return false;
-    return sms.code == code;
+    if (sms.code != code || (!serial.empty() && !sms.serial.empty() && serial != sms.serial)) return "验证码错误";
+    if (sms.used) return "验证码已使用，请重新获取";
+    if (std::chrono::duration<double>(now() - sms.issued).count() > kSmsCodeLifetimeSeconds) {
+        return "验证码已过期，请重新获取";
+    }
+    return "";
+}
+
+bool Agency::saveUsers() {
+    if (!persistent_) return true;
+    Json document = usersDocument_.is_object() ? usersDocument_ : Json::object();
+    document["users"] = users_;
+    std::string error;
+    if (writeFileAtomically(dataDir_ + "users.json", document.dump(2) + "\n", error)) return true;
+    log("cannot store the users: " + error);
+    return false;
+}
+
+Reply Agency::notStored() {
+    Reply r = reply(invalid("服务器暂时无法保存，请稍后重试"));
+    r.status = 500;
+    return r;
 }
 
 std::string Agency::lastSmsCode(const std::string& tel) const {

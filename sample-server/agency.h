@@ -4,6 +4,7 @@
 // server hands it an endpoint, the decoded parameters and the session cookie.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,12 +35,20 @@ public:
         double sessionIdleSeconds = 1800;
         SampleServer::Clock clock;
         SampleServer::LogSink log;
+        // The DES key that the registration's "passwordLabor" is enciphered
+        // with.
+        std::string desKey = "shebao91";
+        // Makes the SMS codes; six random digits when empty.
+        std::function<std::string()> smsCodes;
     };
 
     explicit Agency(Config config);
 
     // Reads the data files of `dir`. On failure `error` names the file.
-    bool load(const std::string& dir, std::string& error);
+    // With `persistent`, registrations and password changes are written back
+    // to the folder's users.json (atomically: a temporary file, then a
+    // rename); without, they live as long as the agency.
+    bool load(const std::string& dir, bool persistent, std::string& error);
 
     static bool isKnown(const std::string& endpoint);
     // Registration and recovery work without a session; all else needs one.
@@ -63,11 +72,11 @@ private:
         std::string code;
         std::string serial;
         TimePoint issued;
+        bool used = false;
     };
     struct Recovery {
         bool questionPassed = false;
         bool captchaSent = false;
-        TimePoint captchaIssued;
     };
 
     TimePoint now() const;
@@ -78,7 +87,9 @@ private:
     Json* findUserByIdno(const std::string& idno);
     const Json& recordsOf(const std::string& user) const;
     void sendSms(const std::string& tel, const std::string& serial, const std::string& why);
-    bool smsCodeMatches(const std::string& tel, const std::string& code, const std::string& serial);
+    // "" when the code sent to `tel` is `code` (and belongs to `serial`,
+    // when both have one), is fresh and unused; else the refusal's text.
+    std::string smsCodeProblem(const std::string& tel, const std::string& code, const std::string& serial);
 
     Reply login(const Json& params);
     Reply answer(const std::string& endpoint, const Json& params, Session* session);
@@ -89,8 +100,16 @@ private:
     Reply registration(const std::string& endpoint, const Json& params);
     Reply recovery(const std::string& endpoint, const Json& params);
     Reply calculator(const std::string& endpoint, const Json& params);
+    // Writes the users to the data folder when it is persistent; false (with
+    // the reason logged) when that fails.
+    bool saveUsers();
+    // The answer when a change could not be stored.
+    static Reply notStored();
 
     Config config_;
+    std::string dataDir_;
+    bool persistent_ = false;
+    Json usersDocument_;  // users.json as read, but for its "users"
     Json users_;        // users.json "users"
     Json records_;      // records.json, by user name
     Json policies_;     // policies.json

@@ -1,13 +1,22 @@
 #include <string>
 
+#include "platform/crypto/crypto.h"
 #include "sample-server/agency.h"
 #include "sample-server/agency_support.h"
 
 // The account endpoints: registration with its SMS code, password recovery
-// and the password change of a logged-in user.
+// and the password change of a logged-in user. Every change of an account is
+// stored before it is answered; a change that cannot be stored is undone and
+// refused, so an account is either changed whole or not at all.
 
 namespace sample {
 using namespace detail;
+
+namespace {
+
+bool isQuestionType(const std::string& type) { return type == "1" || type == "2" || type == "3"; }
+
+}  // namespace
 
 std::optional<Reply> Agency::account(const std::string& endpoint, const Json& params, Session* session, Json* user) {
     (void)session;
@@ -16,9 +25,15 @@ std::optional<Reply> Agency::account(const std::string& endpoint, const Json& pa
         std::string newPassword = text(params, "newPassword");
         if (passwordDigest(oldPassword) != (*user)["passwordDigest"].get<std::string>()) return reply(ok("原密码输入错误"));
         if (!validPasswordLength(newPassword)) return reply(ok("密码长度必须在6到20位之间"));
+        Json before = (*user)["passwordDigest"];
         (*user)["passwordDigest"] = passwordDigest(newPassword);
+        if (!saveUsers()) {
+            (*user)["passwordDigest"] = before;
+            return notStored();
+        }
         return reply(ok("SUCCESS"));
-    }    return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 Reply Agency::registration(const std::string& endpoint, const Json& params) {
@@ -37,16 +52,26 @@ Reply Agency::registration(const std::string& endpoint, const Json& params) {
         sendSms(tel, text(params, "serialnum"), "registration");
         return reply(ok("SUCCESS"));
     }
-    // func/reg/new.action
+    // func/reg/new.action: everything is checked before anything is kept.
     const Json& user = member(params, "user");
     const Json& question = member(params, "regist");
     std::string name = text(user, "name"), idno = text(user, "idno"), tel = text(user, "tel");
     std::string digest = text(user, "up"), code = text(user, "rid");
+    std::string type = text(question, "type"), answer = text(question, "answer");
     if (name.empty() || !isValidIdno(idno) || !isMobile(tel)) return reply(refused("注册信息不完整"));
     if (findUserByIdno(idno)) return reply(refused("该身份证号已注册"));
     if (digest.size() != 24) return reply(refused("密码格式错误"));
-    if (!smsCodeMatches(tel, code, text(user, "uid"))) return reply(refused("验证码错误或已过期"));
-    smsCodes_.erase(tel);
+    // The password travels a second time, enciphered; it must be the one
+    // whose digest came.
+    std::optional<std::string> cipher = platform::crypto::base64Decode(text(params, "passwordLabor"));
+    std::optional<std::string> password =
+        cipher ? platform::crypto::desCbcDecrypt(*cipher, config_.desKey) : std::nullopt;
+    if (!password || passwordDigest(*password) != digest) return reply(refused("密码格式错误"));
+    if (!validPasswordLength(*password)) return reply(refused("密码长度必须在6到20位之间"));
+    if (!isQuestionType(type) || answer.empty()) return reply(refused("请选择密保问题并填写答案"));
+    std::string problem = smsCodeProblem(tel, code, text(user, "uid"));
+    if (!problem.empty()) return reply(refused(problem));
+
     Json added = Json::object();
     added["un"] = idno;
     added["passwordDigest"] = digest;
@@ -58,8 +83,13 @@ Reply Agency::registration(const std::string& endpoint, const Json& params) {
     added["laborAccount"] = true;
     added["employer"] = "";
     added["retired"] = false;
-    added["securityQuestion"] = Json::object({{"type", text(question, "type")}, {"answer", text(question, "answer")}});
+    added["securityQuestion"] = Json::object({{"type", type}, {"answer", answer}});
     users_.push_back(std::move(added));
+    if (!saveUsers()) {
+        users_.erase(users_.end() - 1);
+        return notStored();
+    }
+    smsCodes_[tel].used = true;
     log("registered a new user");
     return reply(ok("SUCCESS"));
 }
@@ -88,31 +118,31 @@ Reply Agency::recovery(const std::string& endpoint, const Json& params) {
     auto state = recovery_.find(idno);
     if (state == recovery_.end() || !state->second.questionPassed) return reply(refused("请先回答密保问题"));
     std::string stat = (*user)["stat"].get<std::string>();
+    std::string tel = (*user)["tel"].get<std::string>();
 
     if (endpoint == "func/reg/getcaptcha.action") {
-        sendSms((*user)["tel"].get<std::string>(), text(params, "serialnum"), "password recovery");
+        sendSms(tel, text(params, "serialnum"), "password recovery");
         state->second.captchaSent = true;
-        state->second.captchaIssued = now();
         return reply(ok("SUCCESS"));
     }
     std::string password = text(params, "password"), newPassword = text(params, "newPassword");
     if (endpoint == "func/reg/changepassw.action") {
         if (stat != "1" && stat != "2") return reply(refused("该用户需要短信验证"));
-    } else {  // func/reg/changepasswauth.action
-        bool fresh = state->second.captchaSent &&
-                     std::chrono::duration<double>(now() - state->second.captchaIssued).count() <= kSmsCodeLifetimeSeconds;
-        if (!fresh) return reply(refused("请先获取短信验证码"));
-        // The code itself travels only when the client sends it.
-        std::string code = text(params, "rid");
-        if (!code.empty() && !smsCodeMatches((*user)["tel"].get<std::string>(), code, "")) {
-            return reply(refused("验证码错误"));
-        }
+    } else {  // func/reg/changepasswauth.action: the code sent after the question
+        if (!state->second.captchaSent) return reply(refused("请先获取短信验证码"));
+        std::string problem = smsCodeProblem(tel, text(params, "rid"), text(params, "serialnum"));
+        if (!problem.empty()) return reply(refused(problem));
     }
     if (password != newPassword) return reply(refused("密码输入先后不一致"));
     if (!validPasswordLength(newPassword)) return reply(refused("密码长度必须在6到20位之间"));
+    Json before = (*user)["passwordDigest"];
     (*user)["passwordDigest"] = passwordDigest(newPassword);
+    if (!saveUsers()) {
+        (*user)["passwordDigest"] = before;
+        return notStored();
+    }
     recovery_.erase(state);
-    smsCodes_.erase((*user)["tel"].get<std::string>());
+    if (auto sms = smsCodes_.find(tel); sms != smsCodes_.end()) sms->second.used = true;
     log("password of a user reset");
     return reply(ok("SUCCESS"));
 }

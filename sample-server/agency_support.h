@@ -39,6 +39,10 @@ long long applyRate(long long cents, long long ppm);
 std::string formatCents(long long cents);
 
 bool readJsonFile(const std::string& path, Json& value, std::string& error);
+// Replaces the file at `path` with `content` as a whole or not at all: the
+// content goes to a temporary file in the same folder, is flushed to disk,
+// and is then renamed over `path`. The file is readable by its owner only.
+bool writeFileAtomically(const std::string& path, const std::string& content, std::string& error);
 
 Json ok(Json data);
 Json refused(const std::string& message);

@@ -1,7 +1,10 @@
 // shebao-sample-server: runs the sample agency server until interrupted.
 //   shebao-sample-server [--port N] [--data DIR] [--host ADDRESS] [--idle SECONDS] [--tiles DIR]
+//                        [--des-key KEY]
 // Port 0 takes a free port; the chosen address is printed on stdout as
-// "listening on http://HOST:PORT".
+// "listening on http://HOST:PORT". Registrations and password changes are
+// stored in the data folder: DIR, or by default a folder of the user's own
+// that the demo data is copied into on the first start.
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,11 +20,22 @@ namespace {
 
 void usage() {
     std::cerr << "usage: shebao-sample-server [--port N] [--data DIR] [--host ADDRESS] [--idle SECONDS] [--tiles DIR]\n"
+                 "                            [--des-key KEY]\n"
                  "  --port N        port to listen on (default 9500; 0 takes a free port)\n"
-                 "  --data DIR      folder of the demo data files (default: $SHEBAO_SAMPLE_DATA or the source tree's)\n"
+                 "  --data DIR      data folder, where registrations and password changes are stored (default:\n"
+                 "                  $XDG_DATA_HOME/shebao/sample-server, filled with the demo data on the first start)\n"
                  "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
                  "  --idle SECONDS  idle time after which a session expires (default 1800)\n"
-                 "  --tiles DIR     folder of map pictures served as /tiles/<z>/<x>/<y>.png (default: none)\n";
+                 "  --tiles DIR     folder of map pictures served as /tiles/<z>/<x>/<y>.png (default: none)\n"
+                 "  --des-key KEY   the 8-byte DES key of registration passwords (default: the application's)\n";
+}
+
+// $XDG_DATA_HOME/shebao/sample-server, else ~/.local/share/shebao/sample-server;
+// "" without either variable.
+std::string defaultStateDir() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/shebao/sample-server";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/shebao/sample-server";
+    return "";
 }
 
 bool parseNumber(const char* text, double& value) {
@@ -51,6 +65,8 @@ int main(int argc, char** argv) {
             options.tilesDir = argv[++i];
         } else if (arg == "--host" && hasValue) {
             options.host = argv[++i];
+        } else if (arg == "--des-key" && hasValue && std::strlen(argv[i + 1]) == 8) {
+            options.desKey = argv[++i];
         } else if (arg == "--idle" && hasValue && parseNumber(argv[i + 1], number)) {
             options.sessionIdleSeconds = number;
             ++i;
@@ -67,6 +83,20 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    if (options.dataDir.empty()) {
+        options.dataDir = defaultStateDir();
+        std::string error;
+        if (options.dataDir.empty()) {
+            std::cerr << "shebao-sample-server: no data folder: give --data DIR (HOME is not set)\n";
+            return 1;
+        }
+        if (!sample::SampleServer::seedDataDir(options.dataDir, error)) {
+            std::cerr << "shebao-sample-server: " << error << "\n";
+            return 1;
+        }
+    }
+    std::cerr << "shebao-sample-server: data folder " << options.dataDir << std::endl;
 
     sample::SampleServer server(options);
     if (!server.start(port)) {

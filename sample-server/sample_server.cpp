@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -248,7 +249,9 @@ struct BusyRequest {
 
 struct SampleServer::Impl {
     explicit Impl(Options o)
-        : options(std::move(o)), agency(Agency::Config{options.sessionIdleSeconds, options.clock, options.log}) {}
+        : options(std::move(o)),
+          agency(Agency::Config{options.sessionIdleSeconds, options.clock, options.log, options.desKey,
+                                options.smsCodes}) {}
 
     void handle(const httplib::Request& request, httplib::Response& response);
     // The map services (agency_map.h), by GET.
@@ -384,10 +387,35 @@ std::string SampleServer::defaultDataDir() {
     return SHEBAO_SAMPLE_DATA_DIR;
 }
 
+bool SampleServer::seedDataDir(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot make the data folder " + dir + ": " + ec.message();
+        return false;
+    }
+    if (fs::exists(fs::path(dir) / "users.json", ec)) return true;
+    for (const auto& entry : fs::directory_iterator(defaultDataDir(), ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        fs::path target = fs::path(dir) / entry.path().filename();
+        if (!fs::copy_file(entry.path(), target, fs::copy_options::skip_existing, ec) && ec) {
+            error = "cannot copy " + entry.path().string() + " to " + target.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    if (ec) {
+        error = "cannot read the demo data in " + defaultDataDir() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 bool SampleServer::start(int port) {
     if (impl_->server) return true;
-    std::string dataDir = impl_->options.dataDir.empty() ? defaultDataDir() : impl_->options.dataDir;
-    if (!impl_->agency.load(dataDir, impl_->error)) return false;
+    bool ownFolder = !impl_->options.dataDir.empty();
+    std::string dataDir = ownFolder ? impl_->options.dataDir : defaultDataDir();
+    if (!impl_->agency.load(dataDir, ownFolder, impl_->error)) return false;
     if (!impl_->map.load(dataDir, impl_->error)) return false;
     impl_->map.setTilesDir(impl_->options.tilesDir);
     // A client that goes away while an answer is written must not end the

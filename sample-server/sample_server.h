@@ -72,8 +72,10 @@ public:
     using LogSink = std::function<void(const std::string&)>;
 
     struct Options {
-        // Folder of the data files (users.json, records.json, ...). Empty:
-        // defaultDataDir().
+        // Folder of the data files (users.json, records.json, ...), where
+        // registrations and password changes are stored (users.json is
+        // replaced atomically). Empty: the demo data of defaultDataDir(),
+        // which is only read; changes then last as long as the server.
         std::string dataDir;
         // A session unused this long expires.
         double sessionIdleSeconds = 1800;
@@ -101,6 +103,12 @@ public:
         // Folder of map pictures served under /tiles/ (<z>/<x>/<y>.png);
         // empty: none (every tile answers 404).
         std::string tilesDir;
+        // The 8-byte DES key of the registration's enciphered password (the
+        // application's setting "crypto.des_key").
+        std::string desKey = "shebao91";
+        // Makes the SMS codes; six random digits when empty. Tests and
+        // scripted demos pass one that answers known codes.
+        std::function<std::string()> smsCodes;
     };
 
     explicit SampleServer(Options options);
@@ -141,6 +149,11 @@ public:
 
     // $SHEBAO_SAMPLE_DATA, or the data folder of the source tree.
     static std::string defaultDataDir();
+
+    // Makes `dir` a data folder of its own: when it holds no users.json yet,
+    // the demo data files are copied into it. False (with `error`) when the
+    // folder cannot be made or a file cannot be copied.
+    static bool seedDataDir(const std::string& dir, std::string& error);
 
 private:
     struct Impl;

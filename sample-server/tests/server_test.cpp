@@ -329,7 +329,7 @@ TEST_F(SampleServerTest, RegistrationChecksTheSmsCodeAndTheNewUserCanLogIn) {
                           {{"uid", "serial-1"}, {"name", "孙七"}, {"idno", idno}, {"sino", ""}, {"tel", tel},
                            {"up", passwordDigest("abcdef")}, {"rid", rid}}},
                          {"regist", {{"question", "您最喜欢的城市是？"}, {"type", "1"}, {"answer", "苏州"}}},
-                         {"passwordLabor", "x"}});
+                         {"passwordLabor", protectedPassword("abcdef")}});
     };
     std::string wrong = code == "000000" ? "000001" : "000000";
     Json refused = registration(wrong);
@@ -355,9 +355,10 @@ TEST_F(SampleServerTest, AnSmsCodeExpiresAfterFiveMinutes) {
                      Json{{"user",
                            {{"uid", "s"}, {"name", "周八"}, {"idno", "110101200001010038"}, {"sino", ""}, {"tel", tel},
                             {"up", passwordDigest("abcdef")}, {"rid", server->lastSmsCode(tel)}}},
-                          {"regist", {{"question", "q"}, {"type", "1"}, {"answer", "a"}}}});
+                          {"regist", {{"question", "q"}, {"type", "1"}, {"answer", "a"}}},
+                          {"passwordLabor", protectedPassword("abcdef")}});
     EXPECT_NE(late["data"], "SUCCESS");
-    EXPECT_FALSE(std::string(late["infomessage"]).empty());
+    EXPECT_EQ(late["infomessage"], "验证码已过期，请重新获取");
 }
 
 TEST_F(SampleServerTest, RecoveryByQuestionResetsThePasswordOfStatus2) {
@@ -407,7 +408,8 @@ TEST_F(SampleServerTest, RecoveryOfStatus3NeedsTheSmsStep) {
     EXPECT_EQ(captcha["data"], "SUCCESS");
     EXPECT_EQ(server->lastSmsCode("13987654321").size(), 6u);
     Json changed = call("func/reg/changepasswauth.action",
-                        Json{{"password", "newpass3"}, {"newPassword", "newpass3"}, {"username", idno}});
+                        Json{{"password", "newpass3"}, {"newPassword", "newpass3"}, {"username", idno},
+                             {"rid", server->lastSmsCode("13987654321")}, {"serialnum", "s2"}});
     EXPECT_EQ(changed["infomessage"], "");
     EXPECT_EQ(changed["data"], "SUCCESS");
     EXPECT_EQ(login("lisi", "newpass3")["infocode"], 0);

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/crypto/crypto.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/http_client.h"
 #include "sample-server/sample_server.h"
@@ -45,6 +46,12 @@ inline std::string loginForm(const std::string& user, const std::string& digest)
     std::string escaped;
     for (char c : body) escaped += c == '+' ? std::string("%2B") : std::string(1, c);
     return escaped;
+}
+
+// The registration's "passwordLabor" for a password: DES under the default
+// key, in Base64.
+inline std::string protectedPassword(const std::string& password, const std::string& key = "shebao91") {
+    return platform::crypto::base64Encode(platform::crypto::desCbcEncrypt(password, key).value_or(""));
 }
 
 class ServerTest : public ::testing::Test {
