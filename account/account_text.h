@@ -1,6 +1,7 @@
 #pragma once
 // Small text rules of the account screens.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,13 @@ std::string maskedIdNumber(std::string_view idNumber);
 
 // The length rule of new passwords: 6 to 20 UTF-16 units.
 bool isValidPasswordLength(std::string_view password);
+
+// The password as the registration protects it: its UTF-8 bytes enciphered
+// with DES (CBC, PKCS#7 padding, all-zero initialisation vector) under the
+// 8-byte key of the setting "crypto.des_key", in standard Base64 with
+// padding. None when the key is not 8 bytes or the cipher text would be
+// over 1024 bytes.
+std::optional<std::string> encryptUseDES(std::string_view text);
 
 }  // namespace shebao
 

@@ -130,11 +130,11 @@ void ModifyViewController::textFieldDidEndEditing(ui::TextField& field) {
         break;
     case kNewPasswordTag:
         NewPassword_ = field.text();
-        if (!isValidPasswordLength(NewPassword_)) showLengthNotice();
+        notices_.passwordEnded(NewPassword_);
         break;
     case kConfirmPasswordTag:
         confirmNewPassword_ = field.text();
-        if (confirmNewPassword_ != NewPassword_) showMismatchAlert();
+        notices_.confirmationEnded(NewPassword_, confirmNewPassword_);
         break;
     default:
         break;
@@ -161,17 +161,6 @@ void ModifyViewController::touchesBegan(const ui::Touches& touches) {
     textfieldoldpassword_->resignFirstResponder();
     textFieldnewpassword_->resignFirstResponder();
     textFieldnewcompassword_->resignFirstResponder();
-}
-
-void ModifyViewController::showLengthNotice() {
-    if (committing_) noticeShownWhileCommitting_ = true;
-    ui::AlertView::showAutoClosing(kPasswordLengthNotice, kNoticeSeconds);
-}
-
-void ModifyViewController::showMismatchAlert() {
-    if (committing_) noticeShownWhileCommitting_ = true;
-    std::make_shared<ui::AlertView>("提示", kPasswordMismatchMessage, std::weak_ptr<ui::AlertViewDelegate>(), "取消")
-        ->show();
 }
 
 void ModifyViewController::appearPassword() {
@@ -201,20 +190,9 @@ bool ModifyViewController::checkValidityTextField() {
 void ModifyViewController::submit() {
     if (busy_) return;
     // A field still being edited counts with what it holds now.
-    committing_ = true;
-    noticeShownWhileCommitting_ = false;
-    view()->endEditing(true);
-    committing_ = false;
-
+    notices_.commit([this] { view()->endEditing(true); });
     if (!checkValidityTextField()) return;
-    if (!isValidPasswordLength(NewPassword_)) {
-        if (!noticeShownWhileCommitting_) showLengthNotice();
-        return;
-    }
-    if (confirmNewPassword_ != NewPassword_) {
-        if (!noticeShownWhileCommitting_) showMismatchAlert();
-        return;
-    }
+    if (!notices_.check(NewPassword_, confirmNewPassword_)) return;
 
     auto session = sharedFunCommon();
     if (!session) return;

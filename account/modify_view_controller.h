@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "account/form_support.h"
 #include "account/screen_base.h"
 #include "platform/ui/control.h"
 #include "platform/ui/table_view.h"
@@ -63,8 +64,6 @@ public:
 
 private:
     void makeFields();
-    void showLengthNotice();
-    void showMismatchAlert();
 
     bool isdisplay_ = false;
     std::string OldPassword_;
@@ -78,16 +77,11 @@ private:
     std::shared_ptr<ui::Button> restoreButton_;
     std::shared_ptr<ui::Button> cancelButton_;
     std::shared_ptr<ui::Button> appearpasswordButton_;
-    // While the submit step commits the fields, a notice shown by that commit
-    // is not shown a second time by the checks that follow.
-    bool committing_ = false;
-    bool noticeShownWhileCommitting_ = false;
+    PasswordNotices notices_;
     bool busy_ = false;
 };
 
 inline constexpr const char* kChangePasswordPath = "func/changepassword.do";
-inline constexpr const char* kPasswordLengthNotice = "密码长度必须在6到20位之间";
-inline constexpr const char* kPasswordMismatchMessage = "密码输入先后不一致，请重新输入";
 inline constexpr const char* kPasswordBlankMessage = "密码输入不能为空";
 inline constexpr const char* kPasswordChangedMessage = "密码修改成功！";
 inline constexpr int kOldPasswordTag = 500;

@@ -47,11 +47,9 @@ protected:
         platform::net::CookieStore::shared().clear();
         platform::net::Reachability::forceUnreachable(false);
 
-        server = std::make_unique<sample::SampleServer>(sample::SampleServer::Options{});
-        ASSERT_TRUE(server->start(0)) << server->error();
+        startServer();
         settings.set("server.scheme", "http");
         settings.set("server.host", "127.0.0.1");
-        settings.set("server.port", std::to_string(server->port()));
         settings.set("server.timeout", "10");
 
         ui::Screen::setMainSize({320, 480});
@@ -69,6 +67,19 @@ protected:
         platform::settings().resetForTesting();
         platform::UserDefaults::standard().resetForTesting();
         std::filesystem::remove(defaultsPath_);
+    }
+
+    // The options of the sample server; a fixture may give it a data folder
+    // of its own, a clock or known SMS codes.
+    virtual sample::SampleServer::Options serverOptions() { return {}; }
+
+    // Starts a new sample server (the old one, if any, stops first) and
+    // points the application at it.
+    void startServer() {
+        if (server) server->stop();
+        server = std::make_unique<sample::SampleServer>(serverOptions());
+        ASSERT_TRUE(server->start(0)) << server->error();
+        platform::settings().set("server.port", std::to_string(server->port()));
     }
 
     // A new start of the application object: the user defaults read anew

@@ -98,6 +98,14 @@ std::vector<DrawnImage> images() {
              c.fillRect({11, 7.5, 5, 1.5}, kGray);
              c.fillRect({11, 11, 5, 1.5}, kGray);
          }},
+        // A verification code: a text message with three dots.
+        {"ico_yzm", 20, 20,
+         [](Canvas& c) {
+             c.fillRect({1.5, 3, 17, 11.5}, kGray, 2.5);
+             double tail[] = {5, 14, 5, 18.5, 9.5, 14};
+             c.fillPolygon(tail, 3, kGray);
+             for (double x : {5.5, 9.0, 12.5}) c.fillEllipse({x, 7.5, 2.5, 2.5}, kWhite);
+         }},
     };
 }
 

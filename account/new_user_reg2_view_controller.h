@@ -1,0 +1,70 @@
+#pragma once
+// Registration, password step: the password and its confirmation. "下一步"
+// needs both, 6 to 20 characters and the same twice, then hands the
+// dictionary it received, with "PassWord" and "ComPassWord" added, on to the
+// security-question step.
+
+#include <memory>
+#include <string>
+
+#include "account/account_form_view_controller.h"
+#include "account/form_support.h"
+#include "account/registration_dictionary.h"
+#include "platform/ui/control.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
+
+namespace shebao {
+
+class NewUserReg2ViewController : public AccountFormViewController,
+                                  public RegDicstep1Receiver,
+                                  public ui::TableViewDataSource,
+                                  public ui::TableViewDelegate,
+                                  public ui::TextFieldDelegate {
+public:
+    std::string className() const override { return "NewUserReg2ViewController"; }
+
+    void viewDidLoad() override;
+    void prepareForSegue(ui::StoryboardSegue& segue, ui::Responder* sender) override;
+    void setRegDicstep1(const RegistrationDictionary& dictionary) override { regDicstep1_tostep2_ = dictionary; }
+
+    void nextstep();
+    // Answers NO (after its alert) when either password is blank.
+    bool checkValidityTextField();
+
+    int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
+    int numberOfRowsInSection(ui::TableView&, int) override { return 2; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(ui::TableView&, int) override { return 1.0; }
+    std::optional<double> heightForFooterInSection(ui::TableView&, int) override { return 1.0; }
+
+    void textFieldDidEndEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    void touchesBegan(const ui::Touches& touches) override;
+
+    const RegistrationDictionary& regDicstep1_tostep2() const { return regDicstep1_tostep2_; }
+    const RegistrationDictionary& regDicstep2() const { return regDicstep2_; }
+    const std::string& passWord() const { return passWord_; }
+    const std::string& compassWord() const { return compassWord_; }
+    const std::shared_ptr<ui::TableView>& nextstateTableView() const { return nextstateTableView_; }
+    const std::shared_ptr<ui::Button>& nextdealButon() const { return nextdealButon_; }
+    std::shared_ptr<ui::TextField> field(int tag) const;
+
+private:
+    void endEditingAll();
+
+    RegistrationDictionary regDicstep1_tostep2_;
+    RegistrationDictionary regDicstep2_;
+    std::string passWord_, compassWord_;
+    std::shared_ptr<ui::TableView> nextstateTableView_;
+    std::shared_ptr<ui::Button> nextdealButon_;
+    PasswordNotices notices_;
+};
+
+inline constexpr const char* kPasswordToQuestionSegue = "reg2toQuestion";
+inline constexpr const char* kRegPasswordBlankMessage = "密码不能为空";
+inline constexpr int kRegPasswordTag = 300;
+inline constexpr int kRegConfirmTag = 301;
+
+}  // namespace shebao
