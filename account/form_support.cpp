@@ -120,7 +120,7 @@ void SecurityQuestionPopover::show(double viewWidth) {
     popover_ = std::make_shared<kits::ListPopoverView>(ui::Rect{30, 100, viewWidth - 60, 153});
     popover_->setDelegate(std::weak_ptr<kits::ListPopoverDelegate>(shared_from_this()));
     popover_->setDatasource(std::weak_ptr<kits::ListPopoverDataSource>(shared_from_this()));
-    popover_->listView()->setScrollEnabled(false);
+    // Its three rows fill the list, so there is nothing to scroll.
     popover_->setTitle("   请选择密保问题：");
     popover_->titleLabel()->setTextAlignment(ui::TextAlignment::Left);
     popover_->show();
@@ -149,43 +149,34 @@ void SecurityQuestionPopover::popoverListView_didSelectIndexPath(kits::ListPopov
 // ----------------------------------------------------------- new passwords
 
 void PasswordNotices::passwordEnded(const std::string& password) {
-    if (!isValidPasswordLength(password)) lengthNotice();
+    if (!committing_ && !isValidPasswordLength(password)) lengthNotice();
 }
 
 void PasswordNotices::confirmationEnded(const std::string& password, const std::string& confirmation) {
-    if (confirmation != password) mismatchAlert();
+    if (!committing_ && confirmation != password) mismatchAlert();
 }
 
 void PasswordNotices::commit(const std::function<void()>& endEditing) {
     committing_ = true;
-    shownWhileCommitting_ = false;
     endEditing();
     committing_ = false;
 }
 
 bool PasswordNotices::check(const std::string& password, const std::string& confirmation) {
-    bool shown = shownWhileCommitting_;
-    shownWhileCommitting_ = false;
     if (!isValidPasswordLength(password)) {
-        if (!shown) lengthNotice();
+        lengthNotice();
         return false;
     }
     if (confirmation != password) {
-        if (!shown) mismatchAlert();
+        mismatchAlert();
         return false;
     }
     return true;
 }
 
-void PasswordNotices::lengthNotice() {
-    if (committing_) shownWhileCommitting_ = true;
-    showNotice(kPasswordLengthNotice);
-}
+void PasswordNotices::lengthNotice() { showNotice(kPasswordLengthNotice); }
 
-void PasswordNotices::mismatchAlert() {
-    if (committing_) shownWhileCommitting_ = true;
-    alertTitle("提示", kPasswordMismatchMessage, "取消");
-}
+void PasswordNotices::mismatchAlert() { alertTitle("提示", kPasswordMismatchMessage, "取消"); }
 
 // ---------------------------------------------------------- SMS countdown
 

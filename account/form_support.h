@@ -111,9 +111,9 @@ inline constexpr const char* kPasswordLengthNotice = "密码长度必须在6到2
 inline constexpr const char* kPasswordMismatchMessage = "密码输入先后不一致，请重新输入";
 
 // The notices of a new password and its confirmation. They show when a
-// field's editing ends, and they stop the step that checks the pair; a
-// notice that the step's own commit of the fields just showed is not shown
-// a second time.
+// field's editing ends, and they stop the step that checks the pair. While
+// the step commits its fields they keep quiet: the step's own checks then
+// show one alert, the first that applies.
 class PasswordNotices {
 public:
     // Editing of the password ended: the length notice when it is not 6 to
@@ -121,17 +121,15 @@ public:
     void passwordEnded(const std::string& password);
     // Editing of the confirmation ended: the mismatch alert when it differs.
     void confirmationEnded(const std::string& password, const std::string& confirmation);
-    // Runs `endEditing` (which commits the fields and may show notices).
+    // Runs `endEditing`, which commits the fields, without notices.
     void commit(const std::function<void()>& endEditing);
-    // After commit: false, with its notice, when the length is wrong or the
-    // two differ.
+    // False, with its notice, when the length is wrong or the two differ.
     bool check(const std::string& password, const std::string& confirmation);
 
 private:
     void lengthNotice();
     void mismatchAlert();
     bool committing_ = false;
-    bool shownWhileCommitting_ = false;
 };
 
 // --- the SMS countdown ----------------------------------------------------------

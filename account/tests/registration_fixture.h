@@ -30,7 +30,7 @@ struct Registrant {
 };
 
 class RegistrationTest : public AccountScreenTest {
-protected:
+public:
     // The screen on top of the login stack.
     template <typename T = ui::ViewController>
     std::shared_ptr<T> top() const {
@@ -43,10 +43,14 @@ protected:
         settle();
     }
 
-    // Types into a field, ending with the return key when `finish`.
+    // Types into a field, ending with the return key when `finish`; a person
+    // starts typing once the view has moved up for the field.
     void typeField(const std::shared_ptr<ui::TextField>& field, const std::string& text, bool finish = true) {
         ASSERT_TRUE(field);
-        typeInto(field, text);
+        auto tapped = driver->tap(field);
+        ASSERT_TRUE(tapped) << tapped.reason;
+        driver->advance(0.35);
+        ASSERT_TRUE(driver->type(text));
         if (finish) {
             ASSERT_TRUE(driver->pressReturn());
         }
@@ -107,7 +111,8 @@ protected:
     }
 
     void chooseQuestion(const std::shared_ptr<NewUserReg3ViewController>& step, int row) {
-        ASSERT_TRUE(driver->tap(step->chooserButton()));
+        auto tapped = driver->tap(step->chooserButton());
+        ASSERT_TRUE(tapped) << tapped.reason;
         settle(0.5);
         ASSERT_TRUE(step->questionList());
         // The list lies over the screen: the top view with the text is its row.
@@ -133,7 +138,8 @@ protected:
     void requestAndTypeCode(const std::shared_ptr<NewUserReg4ViewController>& step, const Registrant& who) {
         ASSERT_TRUE(step);
         ASSERT_TRUE(driver->tap(step->verifyButton()));
-        driver->idle();
+        // The loading overlay fades out.
+        settle(0.6);
         std::string code = server->lastSmsCode(who.tel);
         ASSERT_EQ(code.size(), 6u);
         typeField(step->codeField(), code);

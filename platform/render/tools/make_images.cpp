@@ -102,8 +102,7 @@ std::vector<DrawnImage> images() {
         {"ico_yzm", 20, 20,
          [](Canvas& c) {
              c.fillRect({1.5, 3, 17, 11.5}, kGray, 2.5);
-             double tail[] = {5, 14, 5, 18.5, 9.5, 14};
-             c.fillPolygon(tail, 3, kGray);
+             render::fillShape(c, {5, 14, 5, 18.5, 9.5, 14}, kGray);
              for (double x : {5.5, 9.0, 12.5}) c.fillEllipse({x, 7.5, 2.5, 2.5}, kWhite);
          }},
     };
