@@ -176,7 +176,11 @@ void DiskTileCache::forgetLocked(const TileAddress& tile, bool unlink) {
 }
 
 void DiskTileCache::trimLocked() {
-    while (total_ > limit_ && !uses_.empty()) forgetLocked(uses_.front(), true);
+    while (total_ > limit_ && !uses_.empty()) {
+        // A copy: forgetting erases the list element the address lives in.
+        TileAddress oldest = uses_.front();
+        forgetLocked(oldest, true);
+    }
 }
 
 std::uint64_t DiskTileCache::totalBytes() {
