@@ -11,11 +11,20 @@ function(shebao_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# shebao_tests(NAME SOURCES a_test.cpp ... DEPS lib ...)
+# shebao_tests(NAME [WEB_ENGINE] SOURCES a_test.cpp ... DEPS lib ...)
 # A GoogleTest executable; each test case becomes one ctest test. Tests never
 # touch the user's real configuration: XDG_CONFIG_HOME points into the build.
+# WEB_ENGINE marks an executable whose tests run the web engine: built with
+# AddressSanitizer, its processes skip the leak check at exit, where the
+# checker dies (SIGSEGV in its tracer) walking the thread-local blocks of the
+# engine's dlopen-ed libraries; memory errors still stop them. Keep such tests
+# in executables of their own so that every other test keeps the leak check.
 function(shebao_tests name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "WEB_ENGINE" "" "SOURCES;DEPS" ${ARGN})
+  set(sanitizer_env)
+  if(A_WEB_ENGINE AND SHEBAO_SANITIZE MATCHES "address")
+    set(sanitizer_env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   set(test_home ${CMAKE_BINARY_DIR}/test-home/${name})
@@ -26,7 +35,8 @@ function(shebao_tests name)
     /usr/bin/env
     XDG_CONFIG_HOME=${test_home}
     SHEBAO_RESOURCES=${PROJECT_SOURCE_DIR}/resources
-    SHEBAO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+    SHEBAO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    ${sanitizer_env})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120)

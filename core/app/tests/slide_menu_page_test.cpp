@@ -22,19 +22,9 @@ public:
     void loadSettings() override { wwwFolderName = "www"; }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 class SlideMenuPages : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Under AddressSanitizer the leak checker's tracer dies (signal 11)
-        // at the exit of a process that has run the web engine, after every
-        // test passed; the plain build runs these tests.
-        if (kAddressSanitizer) GTEST_SKIP() << "web engine under the leak checker";
         if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
         ui::Screen::setMainSize({320, 480});
         www.write("www/root.html", "<!DOCTYPE html><html><body><p>root</p></body></html>");
