@@ -1,7 +1,8 @@
 #pragma once
-// A running application as a person meets it: the sample agency server on a
-// free loopback port, the session object, the storyboard "Main" in a window
-// on the manual clock, and a driver that taps and types.
+// A running application as a person meets it: the sample agency server
+// (core/app/tests/sample_server_fixture.h), the session object, the
+// storyboard "Main" in a window on the manual clock, and a driver that taps
+// and types.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "account/login_view_controller.h"
 #include "account/screen_base.h"
 #include "core/app/fun_common.h"
+#include "core/app/tests/sample_server_fixture.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
@@ -29,28 +31,22 @@
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao::testing {
 
-class AccountScreenTest : public ::testing::Test {
+class AccountScreenTest : public test_support::SampleServerFixture {
 protected:
     void SetUp() override {
-        auto& settings = platform::settings();
+        SampleServerFixture::SetUp();
         defaultsPath_ = std::filesystem::path(::testing::TempDir()) /
                         ("account-defaults-" + std::to_string(::getpid()) + "-" +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::filesystem::remove(defaultsPath_);
-        settings.set("defaults.path", defaultsPath_.string());
+        platform::settings().set("defaults.path", defaultsPath_.string());
         platform::UserDefaults::standard().resetForTesting();
-        platform::net::CookieStore::shared().clear();
-        platform::net::Reachability::forceUnreachable(false);
-
-        startServer();
-        settings.set("server.scheme", "http");
-        settings.set("server.host", "127.0.0.1");
-        settings.set("server.timeout", "10");
 
         ui::Screen::setMainSize({320, 480});
         registerAccountClasses();
@@ -60,26 +56,9 @@ protected:
     void TearDown() override {
         if (window) window->setRootViewController(nullptr);
         window.reset();
-        setSharedFunCommon(nullptr);
-        server->stop();
-        platform::net::CookieStore::shared().clear();
-        platform::net::Reachability::forceUnreachable(false);
-        platform::settings().resetForTesting();
+        SampleServerFixture::TearDown();
         platform::UserDefaults::standard().resetForTesting();
         std::filesystem::remove(defaultsPath_);
-    }
-
-    // The options of the sample server; a fixture may give it a data folder
-    // of its own, a clock or known SMS codes.
-    virtual sample::SampleServer::Options serverOptions() { return {}; }
-
-    // Starts a new sample server (the old one, if any, stops first) and
-    // points the application at it.
-    void startServer() {
-        if (server) server->stop();
-        server = std::make_unique<sample::SampleServer>(serverOptions());
-        ASSERT_TRUE(server->start(0)) << server->error();
-        platform::settings().set("server.port", std::to_string(server->port()));
     }
 
     // A new start of the application object: the user defaults read anew
@@ -88,8 +67,7 @@ protected:
         platform::UserDefaults::standard().synchronize();
         platform::UserDefaults::standard().resetForTesting();
         if (window) window->setRootViewController(nullptr);
-        session = std::make_shared<FunCommon>();
-        setSharedFunCommon(session);
+        session = newSession();
         window = std::make_shared<ui::Window>();
         window->makeKeyAndVisible();
         driver = std::make_unique<ui::Driver>(window);
@@ -166,6 +144,45 @@ protected:
         settle(0.1);
     }
 
+public:
+    // The screen on top of the login stack.
+    template <typename T = ui::ViewController>
+    std::shared_ptr<T> top() const {
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+        return navigation ? std::dynamic_pointer_cast<T>(navigation->topViewController()) : nullptr;
+    }
+
+    void tapAndSettle(const std::string& text) {
+        tapText(text);
+        settle();
+    }
+
+    // Types into a field, ending with the return key when `finish`; a person
+    // starts typing once the view has moved up for the field.
+    void typeField(const std::shared_ptr<ui::TextField>& field, const std::string& text, bool finish = true) {
+        ASSERT_TRUE(field);
+        auto tapped = driver->tap(field);
+        ASSERT_TRUE(tapped) << tapped.reason;
+        driver->advance(0.35);
+        ASSERT_TRUE(driver->type(text));
+        if (finish) {
+            ASSERT_TRUE(driver->pressReturn());
+        }
+        settle(0.5);
+    }
+
+    std::string alertTitleShown() const {
+        auto alert = ui::AlertView::topAlert();
+        return alert && alert->isVisible() ? alert->title() : std::string("(none)");
+    }
+    std::string alertButtonShown() const {
+        auto alert = ui::AlertView::topAlert();
+        return alert && alert->isVisible() && alert->numberOfButtons() > 0 ? alert->buttonTitleAtIndex(0)
+                                                                           : std::string("(none)");
+    }
+
+protected:
+
     std::vector<sample::RecordedRequest> requestsTo(const std::string& endpoint) const {
         return server->requestsTo(endpoint);
     }
@@ -179,7 +196,6 @@ protected:
 
 public:
     platform::UiTestClock clock;
-    std::unique_ptr<sample::SampleServer> server;
     std::shared_ptr<FunCommon> session;
     std::shared_ptr<ui::Window> window;
     std::unique_ptr<ui::Driver> driver;

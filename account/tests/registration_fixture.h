@@ -31,32 +31,6 @@ struct Registrant {
 
 class RegistrationTest : public AccountScreenTest {
 public:
-    // The screen on top of the login stack.
-    template <typename T = ui::ViewController>
-    std::shared_ptr<T> top() const {
-        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
-        return navigation ? std::dynamic_pointer_cast<T>(navigation->topViewController()) : nullptr;
-    }
-
-    void tapAndSettle(const std::string& text) {
-        tapText(text);
-        settle();
-    }
-
-    // Types into a field, ending with the return key when `finish`; a person
-    // starts typing once the view has moved up for the field.
-    void typeField(const std::shared_ptr<ui::TextField>& field, const std::string& text, bool finish = true) {
-        ASSERT_TRUE(field);
-        auto tapped = driver->tap(field);
-        ASSERT_TRUE(tapped) << tapped.reason;
-        driver->advance(0.35);
-        ASSERT_TRUE(driver->type(text));
-        if (finish) {
-            ASSERT_TRUE(driver->pressReturn());
-        }
-        settle(0.5);
-    }
-
     std::shared_ptr<NewUserRegViewController> openTerms() {
         tapAndSettle("注册新用户");
         return top<NewUserRegViewController>();
@@ -143,16 +117,6 @@ public:
         std::string code = server->lastSmsCode(who.tel);
         ASSERT_EQ(code.size(), 6u);
         typeField(step->codeField(), code);
-    }
-
-    std::string alertTitleShown() const {
-        auto alert = ui::AlertView::topAlert();
-        return alert && alert->isVisible() ? alert->title() : std::string("(none)");
-    }
-    std::string alertButtonShown() const {
-        auto alert = ui::AlertView::topAlert();
-        return alert && alert->isVisible() && alert->numberOfButtons() > 0 ? alert->buttonTitleAtIndex(0)
-                                                                           : std::string("(none)");
     }
 };
 

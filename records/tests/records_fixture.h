@@ -1,7 +1,7 @@
 #pragma once
-// Screens of the home tab on the manual clock, the session object, and the
-// sample agency server on a free loopback port: the screen tests go through
-// all of them, tapping as a person would.
+// Screens of the home tab on the manual clock and the session object over
+// the sample agency server (core/app/tests/sample_server_fixture.h): the
+// screen tests go through all of them, tapping as a person would.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
+#include "core/app/tests/sample_server_fixture.h"
 #include "platform/base/log.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
@@ -36,30 +37,19 @@
 
 namespace shebao::test_support {
 
-class RecordsFixture : public ::testing::Test {
+class RecordsFixture : public SampleServerFixture {
 protected:
     // The screen height the test runs at (the width follows).
     virtual double screenHeight() const { return 667; }
 
     void SetUp() override {
-        sample::SampleServer::Options options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sample::SampleServer>(options);
-        ASSERT_TRUE(server->start(0)) << server->error();
-        platform::settings().resetForTesting();
-        platform::settings().set("server.host", "127.0.0.1");
-        platform::settings().set("server.port", std::to_string(server->port()));
-        platform::settings().set("server.timeout", "5");
-        platform::net::CookieStore::shared().clear();
-        platform::net::Reachability::forceUnreachable(false);
-
+        SampleServerFixture::SetUp();
         double h = screenHeight();
         ui::Screen::setMainSize({h == 480 || h == 568 ? 320.0 : h == 667 ? 375.0 : 414.0, h});
         registerCoreAppClasses();
         registerRecordScreens();
 
-        road = std::make_shared<FunCommon>();
-        setSharedFunCommon(road);
+        road = newSession();
         window = std::make_shared<ui::Window>();
         window->makeKeyAndVisible();
         driver = std::make_unique<ui::Driver>(window);
@@ -68,21 +58,14 @@ protected:
     void TearDown() override {
         if (window) window->setRootViewController(nullptr);
         time.idle();
-        setSharedFunCommon(nullptr);
-        server->stop();
-        platform::net::CookieStore::shared().clear();
-        platform::settings().resetForTesting();
+        SampleServerFixture::TearDown();
         ui::Screen::reloadFromSettings();
     }
 
     // Logs in through the road as a demo user, so the server knows the session
     // and the session holds the user's fields.
     void logIn(const std::string& user = "zhangsan", const std::string& password = "123456") {
-        auto answer = road->askAndWait(
-            "user/login.action", Params{{"username", user}, {"password", sample::passwordDigest(password)}}, 0);
-        ASSERT_TRUE(answer.has_value());
-        ASSERT_TRUE((*answer)["data"].is_object()) << answer->dump();
-        road->fillUserFromLoginData((*answer)["data"]);
+        ASSERT_NO_FATAL_FAILURE(logInThrough(*road, user, password));
         time.advance(1);
         server->clearRequests();
     }
@@ -217,7 +200,6 @@ protected:
     ZoneGuard zone{"Asia/Shanghai"};
     NowGuard now{2026, 3, 15, 10, 0};
     platform::UiTestClock time;
-    std::unique_ptr<sample::SampleServer> server;
     std::shared_ptr<FunCommon> road;
     std::shared_ptr<ui::Window> window;
     std::unique_ptr<ui::Driver> driver;

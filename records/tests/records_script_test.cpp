@@ -17,13 +17,12 @@
 #include "core/app/app_classes.h"
 #include "core/app/app_delegate.h"
 #include "core/app/fun_common.h"
+#include "core/app/tests/sample_server_fixture.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/base/user_defaults.h"
 #include "platform/kits/usage_stats.h"
-#include "platform/net/cookie_store.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/script.h"
@@ -44,7 +43,7 @@ struct ScriptCase {
     double height;
 };
 
-class RecordsScriptTest : public ::testing::TestWithParam<ScriptCase> {
+class RecordsScriptTest : public test_support::SampleServerFixture, public ::testing::WithParamInterface<ScriptCase> {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("shebao-records-script-" + std::to_string(::getpid()));
@@ -52,19 +51,10 @@ protected:
         fs::create_directories(dir);
         std::ofstream(dir / "defaults.json") << "{\"everLaunched\": true}\n";
 
-        sample::SampleServer::Options options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sample::SampleServer>(options);
-        ASSERT_TRUE(server->start(0)) << server->error();
-        platform::settings().resetForTesting();
-        platform::settings().set("server.host", "127.0.0.1");
-        platform::settings().set("server.port", std::to_string(server->port()));
-        platform::settings().set("server.timeout", "5");
+        SampleServerFixture::SetUp();
         platform::settings().set("defaults.path", (dir / "defaults.json").string());
         platform::UserDefaults::standard().resetForTesting();
         kits::UsageStatsKit::shared().resetForTesting();
-        platform::net::CookieStore::shared().clear();
-        platform::net::Reachability::forceUnreachable(false);
         ui::Screen::setMainSize({GetParam().width, GetParam().height});
 
         registerCoreAppClasses();
@@ -78,11 +68,8 @@ protected:
     void TearDown() override {
         if (app && app->window()) app->window()->setRootViewController(nullptr);
         time.idle();
-        setSharedFunCommon(nullptr);
-        server->stop();
-        platform::net::CookieStore::shared().clear();
+        SampleServerFixture::TearDown();
         platform::UserDefaults::standard().resetForTesting();
-        platform::settings().resetForTesting();
         ui::Screen::reloadFromSettings();
         fs::remove_all(dir);
     }
@@ -101,7 +88,6 @@ protected:
     test_support::NowGuard now{2026, 3, 15, 10, 0};
     platform::UiTestClock time;
     fs::path dir;
-    std::unique_ptr<sample::SampleServer> server;
     std::shared_ptr<AppDelegate> app;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// A screen on the manual clock, the session object, and the sample agency
-// server on a free loopback port: the road's tests go through all three.
+// A screen on the manual clock and the session object over the sample
+// agency server (sample_server_fixture.h): the road's tests go through all
+// three.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "core/app/fun_common.h"
 #include "core/app/loading_overlay.h"
 #include "core/app/process.h"
+#include "core/app/tests/sample_server_fixture.h"
 #include "platform/base/dispatch.h"
 #include "platform/base/log.h"
 #include "platform/base/run_loop.h"
@@ -22,26 +24,14 @@
 #include "platform/net/reachability.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "sample-server/sample_server.h"
 
 namespace shebao {
 
-class RoadFixture : public ::testing::Test {
+class RoadFixture : public test_support::SampleServerFixture {
 protected:
     void SetUp() override {
-        sample::SampleServer::Options options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sample::SampleServer>(options);
-        ASSERT_TRUE(server->start(0)) << server->error();
-        platform::settings().resetForTesting();
-        platform::settings().set("server.host", "127.0.0.1");
-        platform::settings().set("server.port", std::to_string(server->port()));
-        platform::settings().set("server.timeout", "5");
-        platform::net::CookieStore::shared().clear();
-        platform::net::Reachability::forceUnreachable(false);
-
-        road = std::make_shared<FunCommon>();
-        setSharedFunCommon(road);
+        SampleServerFixture::SetUp();
+        road = newSession();
         window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
         screen = std::make_shared<ui::ViewController>();
@@ -53,10 +43,7 @@ protected:
 
     void TearDown() override {
         setExitHookForTesting(nullptr);
-        platform::net::Reachability::forceUnreachable(false);
-        setSharedFunCommon(nullptr);
-        server->stop();
-        platform::settings().resetForTesting();
+        SampleServerFixture::TearDown();
     }
 
     // Runs `work` on a worker thread (as a background fetch does) and keeps
@@ -75,12 +62,7 @@ protected:
 
     // Logs in as the demo user through the road, so the server knows the session.
     void logIn() {
-        auto answer = road->askAndWait(
-            "user/login.action",
-            Params{{"username", "zhangsan"}, {"password", sample::passwordDigest("123456")}}, 0);
-        ASSERT_TRUE(answer.has_value());
-        ASSERT_TRUE((*answer)["data"].is_object()) << answer->dump();
-        road->fillUserFromLoginData((*answer)["data"]);
+        ASSERT_NO_FATAL_FAILURE(logInThrough(*road, "zhangsan", "123456"));
         time.advance(1);
         server->clearRequests();
     }
@@ -93,7 +75,6 @@ protected:
     }
 
     platform::UiTestClock time;
-    std::unique_ptr<sample::SampleServer> server;
     std::shared_ptr<FunCommon> road;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> screen;
