@@ -1,0 +1,128 @@
+// Runs resources/register.script on the application as it launches, in this
+// process, against the sample server (which sends the code the script
+// types), at the two common phone sizes; a PNG of the window after every
+// step goes to snapshots/ for a person to look at. Time runs on the manual
+// clock; the requests go over real loopback I/O.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "account/account_classes.h"
+#include "core/app/app_classes.h"
+#include "core/app/app_delegate.h"
+#include "core/app/fun_common.h"
+#include "core/app/tests/sample_server_fixture.h"
+#include "platform/base/settings.h"
+#include "platform/base/ui_test_clock.h"
+#include "platform/base/user_defaults.h"
+#include "platform/kits/usage_stats.h"
+#include "platform/render/painter.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/script.h"
+#include "platform/ui/window.h"
+#include "records/first_view_controller.h"
+#include "sample-server/sample_server.h"
+
+namespace shebao {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SizeCase {
+    const char* name;
+    double width;
+    double height;
+};
+
+class RegisterScriptTest : public test_support::SampleServerFixture, public ::testing::WithParamInterface<SizeCase> {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("shebao-register-script-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "defaults.json") << "{\"everLaunched\": true}\n";
+        std::string error;
+        ASSERT_TRUE(sample::SampleServer::seedDataDir((dir / "data").string(), error)) << error;
+
+        SampleServerFixture::SetUp();
+        platform::settings().set("defaults.path", (dir / "defaults.json").string());
+        platform::UserDefaults::standard().resetForTesting();
+        kits::UsageStatsKit::shared().resetForTesting();
+        ui::Screen::setMainSize({GetParam().width, GetParam().height});
+        render::installTextMeasurer();
+
+        registerCoreAppClasses();
+        registerAccountClasses();
+        registerRecordScreens();
+        app = std::make_shared<AppDelegate>();
+        ASSERT_TRUE(app->application_didFinishLaunchingWithOptions());
+        app->window()->makeKeyAndVisible();
+    }
+
+    void TearDown() override {
+        if (app && app->window()) app->window()->setRootViewController(nullptr);
+        time.idle();
+        SampleServerFixture::TearDown();
+        platform::UserDefaults::standard().resetForTesting();
+        ui::Screen::reloadFromSettings();
+        fs::remove_all(dir);
+    }
+
+    // The server keeps its data in the test's folder and sends the code the
+    // script types.
+    sample::SampleServer::Options serverOptions() override {
+        auto options = SampleServerFixture::serverOptions();
+        options.dataDir = (dir / "data").string();
+        options.smsCodes = [] { return std::string("246810"); };
+        return options;
+    }
+
+    platform::UiTestClock time;
+    fs::path dir;
+    std::shared_ptr<AppDelegate> app;
+};
+
+TEST_P(RegisterScriptTest, RegistersANewUserWhoIsThenLoggedIn) {
+    ui::Driver driver(app->window());
+    ui::Script script(driver);
+    fs::create_directories("snapshots");
+    script.setStepHook([&](int line, const std::string&) {
+        std::string path = "snapshots/register-" + std::string(GetParam().name) + "-line" +
+                           (line < 10 ? "0" : "") + std::to_string(line) + ".png";
+        render::writeSnapshot(*app->window(), 2.0, path);
+    });
+    const char* resources = std::getenv("SHEBAO_RESOURCES");
+    ASSERT_NE(resources, nullptr) << "SHEBAO_RESOURCES names the resources folder";
+    ui::ScriptResult result = script.runFile(std::string(resources) + "/register.script");
+    ASSERT_TRUE(result.ok) << result.reason;
+
+    // The server keeps the new user, whom the automatic login logged in.
+    ASSERT_EQ(server->requestsTo("func/reg/new.action").size(), 1u);
+    auto logins = server->requestsTo("user/login.action");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_NE(logins[0].body.find("110101200001010011"), std::string::npos) << logins[0].body;
+    auto session = sharedFunCommon();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->user().userIdnum, "110101200001010011");
+    EXPECT_EQ(session->user().userAuthname, "孙七");
+    std::ifstream stored(dir / "data" / "users.json");
+    std::string users((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_NE(users.find("110101200001010011"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RegisterScriptTest,
+                         ::testing::Values(SizeCase{"320x480", 320, 480}, SizeCase{"375x667", 375, 667}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::string("W") + std::to_string(static_cast<int>(info.param.width)) + "H" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
+
+}  // namespace
+}  // namespace shebao
