@@ -28,7 +28,9 @@ UIPopoverconfirmView::UIPopoverconfirmView(ui::Rect frame) : View(frame) {
     titleView_->setTextAlignment(ui::TextAlignment::Left);
     titleView_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
 
-    infoView_ = ui::make<ui::Label>(ui::Rect{10, 32, w - 10, h - 50});
+    // The same margin on the right as on the left, so the text never runs
+    // into the panel's border.
+    infoView_ = ui::make<ui::Label>(ui::Rect{10, 32, w - 20, h - 50});
     infoView_->setText(kSmsConfirmInfo);
     infoView_->setLineBreakMode(ui::LineBreakMode::CharWrap);
     infoView_->setNumberOfLines(0);

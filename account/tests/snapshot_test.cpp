@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 #include <filesystem>
 #include <string>
 
 #include "account/account_info_view_controller.h"
 #include "account/modify_view_controller.h"
+#include "account/find_password_view_controller.h"
 #include "account/system_info_view_controller.h"
-#include "account/tests/account_fixture.h"
+#include "account/tests/registration_fixture.h"
 #include "platform/render/canvas.h"
 #include "platform/render/painter.h"
 #include "platform/render/text.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_measurer.h"
 
 namespace shebao::testing {
 namespace {
@@ -25,10 +31,10 @@ struct SizeCase {
     double height;
 };
 
-class SnapshotTest : public AccountScreenTest, public ::testing::WithParamInterface<SizeCase> {
+class SnapshotTest : public RegistrationTest, public ::testing::WithParamInterface<SizeCase> {
 protected:
     void SetUp() override {
-        AccountScreenTest::SetUp();
+        RegistrationTest::SetUp();
         render::installTextMeasurer();
         ui::Screen::setMainSize({GetParam().width, GetParam().height});
         launch();
@@ -44,6 +50,39 @@ protected:
         EXPECT_TRUE(render::writeSnapshot(*window, 2.0, path)) << path;
         EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
         return canvas;
+    }
+
+
+    // The texts on screen that do not fit their view (cut at an edge or
+    // running out of the window's width), as "text (why)".
+    std::vector<std::string> cutTexts() const {
+        std::vector<std::string> cut;
+        const double screenWidth = GetParam().width;
+        std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || view->isHidden() || view->alpha() < 0.01) return;
+            std::string text;
+            ui::Font font = ui::Font::system(17);
+            int lines = 1;
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) {
+                text = label->text();
+                font = label->font();
+                lines = label->numberOfLines();
+            } else if (auto field = std::dynamic_pointer_cast<ui::TextField>(view)) {
+                text = field->isSecureTextEntry() || !field->text().empty() ? "" : field->placeholder();
+                font = field->font();
+            }
+            if (!text.empty()) {
+                ui::Rect frame = view->frameInWindow();
+                ui::Size need = lines == 1 ? ui::textMeasurer().measure(text, font, 0, 1)
+                                           : ui::textMeasurer().measure(text, font, frame.width(), lines);
+                if (need.width > frame.width() + 0.5) cut.push_back(text + " (too wide)");
+                if (lines != 1 && need.height > frame.height() + 0.5) cut.push_back(text + " (too tall)");
+                if (frame.minX() < -0.5 || frame.maxX() > screenWidth + 0.5) cut.push_back(text + " (off screen)");
+            }
+            for (const auto& child : view->subviews()) walk(child);
+        };
+        walk(window);
+        return cut;
     }
 
     static void expectColour(const render::Canvas& canvas, ui::Point at, ui::Color colour, const char* what) {
@@ -148,6 +187,101 @@ TEST_P(SnapshotTest, AccountAndAboutScreens) {
     openScene("AboutSystem");
     paint("about");
     EXPECT_TRUE(driver->showsText("v" + applicationVersion()));
+}
+
+TEST_P(SnapshotTest, RegistrationScreens) {
+    Registrant who;
+    auto terms = openTerms();
+    ASSERT_TRUE(terms);
+    paint("register-terms");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+    ASSERT_TRUE(driver->tap(terms->isReadButton()));
+    tapAndSettle("下一步");
+    auto identity = top<NewUserReg1ViewController>();
+    ASSERT_TRUE(identity);
+    auto canvas = paint("register-identity");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+    expectColour(*canvas, leftInside(identity->nextdealButon()), ui::Color::rgb(99, 205, 50), "next");
+
+    fillIdentity(identity, who);
+    tapAndSettle("下一步");
+    auto password = top<NewUserReg2ViewController>();
+    ASSERT_TRUE(password);
+    paint("register-password");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+
+    fillPasswords(password, who);
+    tapAndSettle("下一步");
+    auto question = top<NewUserReg3ViewController>();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(driver->tap(question->chooserButton()));
+    settle(0.5);
+    paint("register-question-list");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+    tapText(securityQuestions()[0].text);
+    settle(0.5);
+    paint("register-question");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+
+    typeField(question->answerField(), who.answer);
+    tapAndSettle("下一步");
+    auto sms = top<NewUserReg4ViewController>();
+    ASSERT_TRUE(sms);
+    ASSERT_TRUE(driver->tap(sms->verifyButton()));
+    settle(1.0);
+    canvas = paint("register-sms");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+    EXPECT_TRUE(driver->showsText("接受短信大约需要59秒"));
+    expectColour(*canvas, leftInside(sms->nextdealButon()), ui::Color::rgb(99, 205, 50), "submit");
+}
+
+TEST_P(SnapshotTest, RecoveryScreens) {
+    tapAndSettle("找回密码");
+    auto screen = top<FindPasswordViewController>();
+    ASSERT_TRUE(screen);
+    auto canvas = paint("recovery-identity");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+    expectColour(*canvas, leftInside(screen->confirm1Button()), ui::Color::rgb(99, 205, 50), "next");
+    // The panel's table lies inside the screen with its margin on both sides.
+    ui::Rect table = screen->findPasswordTableView1()->frameInWindow();
+    EXPECT_DOUBLE_EQ(table.minX(), 10);
+    EXPECT_LE(table.maxX(), GetParam().width - 10);
+
+    // 李四 has status "3": the SMS step follows the new password.
+    typeField(screen->textfieldChineseName(), "李四");
+    typeField(screen->textfieldIdname(), "110101195505120026");
+    tapAndSettle(kChooseQuestionTitle);
+    paint("recovery-question-list");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+    tapText(securityQuestions()[2].text);
+    settle(0.5);
+    typeField(screen->field(kRecoveryAnswerTag), "蓝色");
+    tapAndSettle("下一步");
+    ASSERT_FALSE(screen->view2()->isHidden());
+    typeField(screen->field(kRecoveryPasswordTag), "lisi2027");
+    typeField(screen->field(kRecoveryConfirmTag), "lisi2027");
+    paint("recovery-password");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+
+    tapAndSettle("确认修改");
+    ASSERT_TRUE(screen->confirmPopover());
+    canvas = paint("recovery-sms-popover");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+    // The screen under the popover is dimmed.
+    EXPECT_FALSE(sameColour(*canvas, {4, GetParam().height - 4}, ui::Color::rgb(240, 240, 240)));
+    expectColour(*canvas, leftInside(screen->confirmPopover()->titleView()), ui::Color::rgb(65, 163, 25),
+                 "popover title");
+    // The notice keeps clear of the panel's border on both sides.
+    auto popover = screen->confirmPopover();
+    ui::Rect info = popover->infoView()->frame();
+    EXPECT_GE(info.minX(), 10);
+    EXPECT_LE(info.maxX(), popover->bounds().width() - 10);
+
+    tapAndSettle("确认");
+    ASSERT_FALSE(screen->view3()->isHidden());
+    paint("recovery-sms");
+    EXPECT_EQ(cutTexts(), std::vector<std::string>{});
+    EXPECT_TRUE(driver->showsText("接受短信大约需要59秒"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SnapshotTest,
