@@ -32,7 +32,7 @@ const std::set<std::string>& sessionEndpoints() {
         "queryic15/ic15.do",          "queryac20/ac20yil.do",    "querykc24/kc24.do",
         "func/calc/base.do",          "func/calc/fee.action",    "func/calc/birth.action",
         "func/calc/unemploy.action",  "func/policy/list.action", "func/mess/type.do",
-        "func/mess/query.do",
+        "func/mess/query.do",         "func/mess/read.do",
     };
     return endpoints;
 }
@@ -97,6 +97,7 @@ bool Agency::load(const std::string& dir, bool persistent, std::string& error) {
     records_ = std::move(records);
     policies_ = std::move(policies);
     messages_ = std::move(messages);
+    if (!member(messages_, "readBy").is_object()) messages_["readBy"] = Json::object();
     calculators_ = std::move(calculators);
     return true;
 }
@@ -241,6 +242,7 @@ Reply Agency::answer(const std::string& endpoint, const Json& params, Session* s
     if (auto r = records(endpoint, params, session, user)) return *r;
     if (auto r = account(endpoint, params, session, user)) return *r;
     if (auto r = services(endpoint, params, session, user)) return *r;
+    if (auto r = messages(endpoint, params, user)) return *r;
     return calculator(endpoint, params);
 }
 

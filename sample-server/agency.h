@@ -46,8 +46,9 @@ public:
 
     // Reads the data files of `dir`. On failure `error` names the file.
     // With `persistent`, registrations and password changes are written back
-    // to the folder's users.json (atomically: a temporary file, then a
-    // rename); without, they live as long as the agency.
+    // to the folder's users.json, and the messages a user has read to its
+    // messages.json (atomically: a temporary file, then a rename); without,
+    // they live as long as the agency.
     bool load(const std::string& dir, bool persistent, std::string& error);
 
     static bool isKnown(const std::string& endpoint);
@@ -97,12 +98,15 @@ private:
     std::optional<Reply> records(const std::string& endpoint, const Json& params, Session* session, Json* user);
     std::optional<Reply> account(const std::string& endpoint, const Json& params, Session* session, Json* user);
     std::optional<Reply> services(const std::string& endpoint, const Json& params, Session* session, Json* user);
+    std::optional<Reply> messages(const std::string& endpoint, const Json& params, Json* user);
     Reply registration(const std::string& endpoint, const Json& params);
     Reply recovery(const std::string& endpoint, const Json& params);
     Reply calculator(const std::string& endpoint, const Json& params);
     // Writes the users to the data folder when it is persistent; false (with
     // the reason logged) when that fails.
     bool saveUsers();
+    // Writes messages.json (with the users' read marks) like saveUsers().
+    bool saveMessages();
     // The answer when a change could not be stored.
     static Reply notStored();
 
@@ -113,7 +117,7 @@ private:
     Json users_;        // users.json "users"
     Json records_;      // records.json, by user name
     Json policies_;     // policies.json
-    Json messages_;     // messages.json
+    Json messages_;     // messages.json, "readBy" always an object
     Json calculators_;  // calculators.json
 
     mutable std::mutex mutex_;

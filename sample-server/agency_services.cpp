@@ -3,7 +3,7 @@
 #include "sample-server/agency.h"
 #include "sample-server/agency_support.h"
 
-// The information endpoints: policy documents and messages.
+// The policy documents.
 
 namespace sample {
 using namespace detail;
@@ -30,20 +30,7 @@ std::optional<Reply> Agency::services(const std::string& endpoint, const Json& p
         data["pageSize"] = pageSize;
         return reply(ok(std::move(data)));
     }
-    if (endpoint == "func/mess/type.do") return reply(ok(listIn(member(messages_, "types"))));
-    if (endpoint == "func/mess/query.do") {
-        std::string type = text(params, "mt");
-        std::string sizeText = text(params, "s");
-        size_t limit = allDigits(sizeText, sizeText.size()) && !sizeText.empty() && sizeText.size() < 6
-                           ? static_cast<size_t>(std::stoul(sizeText))
-                           : 20;
-        Json list = Json::array();
-        for (const Json& message : messages_["messages"]) {
-            if (list.size() >= limit) break;
-            if (type.empty() || member(message, "mt") == type) list.push_back(message);
-        }
-        return reply(ok(wrap(std::move(list))));
-    }    return std::nullopt;
+    return std::nullopt;
 }
 
 }  // namespace sample

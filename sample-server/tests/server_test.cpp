@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "queryic13/aac008status.do", "queryic13/ic13.do", "queryic15/ic15.do", "queryac20/ac20yil.do",
                       "querykc24/kc24.do", "func/calc/base.do", "func/calc/fee.action", "func/calc/birth.action",
                       "func/calc/unemploy.action", "func/policy/list.action", "func/mess/type.do",
-                      "func/mess/query.do"));
+                      "func/mess/query.do", "func/mess/read.do"));
 
 TEST_F(SampleServerTest, ASessionExpiresAfterTheIdleTimeAndEachUseRenewsIt) {
     // The fixture's server ages sessions by the test clock; idle time 1800 s.
