@@ -1,5 +1,5 @@
 // How long drawing the busiest real screens takes: the login screen, the
-// home tab with the person-record chooser over it, and the contributions of
+// home tab with the person-record chooser over it, the home tab, and the contributions of
 // the demo month, each in a window of its own as a person reaches it (the
 // sample server answers in-process, the driver taps). Each is painted whole
 // (layout done, every view drawn) at 2x. The reference, painted in the same
@@ -131,7 +131,13 @@ int main(int argc, char** argv) {
         time.advance(1);
         subjects.push_back({"home with the person-record chooser", windowWith("MyTabbarview", time), {}});
 
-        // In a third window: the first record chosen, the contributions opened.
+        // The home tab itself: the first record chosen, the chooser gone.
+        auto homeWindow = windowWith("MyTabbarview", time);
+        ui::Driver homeDriver(homeWindow);
+        bool onHome = homeWindow && tap(homeDriver, road->userPersoncode(), time);
+        subjects.push_back({"home", onHome ? homeWindow : nullptr, {}});
+
+        // In another window: the first record chosen, the contributions opened.
         auto contributions = windowWith("MyTabbarview", time);
         ui::Driver driver(contributions);
         bool reached = contributions && tap(driver, road->userPersoncode(), time);

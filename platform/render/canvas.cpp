@@ -186,17 +186,34 @@ void Canvas::drawText(const std::string& text, const Rect& rect, const TextStyle
 void Canvas::drawImage(const std::string& name, const Rect& rect) {
     if (rect.empty()) return;
     cairo_surface_t* image = ImageStore::shared().image(name, scale_);
-    if (!image) {
+    if (!image || cairo_image_surface_get_width(image) <= 0 || cairo_image_surface_get_height(image) <= 0) {
         drawPlaceholder(cr_, rect);
         return;
     }
-    int w = cairo_image_surface_get_width(image);
-    int h = cairo_image_surface_get_height(image);
-    if (w <= 0 || h <= 0) {
-        drawPlaceholder(cr_, rect);
-        return;
+    // Where the picture lands on the device. With no rotation or mirroring a
+    // copy scaled to that size once (kept by the store) is drawn 1:1 at a
+    // whole-pixel offset: the same pixels as filtering the full-size picture
+    // again, which is most of a frame's time for large pictures.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
+        double left = m.xx * rect.x + m.x0, top = m.yy * rect.y + m.y0;
+        double pixelX = std::floor(left), pixelY = std::floor(top);
+        ImageStore::Placement placement{m.xx * rect.width, m.yy * rect.height, left - pixelX, top - pixelY};
+        bool sameSize = std::abs(placement.width - cairo_image_surface_get_width(image)) < 1e-9 &&
+                        std::abs(placement.height - cairo_image_surface_get_height(image)) < 1e-9;
+        cairo_surface_t* copy = sameSize ? nullptr : ImageStore::shared().scaledImage(name, scale_, placement);
+        if (copy) {
+            cairo_save(cr_);
+            cairo_identity_matrix(cr_);
+            cairo_set_source_surface(cr_, copy, pixelX, pixelY);
+            cairo_paint(cr_);
+            cairo_restore(cr_);
+            cairo_surface_destroy(copy);
+            return;
+        }
     }
-    paintScaled(cr_, image, w, h, rect, CAIRO_FILTER_GOOD);
+    paintImageScaled(cr_, image, rect);
 }
 
 void Canvas::drawPixels(const std::uint8_t* data, int width, int height, int stride, const Rect& rect) {

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -65,6 +67,99 @@ void ImageStore::clear() {
         if (entry.surface) cairo_surface_destroy(entry.surface);
     }
     cache_.clear();
+    for (auto& copy : scaled_) cairo_surface_destroy(copy.surface);
+    scaled_.clear();
+    scaledByKey_.clear();
+    askedOnce_.clear();
+    scaledBytes_ = 0;
+}
+
+void paintImageScaled(cairo_t* cr, cairo_surface_t* image, const Rect& rect) {
+    int w = cairo_image_surface_get_width(image);
+    int h = cairo_image_surface_get_height(image);
+    if (w <= 0 || h <= 0 || rect.empty()) return;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr);
+    cairo_translate(cr, rect.x, rect.y);
+    cairo_scale(cr, rect.width / w, rect.height / h);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Pad so the edges of a stretched image are not faded by the filter.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+cairo_surface_t* ImageStore::scaledImage(const std::string& name, double scale, const Placement& placement) {
+    const double largest = 16384;
+    if (!(placement.width > 0 && placement.height > 0 && placement.width < largest && placement.height < largest &&
+          placement.phaseX >= 0 && placement.phaseX < 1 && placement.phaseY >= 0 && placement.phaseY < 1)) {
+        return nullptr;
+    }
+    const Entry* entry = lookup(name, scale);
+    if (!entry) return nullptr;
+    char place[128];
+    std::snprintf(place, sizeof place, "|%.4f|%.4f|%.4f|%.4f", placement.width, placement.height, placement.phaseX,
+                  placement.phaseY);
+    std::string key = imageBaseName(name) + (scale >= 1.5 ? "@2x" : "@1x") + place;
+    int w = static_cast<int>(std::ceil(placement.phaseX + placement.width - 1e-6));
+    int h = static_cast<int>(std::ceil(placement.phaseY + placement.height - 1e-6));
+    std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+
+    std::lock_guard lock(mutex_);
+    if (auto found = scaledByKey_.find(key); found != scaledByKey_.end()) {
+        scaled_.splice(scaled_.begin(), scaled_, found->second);
+        return cairo_surface_reference(found->second->surface);
+    }
+    if (bytes > scaledLimit_ / 4) return nullptr;  // too large to be worth keeping
+    if (askedOnce_.insert(key).second) {
+        // Forget placements asked once long ago, so the set stays small.
+        if (askedOnce_.size() > 256) {
+            askedOnce_.clear();
+            askedOnce_.insert(key);
+        }
+        return nullptr;
+    }
+    askedOnce_.erase(key);
+
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(copy);
+    paintImageScaled(cr, entry->surface, {placement.phaseX, placement.phaseY, placement.width, placement.height});
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+    scaled_.push_front({key, copy, bytes});
+    scaledByKey_[key] = scaled_.begin();
+    scaledBytes_ += bytes;
+    trimScaled();
+    // The new copy is the most recent, so trimming never drops it.
+    return cairo_surface_reference(copy);
+}
+
+void ImageStore::trimScaled() {
+    while (scaledBytes_ > scaledLimit_ && !scaled_.empty()) {
+        Scaled& oldest = scaled_.back();
+        scaledBytes_ -= oldest.bytes;
+        scaledByKey_.erase(oldest.key);
+        cairo_surface_destroy(oldest.surface);
+        scaled_.pop_back();
+    }
+}
+
+void ImageStore::setScaledLimit(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    scaledLimit_ = bytes;
+    trimScaled();
+}
+
+std::size_t ImageStore::scaledBytes() const {
+    std::lock_guard lock(mutex_);
+    return scaledBytes_;
 }
 
 const ImageStore::Entry* ImageStore::lookup(const std::string& name, double scale) {

@@ -4,10 +4,17 @@
 // A missing or unreadable image is not an error: it answers nothing and the
 // canvas draws a placeholder box in its place.
 
+#include <cstddef>
+#include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
 
+#include "platform/render/canvas.h"
+
+typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace render {
@@ -27,6 +34,29 @@ public:
     // The size in points of the image (pixels / its own scale); false when missing.
     bool size(const std::string& name, double& width, double& height);
 
+    // Where an image lands on the device: its size in device pixels and the
+    // fraction of a pixel at which its left and top edges fall.
+    struct Placement {
+        double width = 0, height = 0;
+        double phaseX = 0, phaseY = 0;
+    };
+
+    // The image named `name` (as image(name, scale) answers it) drawn at
+    // `placement` with the same filter and clipping as the canvas draws it,
+    // into a transparent surface just large enough, whose pixel (0, 0) is the
+    // device pixel the image's top-left edge falls in. Drawing that surface
+    // 1:1 at the whole-pixel offset gives the pixels of a direct draw, without
+    // filtering the full-size image again on every frame.
+    // Copies are made on the second request for the same placement (a size
+    // asked once, as in an animation, is not worth keeping) and kept up to a
+    // bound in bytes, the least recently used going first. Answers a new
+    // reference the caller destroys, or nullptr (then draw directly).
+    cairo_surface_t* scaledImage(const std::string& name, double scale, const Placement& placement);
+    // The bound of the scaled copies in bytes (default 32 MiB) and what they
+    // hold now; a smaller bound drops the oldest copies at once.
+    void setScaledLimit(std::size_t bytes);
+    std::size_t scaledBytes() const;
+
     void clear();
 
 private:
@@ -37,11 +67,28 @@ private:
         double scale = 1;
     };
     const Entry* lookup(const std::string& name, double scale);
+    void trimScaled();  // with mutex_ held
+
+    struct Scaled {
+        std::string key;
+        cairo_surface_t* surface = nullptr;
+        std::size_t bytes = 0;
+    };
 
     mutable std::mutex mutex_;
     std::string dir_;
     std::map<std::string, Entry> cache_;
+    // Most recently used first.
+    std::list<Scaled> scaled_;
+    std::unordered_map<std::string, std::list<Scaled>::iterator> scaledByKey_;
+    std::set<std::string> askedOnce_;
+    std::size_t scaledBytes_ = 0;
+    std::size_t scaledLimit_ = 32u << 20;
 };
+
+// Paints `image` scaled into `rect` (in the user space of `cr`), clipped to
+// it, with the filter pictures are drawn with.
+void paintImageScaled(cairo_t* cr, cairo_surface_t* image, const Rect& rect);
 
 // "a.png" -> "a"; "a" -> "a"; "a@2x.png" -> "a".
 std::string imageBaseName(const std::string& name);

@@ -3,9 +3,12 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/render/canvas.h"
 #include "platform/render/images.h"
@@ -86,6 +89,115 @@ TEST_F(ImagesTest, SizeIsInPoints) {
     EXPECT_EQ(w, 5);
     EXPECT_EQ(h, 3);
     EXPECT_FALSE(ImageStore::shared().size("nothing", w, h));
+}
+
+// A picture with detail a filter changes: stripes, a gradient and a
+// half-transparent corner.
+bool writeDetailedPng(const fs::path& path, int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 0.9, 0.1, 0.2);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 0.1, 0.3, 0.9);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    for (int x = 0; x < w; x += 7) cairo_rectangle(cr, x, 0, 2, h);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0.5, 0, 0.4);
+    cairo_rectangle(cr, 0, 0, w / 4, h / 3);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+// A placement of the picture: the rectangle, a clip around it, a zoom about
+// a point (as an animation draws), and the canvas scale.
+struct Placement {
+    const char* what;
+    Rect rect;
+    double scale;
+    double zoom = 1;
+};
+
+class ScaledCopyTest : public ImagesTest, public ::testing::WithParamInterface<Placement> {
+protected:
+    void draw(Canvas& canvas) {
+        const Placement& p = GetParam();
+        canvas.clear({250, 240, 230, 1});
+        canvas.save();
+        canvas.clip({3.25, 2.5, 150, 70});
+        canvas.scaleAbout(p.zoom, p.zoom, 40, 30);
+        canvas.drawImage("banner", p.rect);
+        canvas.restore();
+        canvas.flush();
+    }
+};
+
+TEST_P(ScaledCopyTest, DrawsThePixelsOfFilteringTheFullPicture) {
+    ASSERT_TRUE(writeDetailedPng(dir / "banner@2x.png", 640, 250));
+    const Placement& p = GetParam();
+    Canvas direct(160, 80, p.scale);
+    draw(direct);  // asked once: drawn directly from the full picture
+    std::vector<std::uint8_t> expected(direct.data(), direct.data() + direct.stride() * direct.pixelHeight());
+    Canvas cached(160, 80, p.scale);
+    for (int frame = 0; frame < 3; ++frame) {
+        draw(cached);
+        std::vector<std::uint8_t> got(cached.data(), cached.data() + cached.stride() * cached.pixelHeight());
+        // The copy is filtered alike; where the filter's sampling position
+        // rounds differently from the copy's own origin, a channel may be
+        // off by one or two, in a few pixels only.
+        int differing = 0, largest = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            int d = std::abs(int(got[i]) - int(expected[i]));
+            differing += d != 0;
+            largest = std::max(largest, d);
+        }
+        EXPECT_LE(largest, 2) << p.what << ", frame " << frame;
+        EXPECT_LT(differing, int(got.size() / 200)) << p.what << ", frame " << frame;
+    }
+    EXPECT_GT(ImageStore::shared().scaledBytes(), 0u) << "the copy is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, ScaledCopyTest,
+    ::testing::Values(Placement{"on whole pixels, shrunk", {0, 10, 160, 62.5}, 2},
+                      Placement{"between pixels", {1.3, 4.7, 151.1, 59.9}, 2},
+                      Placement{"enlarged at 1x", {-20, 0, 700, 270}, 1},
+                      Placement{"shrunk at 3x", {10, 5, 90.5, 33}, 3},
+                      Placement{"zoomed about a point", {0, 10, 160, 62.5}, 2, 0.83}),
+    [](const auto& info) { return "Placement" + std::to_string(info.index); });
+
+TEST_F(ImagesTest, ScaledCopiesStayWithinTheirBound) {
+    ASSERT_TRUE(writeDetailedPng(dir / "banner@2x.png", 640, 250));
+    ImageStore& store = ImageStore::shared();
+    store.setScaledLimit(1 << 20);
+    Canvas canvas(400, 200, 2);
+    // Each size twice, so each is kept; the oldest go once the bound is reached.
+    for (int width = 100; width <= 400; width += 20) {
+        for (int frame = 0; frame < 2; ++frame) canvas.drawImage("banner", {0, 0, double(width), 100});
+        EXPECT_LE(store.scaledBytes(), size_t(1) << 20) << width;
+    }
+    EXPECT_GT(store.scaledBytes(), 0u);
+    // A copy larger than a quarter of the bound is never kept, yet drawn.
+    store.setScaledLimit(200 * 100 * 4);
+    EXPECT_LE(store.scaledBytes(), size_t(200 * 100 * 4));
+    for (int frame = 0; frame < 2; ++frame) {
+        canvas.clear();
+        canvas.drawImage("banner", {0, 0, 400, 200});
+    }
+    EXPECT_EQ(canvas.pixel(799, 399).a, 255);
+    EXPECT_NEAR(canvas.pixel(0, 0).a, 102, 3);  // the half-transparent corner
+    // A new folder drops every copy.
+    store.setScaledLimit(32u << 20);
+    for (int frame = 0; frame < 2; ++frame) canvas.drawImage("banner", {0, 0, 100, 40});
+    EXPECT_GT(store.scaledBytes(), 0u);
+    store.setDirectory(dir.string());
+    EXPECT_EQ(store.scaledBytes(), 0u);
 }
 
 TEST(ImageNames, BaseNameDropsExtensionAndScale) {
