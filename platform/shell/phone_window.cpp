@@ -116,6 +116,11 @@ std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, s
 
     // A click on the window when it is not focused is still a touch.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window's surface is a plain shared-memory framebuffer: without
+    // this SDL builds it through OpenGL, and on a machine without a graphics
+    // driver that loads a software GL stack of some 55 MB for nothing, since
+    // every pixel is drawn by cairo anyway.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     wakeEventType();
 
