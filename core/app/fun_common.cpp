@@ -106,9 +106,11 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
     }
 
     std::string address = addressFor(path);
+    // The completion runs on the transfer thread: it decodes and logs the
+    // answer there and posts the UI work of the outcome to the UI loop, one
+    // hop from the transfer to the screen.
     platform::net::postAsync(
-        address, body.contentType, body.bytes, requestTimeout(),
-        platform::dispatch::OperationQueue::create(),
+        address, body.contentType, body.bytes, requestTimeout(), nullptr,
         [self, pending, address](platform::net::HttpResponse response) {
             if (response.transportFailed) {
                 // Nothing usable came: the screen must not act on an older answer.

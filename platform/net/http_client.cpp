@@ -154,6 +154,17 @@ struct Transfer {
     }
 };
 
+// A handle kept for the next request must not point at this request's
+// buffers any more.
+void forgetRequest(CURL* handle) {
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, nullptr);
+}
+
 // The synchronous road keeps one handle per thread so that its connections
 // to the server are reused from one request to the next.
 // Every request sets the same options anew, so the handle needs no reset;
@@ -173,13 +184,31 @@ struct ThreadHandle {
 };
 
 // Runs the asynchronous requests on one thread of its own with a multi
-// handle, and hands each answer to its operation queue.
+// handle, which keeps the connections to the server open between requests.
+// Each answer is handed on from that thread once: to the request's queue,
+// or straight to its completion when it has none. Easy handles are kept for
+// the next request (every request sets all its options anew).
 class AsyncEngine {
 public:
     static AsyncEngine& shared() {
         // Never destroyed: its thread serves the process until it ends.
         static AsyncEngine* engine = new AsyncEngine();
         return *engine;
+    }
+
+    // A handle for a new request, kept from an earlier one when there is one.
+    CURL* handle() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!idle_.empty()) {
+                CURL* kept = idle_.back();
+                idle_.pop_back();
+                return kept;
+            }
+        }
+        CURL* made = curl_easy_init();
+        if (made) CookieStore::shared().attach(made);
+        return made;
     }
 
     void add(std::unique_ptr<Transfer> transfer) {
@@ -191,24 +220,41 @@ public:
     }
 
 private:
+    // Handles kept beyond this many are closed.
+    static constexpr size_t kKeptHandles = 32;
+
     AsyncEngine() {
         multi_ = curl_multi_init();
         // Keep idle connections for reuse even when no request is in flight.
-        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 32L);
+        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(kKeptHandles));
         std::thread([this] { run(); }).detach();
+    }
+
+    void keep(CURL* handle) {
+        forgetRequest(handle);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (idle_.size() < kKeptHandles) {
+                idle_.push_back(handle);
+                return;
+            }
+        }
+        curl_easy_cleanup(handle);
     }
 
     void run() {
         std::vector<std::unique_ptr<Transfer>> active;
+        std::deque<std::unique_ptr<Transfer>> added;
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                while (!incoming_.empty()) {
-                    active.push_back(std::move(incoming_.front()));
-                    incoming_.pop_front();
-                    curl_multi_add_handle(multi_, active.back()->handle);
-                }
+                added.swap(incoming_);
             }
+            for (auto& transfer : added) {
+                curl_multi_add_handle(multi_, transfer->handle);
+                active.push_back(std::move(transfer));
+            }
+            added.clear();
             int running = 0;
             curl_multi_perform(multi_, &running);
             int left = 0;
@@ -216,30 +262,39 @@ private:
                 if (message->msg != CURLMSG_DONE) continue;
                 CURL* done = message->easy_handle;
                 CURLcode code = message->data.result;
-                for (auto it = active.begin(); it != active.end(); ++it) {
-                    if ((*it)->handle != done) continue;
-                    std::unique_ptr<Transfer> transfer = std::move(*it);
-                    active.erase(it);
-                    transfer->finish(code);
-                    curl_multi_remove_handle(multi_, done);
-                    curl_easy_cleanup(done);
-                    transfer->handle = nullptr;
-                    auto completion = std::move(transfer->completion);
-                    auto response = std::move(transfer->response);
-                    transfer->queue->addOperation(
-                        [completion = std::move(completion), response = std::move(response)]() mutable {
-                            if (completion) completion(std::move(response));
-                        });
-                    break;
-                }
+                auto it = std::find_if(active.begin(), active.end(), [&](const auto& t) { return t->handle == done; });
+                if (it == active.end()) continue;
+                std::unique_ptr<Transfer> transfer = std::move(*it);
+                *it = std::move(active.back());
+                active.pop_back();
+                transfer->finish(code);
+                curl_multi_remove_handle(multi_, done);
+                transfer->handle = nullptr;
+                keep(done);
+                deliver(std::move(transfer));
             }
             curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
     }
 
+    static void deliver(std::unique_ptr<Transfer> transfer) {
+        auto completion = std::move(transfer->completion);
+        auto response = std::move(transfer->response);
+        auto queue = std::move(transfer->queue);
+        transfer.reset();
+        if (!queue) {
+            if (completion) completion(std::move(response));
+            return;
+        }
+        queue->addOperation([completion = std::move(completion), response = std::move(response)]() mutable {
+            if (completion) completion(std::move(response));
+        });
+    }
+
     CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::deque<std::unique_ptr<Transfer>> incoming_;
+    std::vector<CURL*> idle_;
 };
 
 }  // namespace
@@ -324,41 +379,34 @@ HttpResponse send(const HttpRequest& request) {
     transfer.configure(handle, request.method, request.headers, request.sendsBody, request.timeoutSeconds);
     CURLcode code = curl_easy_perform(handle);
     transfer.finish(code);
-    // The handle is kept for the next request; it must not point at this
-    // request's buffers any more.
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, nullptr);
+    forgetRequest(handle);
     return std::move(transfer.response);
 }
 
 void postAsync(const std::string& url, const std::string& contentType, const std::string& body,
                double timeoutSeconds, std::shared_ptr<dispatch::OperationQueue> queue,
                Completion completion) {
-    if (!queue) queue = dispatch::OperationQueue::create();
-    if (!isSupportedUrl(url)) {
-        queue->addOperation([completion = std::move(completion)] {
-            if (completion) completion(rejected("only http and https addresses are accepted"));
-        });
-        return;
-    }
+    auto refuse = [&](const char* why) {
+        auto answer = [completion = std::move(completion), why] {
+            if (completion) completion(rejected(why));
+        };
+        // Never inside the caller's own call: the completion runs after it,
+        // on the queue or on a worker thread.
+        if (queue) {
+            queue->addOperation(std::move(answer));
+        } else {
+            dispatch::globalAsync(std::move(answer));
+        }
+    };
+    if (!isSupportedUrl(url)) return refuse("only http and https addresses are accepted");
     initialize();
+    CURL* handle = AsyncEngine::shared().handle();
+    if (!handle) return refuse("no transfer handle");
     auto transfer = std::make_unique<Transfer>();
-    CURL* handle = curl_easy_init();
-    if (!handle) {
-        queue->addOperation([completion = std::move(completion)] {
-            if (completion) completion(rejected("no transfer handle"));
-        });
-        return;
-    }
     transfer->url = url;
     transfer->body = body;
     transfer->queue = std::move(queue);
     transfer->completion = std::move(completion);
-    CookieStore::shared().attach(handle);
     transfer->configure(handle, contentType, timeoutSeconds);
     AsyncEngine::shared().add(std::move(transfer));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // HTTP POST over libcurl: one Content-Type header and a byte body, sent
-// synchronously on the caller's thread or asynchronously with the completion
-// run as an operation on a queue. Every request uses the process-wide cookie
+// synchronously on the caller's thread or asynchronously, the completion run
+// on a queue or on the transfer thread. Every request uses the process-wide cookie
 // store (cookie_store.h), so cookies that the server sets come back on the
 // next request from any thread.
 
@@ -76,9 +76,11 @@ HttpResponse send(const HttpRequest& request);
 
 using Completion = std::function<void(HttpResponse)>;
 
-// Sends a POST and returns at once. The completion runs as an operation on
-// `queue` (a new queue when none is given) once the answer or the failure is
-// in; it runs exactly once.
+// Sends a POST and returns at once. Once the answer or the failure is in,
+// the completion runs exactly once: as an operation on `queue`, or, when no
+// queue is given, on the thread that carries the transfers (then it must be
+// brief and hand longer work on, since the other transfers wait for it).
+// It never runs inside this call.
 void postAsync(const std::string& url, const std::string& contentType, const std::string& body,
                double timeoutSeconds, std::shared_ptr<dispatch::OperationQueue> queue,
                Completion completion);

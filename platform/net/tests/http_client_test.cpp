@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -166,6 +167,68 @@ TEST_F(HttpClient, AsyncCompletionRunsAsAnOperationOfTheGivenQueue) {
     EXPECT_TRUE(future.get());
     queue->waitUntilAllOperationsAreFinished();
     EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(HttpClient, AsyncCompletionWithoutQueueRunsOnceAfterTheCallOffTheCallersThread) {
+    // Table: an answer, and an address refused before any transfer.
+    const std::vector<std::pair<std::string, long>> cases = {{url("queryac01/queryab01.do"), 200},
+                                                             {"ftp://127.0.0.1/", 0}};
+    for (const auto& [address, status] : cases) {
+        SCOPED_TRACE(address);
+        std::mutex mutex;
+        bool returned = false, ranBeforeReturn = false;
+        std::thread::id ranOn;
+        std::atomic<int> calls{0};
+        std::promise<long> done;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            postAsync(address, kJson, "{}", 10, nullptr, [&](HttpResponse r) {
+                {
+                    std::lock_guard<std::mutex> inner(mutex);
+                    ranBeforeReturn = !returned;
+                    ranOn = std::this_thread::get_id();
+                }
+                if (++calls == 1) done.set_value(r.status);
+            });
+            returned = true;
+        }
+        EXPECT_EQ(done.get_future().get(), status);
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_FALSE(ranBeforeReturn);
+        EXPECT_NE(ranOn, std::this_thread::get_id());
+        EXPECT_EQ(calls.load(), 1);
+    }
+}
+
+TEST_F(HttpClient, AsyncCompletionMaySendTheNextRequestOnReusedHandles) {
+    // Each completion sends the next request from the transfer thread; the
+    // handles come back for reuse, and no answer carries an earlier body or
+    // header over.
+    constexpr int kChain = 40;
+    std::promise<void> allDone;
+    std::vector<std::string> bodies;
+    std::function<void(int)> send = [&](int i) {
+        std::string type = i % 2 ? kJson : kForm;
+        std::string body = i % 2 ? "{\"n\":" + std::to_string(i) + "}" : "n=" + std::to_string(i);
+        postAsync(url("queryac01/queryab01.do"), type, body, 10, nullptr, [&, i](HttpResponse r) {
+            bodies.push_back(!r.transportFailed && r.status > 0 && !r.body.empty() ? "ok" : "failed: " + r.errorText);
+            if (i + 1 < kChain) {
+                send(i + 1);
+            } else {
+                allDone.set_value();
+            }
+        });
+    };
+    send(0);
+    allDone.get_future().get();
+    ASSERT_EQ(bodies, std::vector<std::string>(kChain, "ok"));
+    auto requests = server->requestsTo("queryac01/queryab01.do");
+    ASSERT_EQ(requests.size(), static_cast<size_t>(kChain));
+    for (int i = 0; i < kChain; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i].body, i % 2 ? "{\"n\":" + std::to_string(i) + "}" : "n=" + std::to_string(i));
+        EXPECT_EQ(requests[i].contentType, i % 2 ? kJson : kForm);
+    }
 }
 
 TEST_F(HttpClient, ManyAsyncRequestsEachGetTheirOwnAnswer) {
