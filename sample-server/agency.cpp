@@ -185,7 +185,7 @@ std::string Agency::lastSmsCode(const std::string& tel) const {
 
 Reply Agency::handle(const std::string& endpoint, const Json& params, const std::string& sessionId) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (endpoint == kLogin) return login(params);
+    if (endpoint == kLogin) return login(params, sessionId);
     if (registrationEndpoints().count(endpoint)) {
         if (endpoint == "func/reg/new_check.action" || endpoint == "func/reg/phoneSms.action" ||
             endpoint == "func/reg/new.action") {
@@ -211,7 +211,27 @@ Reply Agency::handle(const std::string& endpoint, const Json& params, const std:
     return answer(endpoint, params, &it->second);
 }
 
-Reply Agency::login(const Json& params) {
+size_t Agency::pruneExpiredSessions() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    TimePoint at = now();
+    size_t pruned = 0;
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (std::chrono::duration<double>(at - it->second.lastSeen).count() > config_.sessionIdleSeconds) {
+            it = sessions_.erase(it);
+            ++pruned;
+        } else {
+            ++it;
+        }
+    }
+    return pruned;
+}
+
+size_t Agency::sessionCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sessions_.size();
+}
+
+Reply Agency::login(const Json& params, const std::string& sessionId) {
     std::string username = text(params, "username");
     std::string password = text(params, "password");
     Json* user = findUser(username);
@@ -221,6 +241,8 @@ Reply Agency::login(const Json& params) {
     if (!member(*user, "laborAccount").is_boolean() || !(*user)["laborAccount"].get<bool>()) {
         return reply(refused("不存在劳动账户信息"));
     }
+    // The client's earlier session ends: it now holds the new one.
+    if (!sessionId.empty()) sessions_.erase(sessionId);
     std::string id = newSessionId();
     sessions_[id] = Session{(*user)["un"].get<std::string>(), (*user)["cid"].get<std::string>(), now()};
     Json data = Json::object();

@@ -61,6 +61,13 @@ public:
 
     std::string lastSmsCode(const std::string& tel) const;
 
+    // Forgets the sessions unused for longer than their idle time; answers
+    // how many. The server does it every second, so sessions that no client
+    // asks for again do not pile up.
+    size_t pruneExpiredSessions();
+    // The sessions held now.
+    size_t sessionCount() const;
+
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -92,7 +99,8 @@ private:
     // when both have one), is fresh and unused; else the refusal's text.
     std::string smsCodeProblem(const std::string& tel, const std::string& code, const std::string& serial);
 
-    Reply login(const Json& params);
+    // A login made with a session cookie replaces that session.
+    Reply login(const Json& params, const std::string& sessionId);
     Reply answer(const std::string& endpoint, const Json& params, Session* session);
     // Each part answers the endpoints it knows and none for the others.
     std::optional<Reply> records(const std::string& endpoint, const Json& params, Session* session, Json* user);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -258,6 +259,7 @@ struct SampleServer::Impl {
     void handleMap(const httplib::Request& request, httplib::Response& response);
     // Records the request; answers the test's override for `endpoint`, if any.
     std::optional<Override> record(const httplib::Request& request, const std::string& endpoint);
+    static RecordedRequest recordOf(const httplib::Request& request, const std::string& endpoint);
     // Answers with the override; false when it only delayed the usual answer.
     bool answerOverride(const Override& override, const httplib::Request& request, httplib::Response& response);
     void answer(httplib::Response& response, int status, const Json& body) {
@@ -278,11 +280,49 @@ struct SampleServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopping;
     bool stopRequested = false;
-    std::vector<RecordedRequest> recorded;
+    // The most recent requests, within the bounds of the options.
+    std::deque<RecordedRequest> recorded;
+    size_t recordedBytes = 0;
     std::map<std::string, Override> overrides;
 };
 
+namespace {
+
+size_t bytesOf(const RecordedRequest& r) {
+    size_t bytes = r.method.size() + r.path.size() + r.endpoint.size() + r.query.size() + r.contentType.size() +
+                   r.body.size();
+    for (const auto& [name, value] : r.headers) bytes += name.size() + value.size();
+    for (const auto& [name, value] : r.cookies) bytes += name.size() + value.size();
+    return bytes;
+}
+
+}  // namespace
+
 std::optional<Override> SampleServer::Impl::record(const httplib::Request& request, const std::string& endpoint) {
+    std::optional<Override> override;
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    if (options.recordLimit > 0) {
+        RecordedRequest entry = recordOf(request, endpoint);
+        size_t bytes = bytesOf(entry);
+        lock.lock();
+        recorded.push_back(std::move(entry));
+        recordedBytes += bytes;
+        while (recorded.size() > 1 &&
+               (recorded.size() > options.recordLimit || recordedBytes > options.recordBytesLimit)) {
+            recordedBytes -= bytesOf(recorded.front());
+            recorded.pop_front();
+        }
+    } else {
+        lock.lock();
+    }
+    if (auto it = overrides.find(endpoint); it != overrides.end()) override = it->second;
+    if (override && override->delaySeconds > 0) {
+        stopping.wait_for(lock, std::chrono::duration<double>(override->delaySeconds), [&] { return stopRequested; });
+    }
+    return override;
+}
+
+RecordedRequest SampleServer::Impl::recordOf(const httplib::Request& request, const std::string& endpoint) {
     RecordedRequest entry;
     entry.method = request.method;
     entry.path = request.path;
@@ -293,14 +333,7 @@ std::optional<Override> SampleServer::Impl::record(const httplib::Request& reque
     entry.body = request.body;
     for (const auto& [key, value] : request.headers) entry.headers.emplace_back(key, value);
     entry.cookies = parseCookies(request.get_header_value("Cookie"));
-    std::optional<Override> override;
-    std::unique_lock<std::mutex> lock(mutex);
-    recorded.push_back(std::move(entry));
-    if (auto it = overrides.find(endpoint); it != overrides.end()) override = it->second;
-    if (override && override->delaySeconds > 0) {
-        stopping.wait_for(lock, std::chrono::duration<double>(override->delaySeconds), [&] { return stopRequested; });
-    }
-    return override;
+    return entry;
 }
 
 bool SampleServer::Impl::answerOverride(const Override& override, const httplib::Request& request,
@@ -439,6 +472,9 @@ bool SampleServer::start(int port) {
     size_t maxWorkers = std::max<size_t>(options.maxWorkers, 8);
     server->new_task_queue = [maxWorkers] { return new GrowingThreadPool(8, maxWorkers); };
     server->set_payload_max_length(options.maxBodyBytes);
+    // Clients keep their connections for many requests; a burst of
+    // reconnects (every few requests) would overflow the accept queue.
+    server->set_keep_alive_max_count(std::max<size_t>(options.keepAliveRequests, 1));
     server->set_keep_alive_timeout(5);
     server->set_read_timeout(5);
     server->set_write_timeout(5);
@@ -511,6 +547,7 @@ bool SampleServer::start(int port) {
             if (impl->stopRequested) break;
             lock.unlock();
             impl->guard->sweep(impl->port, std::chrono::steady_clock::now());
+            impl->agency.pruneExpiredSessions();
             lock.lock();
         }
     });
@@ -558,7 +595,7 @@ std::string SampleServer::baseUrl() const {
 
 std::vector<RecordedRequest> SampleServer::requests() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->recorded;
+    return {impl_->recorded.begin(), impl_->recorded.end()};
 }
 
 std::vector<RecordedRequest> SampleServer::requestsTo(const std::string& endpoint) const {
@@ -572,6 +609,7 @@ std::vector<RecordedRequest> SampleServer::requestsTo(const std::string& endpoin
 void SampleServer::clearRequests() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->recorded.clear();
+    impl_->recordedBytes = 0;
 }
 
 void SampleServer::overrideEndpoint(const std::string& endpoint, Override override) {
@@ -583,6 +621,10 @@ void SampleServer::clearOverrides() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->overrides.clear();
 }
+
+size_t SampleServer::sessionCount() const { return impl_->agency.sessionCount(); }
+
+size_t SampleServer::pruneExpiredSessions() { return impl_->agency.pruneExpiredSessions(); }
 
 std::string SampleServer::lastSmsCode(const std::string& tel) const { return impl_->agency.lastSmsCode(tel); }
 

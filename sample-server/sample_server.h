@@ -97,6 +97,14 @@ public:
         double requestSeconds = 10;
         // Workers: one per open connection, at most this many.
         size_t maxWorkers = 1024;
+        // requests() keeps the most recent requests, at most this many and
+        // this many body bytes together; older ones are dropped, so a server
+        // that runs for long keeps a bounded memory. 0: record nothing.
+        size_t recordLimit = 10000;
+        size_t recordBytesLimit = 64u << 20;
+        // Requests a client may send over one connection before the server
+        // closes it (clients reconnect).
+        size_t keepAliveRequests = 100000;
         // With both set (PEM files), the server speaks https.
         std::string tlsCertificateFile;
         std::string tlsKeyFile;
@@ -134,6 +142,7 @@ public:
     // The connections open to the server now.
     int openConnections() const;
 
+    // The recorded requests, oldest first (see Options::recordLimit).
     std::vector<RecordedRequest> requests() const;
     // The recorded requests to one endpoint (path after the base path).
     std::vector<RecordedRequest> requestsTo(const std::string& endpoint) const;
@@ -143,6 +152,12 @@ public:
     // for the map services the whole path, e.g. "/geocoder/reverse".
     void overrideEndpoint(const std::string& endpoint, Override override);
     void clearOverrides();
+
+    // The sessions the server holds now, and forgetting those that have been
+    // idle too long (the server does it every second by itself); answers how
+    // many it forgot.
+    size_t sessionCount() const;
+    size_t pruneExpiredSessions();
 
     // The last SMS code sent to a mobile number ("" when none); for tests.
     std::string lastSmsCode(const std::string& tel) const;
