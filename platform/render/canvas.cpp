@@ -1,9 +1,13 @@
 #include "platform/render/canvas.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
 
 #include "platform/render/images.h"
 #include "platform/render/text.h"
@@ -258,6 +262,63 @@ void drawPlaceholder(cairo_t* cr, const Rect& r) {
 bool Canvas::writePng(const std::string& path) const {
     cairo_surface_flush(surface_);
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool Canvas::writePng(const std::string& path, int compressionLevel) const {
+    cairo_surface_flush(surface_);
+    const int w = pixelWidth(), h = pixelHeight(), rowBytes = stride();
+    const unsigned char* pixels = cairo_image_surface_get_data(surface_);
+    if (!pixels) return false;
+    // An opaque picture is written without its alpha, as the default writer does.
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<size_t>(y) * rowBytes);
+        for (int x = 0; x < w; ++x) {
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> line(static_cast<size_t>(w) * 4);
+    bool written = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_compression_level(png, std::clamp(compressionLevel, 0, 9));
+        png_set_IHDR(png, info, w, h, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<size_t>(y) * rowBytes);
+            png_byte* o = line.data();
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t v = row[x];
+                unsigned a = v >> 24;
+                unsigned r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+                if (a != 0xff) {
+                    // Un-premultiplied as the default writer rounds it.
+                    r = a ? (r * 255 + a / 2) / a : 0;
+                    g = a ? (g * 255 + a / 2) / a : 0;
+                    b = a ? (b * 255 + a / 2) / a : 0;
+                }
+                *o++ = static_cast<png_byte>(r);
+                *o++ = static_cast<png_byte>(g);
+                *o++ = static_cast<png_byte>(b);
+                if (!opaque) *o++ = static_cast<png_byte>(a);
+            }
+            png_write_row(png, line.data());
+        }
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    written = std::fclose(out) == 0 && written;
+    if (!written) std::remove(path.c_str());
+    return written;
 }
 
 Pixel Canvas::pixel(int x, int y) const {

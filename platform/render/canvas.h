@@ -105,6 +105,9 @@ public:
 
     // Writes the surface as PNG; answers false when the file cannot be written.
     bool writePng(const std::string& path) const;
+    // The same pixels at a compression level of its own (0-9: 1 is fast and
+    // still small, as snapshots want); a failed file is removed.
+    bool writePng(const std::string& path, int compressionLevel) const;
     // One pixel of the surface, by pixel coordinates.
     Pixel pixel(int x, int y) const;
 

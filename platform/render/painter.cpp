@@ -400,7 +400,8 @@ bool writeSnapshot(ui::Window& window, double scale, const std::string& path) {
     ui::Rect bounds = window.bounds();
     Canvas canvas(bounds.width(), bounds.height(), scale);
     paintWindow(window, canvas);
-    return canvas.writePng(path);
+    // Snapshots are written after every step of a script: fast compression.
+    return canvas.writePng(path, 1);
 }
 
 ui::Size PangoTextMeasurer::measure(const std::string& text, const ui::Font& font, double maxWidth,

@@ -138,5 +138,45 @@ TEST(CanvasTest, PngIntoMissingFolderFailsWithoutCrashing) {
     EXPECT_FALSE(canvas.writePng("/nonexistent-folder/x/y.png"));
 }
 
+
+// The fast writer (a low compression level) and the default one give files
+// that read back as the same pixels: opaque and see-through pictures alike.
+class PngLevelTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(PngLevelTest, ReadsBackAsTheDefaultWriterDoes) {
+    auto dir = std::filesystem::temp_directory_path();
+    auto base = "canvas-level-" + std::to_string(::getpid());
+    auto fast = dir / (base + "-fast.png"), standard = dir / (base + "-default.png");
+    double backgroundAlpha = GetParam();
+    Canvas canvas(40, 30, 2);
+    canvas.clear({250, 250, 250, backgroundAlpha});
+    canvas.fillRect({2, 2, 20, 10}, {10, 200, 30, 0.5}, 3);
+    canvas.fillEllipse({15, 8, 20, 20}, {200, 20, 90, 0.8});
+    canvas.drawText("登录", {0, 0, 40, 30}, TextStyle{});
+    ASSERT_TRUE(canvas.writePng(fast.string(), 1));
+    ASSERT_TRUE(canvas.writePng(standard.string()));
+    cairo_surface_t* a = cairo_image_surface_create_from_png(fast.c_str());
+    cairo_surface_t* b = cairo_image_surface_create_from_png(standard.c_str());
+    ASSERT_EQ(cairo_surface_status(a), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_surface_status(b), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(a), 80);
+    ASSERT_EQ(cairo_image_surface_get_height(a), 60);
+    ASSERT_EQ(cairo_image_surface_get_format(a), cairo_image_surface_get_format(b));
+    int differing = 0;
+    for (int y = 0; y < 60; ++y) {
+        auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+        auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < 80; ++x) differing += ra[x] != rb[x];
+    }
+    EXPECT_EQ(differing, 0);
+    cairo_surface_destroy(a);
+    cairo_surface_destroy(b);
+    std::filesystem::remove(fast);
+    std::filesystem::remove(standard);
+    EXPECT_FALSE(canvas.writePng("/nonexistent-folder/x/y.png", 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, PngLevelTest, ::testing::Values(1.0, 0.6, 0.0));
+
 }  // namespace
 }  // namespace render
