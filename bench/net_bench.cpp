@@ -1,110 +1,241 @@
-// Requests per second of the HTTP client against the sample server on
-// loopback, next to a plain libcurl loop that sends the same POST with one
-// reused easy handle. Run: build/bench/net_bench
-#include <benchmark/benchmark.h>
+// Requests per second of the request road against the sample server on
+// loopback, each next to a plain libcurl reference sending the same POST in
+// the same run, round by round alternating (bench_rounds.h):
+//   - the HTTP client's post() and the session object's PostTo from a worker
+//     thread, next to a loop over one reused easy handle;
+//   - the asynchronous road (UIinPostTo, asked and waited for on the UI
+//     thread) next to a multi handle that sends one request at a time;
+//   - postAsync with 16 requests in flight next to a multi handle with 16.
+// The session object writes its log lines as in the program (standard error
+// goes to /dev/null while the rounds run).
+//   net_bench [ROUNDS]   (default 11, at least 5)
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "bench_rounds.h"
+#include "core/app/fun_common.h"
+#include "platform/base/run_loop.h"
+#include "platform/base/settings.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/http_client.h"
 #include "sample-server/sample_server.h"
 
 namespace {
 
-const std::string kBody = "{\n  \"aae003\": \"202601\",\n  \"aae140\": \"11\"\n}";
+const char* kEndpoint = "queryac20/ac20.do";
+const shebao::Params kParams = {{"aae003", "202601"}, {"aae140", "11"}};
 const char* kJson = "application/json";
+constexpr int kPerRound = 300;
+constexpr int kInFlight = 16;
+constexpr int kBatches = 20;
 
-// One server for the whole run, with a logged-in session.
-struct Peer {
-    Peer() {
-        sample::SampleServer::Options options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sample::SampleServer>(options);
-        if (!server->start(0)) std::abort();
-        url = server->baseUrl() + "queryac20/ac20.do";
-        auto login = platform::net::post(
-            server->baseUrl() + "user/login.action", "application/x-www-form-urlencoded",
-            "data={\"username\":\"zhangsan\",\"password\":\"4QrcOUm6Wau%2BVuBX8g%2BIPg==\"}", 30);
-        if (login.status != 200) std::abort();
-        cookie = "JSESSIONID=" + platform::net::CookieStore::shared().cookies().at(0).value;
-    }
-    std::unique_ptr<sample::SampleServer> server;
-    std::string url;
-    std::string cookie;
-};
-
-Peer& peer() {
-    static Peer* p = new Peer();
-    return *p;
-}
-
-size_t discard(char*, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(size * count, ' ');
+size_t keep(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
 }
 
-void PlatformPost(benchmark::State& state) {
-    Peer& p = peer();
-    for (auto _ : state) {
-        auto response = platform::net::post(p.url, kJson, kBody, 30.0000001);
-        if (response.status != 200) state.SkipWithError("request failed");
-        benchmark::DoNotOptimize(response.body.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(PlatformPost)->UseRealTime();
-
-void PlainCurlLoop(benchmark::State& state) {
-    Peer& p = peer();
+// A plain easy handle set up as the road sets its requests up.
+struct PlainHandle {
     CURL* handle = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    headers = curl_slist_append(headers, "Expect:");
+    curl_slist* headers = nullptr;
     std::string body;
-    curl_easy_setopt(handle, CURLOPT_URL, p.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, kBody.data());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(kBody.size()));
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(handle, CURLOPT_COOKIE, p.cookie.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 30001L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state) {
-        body.clear();
-        long status = 0;
-        if (curl_easy_perform(handle) != CURLE_OK) state.SkipWithError("request failed");
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-        if (status != 200) state.SkipWithError("bad status");
-        benchmark::DoNotOptimize(body.data());
+    PlainHandle(const std::string& url, const std::string& cookie, const std::string& payload) : body(payload) {
+        headers = curl_slist_append(nullptr, "Content-Type: application/json");
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(handle, CURLOPT_COOKIE, cookie.c_str());
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 30001L);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keep);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
     }
-    state.SetItemsProcessed(state.iterations());
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(handle);
-}
-BENCHMARK(PlainCurlLoop)->UseRealTime();
+    ~PlainHandle() {
+        curl_easy_cleanup(handle);
+        curl_slist_free_all(headers);
+    }
+    std::string answer;
+};
 
-// Batches of asynchronous requests in flight at once.
-void PlatformPostAsyncBatch(benchmark::State& state) {
-    Peer& p = peer();
-    const int batch = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        std::atomic<int> left{batch};
-        std::promise<void> done;
-        for (int i = 0; i < batch; ++i) {
-            platform::net::postAsync(p.url, kJson, kBody, 30.0000001, nullptr, [&](platform::net::HttpResponse) {
-                if (--left == 0) done.set_value();
-            });
-        }
-        done.get_future().wait();
-    }
-    state.SetItemsProcessed(state.iterations() * batch);
+bool answered(CURL* handle, const std::string& answer) {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status == 200 && answer.find("\"infocode\"") != std::string::npos;
 }
-BENCHMARK(PlatformPostAsyncBatch)->Arg(1)->Arg(16)->UseRealTime();
+
+void fail(const char* what) {
+    std::fprintf(stderr, "net_bench: %s\n", what);
+    std::exit(1);
+}
+
+// Runs every handle of `handles` at once on `multi` until all are done.
+void runTogether(CURLM* multi, std::vector<std::unique_ptr<PlainHandle>>& handles) {
+    for (auto& h : handles) {
+        h->answer.clear();
+        curl_multi_add_handle(multi, h->handle);
+    }
+    int running = 1;
+    while (running > 0) {
+        curl_multi_perform(multi, &running);
+        if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    while (CURLMsg* message = curl_multi_info_read(multi, &running)) {
+        if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) fail("a plain multi request failed");
+    }
+    for (auto& h : handles) {
+        if (!answered(h->handle, h->answer)) fail("a plain multi request had no answer");
+        curl_multi_remove_handle(multi, h->handle);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 11;
+    platform::net::initialize();
+    platform::RunLoop::main().attachToCurrentThread();
+
+    sample::SampleServer::Options options;
+    options.log = [](const std::string&) {};
+    sample::SampleServer server(options);
+    if (!server.start(0)) fail(server.error().c_str());
+    platform::settings().set("server.host", "127.0.0.1");
+    platform::settings().set("server.port", std::to_string(server.port()));
+    auto road = std::make_shared<shebao::FunCommon>();
+    shebao::setSharedFunCommon(road);
+    auto login = road->askAndWait(
+        "user/login.action", shebao::Params{{"username", "zhangsan"}, {"password", sample::passwordDigest("123456")}},
+        0);
+    if (!login || !(*login)["data"].is_object()) fail("the demo user could not log in");
+    std::string cookie = "JSESSIONID=" + platform::net::CookieStore::shared().cookies().at(0).value;
+    std::string url = server.baseUrl() + kEndpoint;
+    std::string body = shebao::buildRequestBody(kParams, 1).bytes;
+
+    // The road's log lines are written as in the program, to nowhere.
+    std::fflush(stderr);
+    int savedStderr = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+
+    auto perSecond = [](int count, const std::function<void()>& work) { return count / bench::secondsOf(work); };
+    auto drainUi = [] { platform::RunLoop::main().runReady(); };
+
+    PlainHandle plain(url, cookie, body);
+    auto plainLoop = [&] {
+        return perSecond(kPerRound, [&] {
+            for (int i = 0; i < kPerRound; ++i) {
+                plain.answer.clear();
+                if (curl_easy_perform(plain.handle) != CURLE_OK || !answered(plain.handle, plain.answer))
+                    fail("a plain request failed");
+            }
+        });
+    };
+
+    std::vector<bench::Pair> pairs;
+    pairs.push_back(bench::alternate("HTTP client post(), one thread", "reference: plain easy-handle loop", rounds,
+                                     [&] {
+                                         return perSecond(kPerRound, [&] {
+                                             for (int i = 0; i < kPerRound; ++i) {
+                                                 auto r = platform::net::post(url, kJson, body, 30.0000001);
+                                                 if (r.status != 200) fail("post() failed");
+                                             }
+                                         });
+                                     },
+                                     plainLoop));
+
+    pairs.push_back(bench::alternate("session PostTo from a worker thread", "reference: plain easy-handle loop",
+                                     rounds,
+                                     [&] {
+                                         double rate = 0;
+                                         std::thread worker([&] {
+                                             rate = perSecond(kPerRound, [&] {
+                                                 for (int i = 0; i < kPerRound; ++i) {
+                                                     if (!road->PostTo(kEndpoint, kParams, 1)) fail("PostTo failed");
+                                                 }
+                                             });
+                                         });
+                                         worker.join();
+                                         drainUi();
+                                         return rate;
+                                     },
+                                     plainLoop));
+
+    CURLM* multi = curl_multi_init();
+    std::vector<std::unique_ptr<PlainHandle>> one;
+    one.push_back(std::make_unique<PlainHandle>(url, cookie, body));
+    pairs.push_back(bench::alternate(
+        "asynchronous road: UIinPostTo, ask and wait", "reference: plain multi handle, one at a time", rounds,
+        [&] {
+            double rate = perSecond(kPerRound, [&] {
+                for (int i = 0; i < kPerRound; ++i) {
+                    if (!road->askAndWait(kEndpoint, kParams, 1)) fail("askAndWait failed");
+                }
+            });
+            drainUi();
+            return rate;
+        },
+        [&] {
+            return perSecond(kPerRound, [&] {
+                for (int i = 0; i < kPerRound; ++i) runTogether(multi, one);
+            });
+        }));
+
+    std::vector<std::unique_ptr<PlainHandle>> many;
+    for (int i = 0; i < kInFlight; ++i) many.push_back(std::make_unique<PlainHandle>(url, cookie, body));
+    std::vector<double> slowestBatch;
+    pairs.push_back(bench::alternate(
+        "postAsync, 16 in flight", "reference: plain multi handle, 16 in flight", rounds,
+        [&] {
+            return perSecond(kInFlight * kBatches, [&] {
+                for (int b = 0; b < kBatches; ++b) {
+                    double seconds = bench::secondsOf([&] {
+                        std::atomic<int> left{kInFlight};
+                        std::promise<void> done;
+                        for (int i = 0; i < kInFlight; ++i) {
+                            platform::net::postAsync(url, kJson, body, 30.0000001, nullptr,
+                                                     [&](platform::net::HttpResponse r) {
+                                                         if (r.status != 200) fail("postAsync failed");
+                                                         if (--left == 0) done.set_value();
+                                                     });
+                        }
+                        done.get_future().wait();
+                    });
+                    slowestBatch.push_back(seconds);
+                }
+            });
+        },
+        [&] {
+            return perSecond(kInFlight * kBatches, [&] {
+                for (int b = 0; b < kBatches; ++b) runTogether(multi, many);
+            });
+        }));
+
+    std::fflush(stderr);
+    dup2(savedStderr, STDERR_FILENO);
+    close(null);
+
+    std::printf("requests to %s on loopback, %d rounds\n", kEndpoint, rounds);
+    for (const auto& p : pairs) bench::printRates(p, "req/s");
+    std::printf("postAsync, 16 in flight: slowest batch of 16 %.1f ms (a stall shows as ~1000 ms)\n",
+                1000 * *std::max_element(slowestBatch.begin(), slowestBatch.end()));
+
+    many.clear();
+    one.clear();
+    curl_multi_cleanup(multi);
+    shebao::setSharedFunCommon(nullptr);
+    server.stop();
+    return 0;
+}
