@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
         failed = failed || ms < 0;
         return ms;
     };
+    // The first start of a new user shows the guide; the figure is for a
+    // returning user, who meets the login screen.
+    runMs({SHEBAO_APP, "--headless"}, env);
     auto pair = bench::alternate("application: start to the drawn login screen", "reference: SDL+pango hello", rounds,
                                  app, hello);
     if (failed) {
