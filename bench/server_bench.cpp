@@ -1,7 +1,7 @@
 // The sample server under load, next to a hello server of the same HTTP
 // library in the same run, round by round alternating (bench_rounds.h).
 // Each client is a thread with a plain libcurl handle and cookies of its own
-// that logs in and then asks for the contributions of a month nine times,
+// that logs in, chooses the person record and asks for the contributions of a month eight times,
 // over and over; the hello server answers every request with a fixed body of
 // the same size as the contributions answer. Both keep connections alive and
 // run a worker per connection.
@@ -30,8 +30,15 @@
 namespace {
 
 const char* kBase = "/qv-mobile-server-www/";
-const std::string kLoginBody =
-    "data={\"username\":\"zhangsan\",\"password\":\"" + sample::passwordDigest("123456") + "\"}";
+// The form body as the application sends it: "+" written as "%2B".
+std::string loginBody() {
+    std::string body = "data={\"username\":\"zhangsan\",\"password\":\"" + sample::passwordDigest("123456") + "\"}";
+    std::string escaped;
+    for (char c : body) escaped += c == '+' ? std::string("%2B") : std::string(1, c);
+    return escaped;
+}
+const std::string kLoginBody = loginBody();
+const std::string kPersonBody = "{\n  \"aac001\": \"3100012345\"\n}";
 const std::string kMonthBody = "{\n  \"aae003\": \"202601\",\n  \"aae140\": \"11\"\n}";
 
 void fail(const std::string& what) {
@@ -66,10 +73,11 @@ public:
         curl_slist_free_all(json_);
     }
 
-    // A login and nine months: ten requests.
+    // A login, the person record chosen, eight months: ten requests.
     void cycle() {
         send("user/login.action", form_, kLoginBody);
-        for (int i = 0; i < 9; ++i) send("queryac20/ac20.do", json_, kMonthBody);
+        send("queryac01/confirmaac001.do", json_, kPersonBody);
+        for (int i = 0; i < 8; ++i) send("queryac20/ac20.do", json_, kMonthBody);
     }
 
 private:
@@ -196,6 +204,8 @@ int main(int argc, char** argv) {
     if (!loginAnswer) fail("no login answer");
     std::string cookie = loginAnswer->get_header_value("Set-Cookie");
     cookie = cookie.substr(0, cookie.find(';'));
+    peek.Post(std::string(kBase) + "queryac01/confirmaac001.do", httplib::Headers{{"Cookie", cookie}}, kPersonBody,
+              "application/json");
     auto monthAnswer = peek.Post(std::string(kBase) + "queryac20/ac20.do", httplib::Headers{{"Cookie", cookie}},
                                  kMonthBody, "application/json");
     if (!monthAnswer || monthAnswer->body.find("\"infocode\":0") == std::string::npos) fail("no contributions");
