@@ -227,8 +227,11 @@ void loginViewController::rememberUsername() {
         isRember_ = false;
     } else {
         isRemberButton_->setImage(ui::Image::named("checkbox_hover.png"));
-        defaults.setBool(kRememberFlagKey, true);
-        defaults.setString(kRememberedNameKey, usernameTextfield_->text());
+        // The flag and the name reach the file together: a crash between
+        // two writes would tick the box under the previous user's name.
+        defaults.apply(platform::UserDefaults::Changes()
+                           .setBool(kRememberFlagKey, true)
+                           .setString(kRememberedNameKey, usernameTextfield_->text()));
         isRember_ = true;
     }
 }

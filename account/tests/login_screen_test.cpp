@@ -271,6 +271,24 @@ TEST_F(LoginScreenTest, TheRememberedNameSurvivesARestart) {
     EXPECT_FALSE(loginScreen()->isRember());
 }
 
+TEST_F(LoginScreenTest, TickingRememberWritesTheFlagAndTheNameInOneChange) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("remusername", "lisi");  // an earlier user's name, unticked
+    std::vector<nlohmann::json> written;
+    defaults.setWriteObserverForTesting(
+        [&](const std::string& text) { written.push_back(nlohmann::json::parse(text, nullptr, false)); });
+    auto screen = loginScreen();
+    typeInto(screen->usernameTextfield(), "zhangsan");
+    ASSERT_TRUE(driver->tap(screen->isRemberButton()));
+    defaults.setWriteObserverForTesting(nullptr);
+
+    // Every state the file went through is whole: never the ticked box with
+    // the earlier user's name, which a crash between two writes would leave.
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].value("remberusername", false), true);
+    EXPECT_EQ(written[0].value("remusername", ""), "zhangsan");
+}
+
 TEST_F(LoginScreenTest, TickingWithoutANameChangesNothing) {
     auto screen = loginScreen();
     ASSERT_TRUE(driver->tap(screen->isRemberButton()));

@@ -1,6 +1,8 @@
 #include "platform/base/user_defaults.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,10 +72,79 @@ void makeDirectories(const std::string& dir) {
     ::mkdir(dir.c_str(), 0700);
 }
 
+std::string baseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A temporary file is named after the file, the writing process and six
+// characters of mkstemp: "defaults.json.tmp.<pid>.XXXXXX".
+std::string temporaryPrefix(const std::string& path) { return path + ".tmp." + std::to_string(::getpid()) + "."; }
+
+bool isTemplateTail(std::string_view tail) {
+    if (tail.size() != 6) return false;
+    for (char c : tail) {
+        bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// Whether `name` (in the file's folder) is a temporary file of the file
+// `base` that no running writer owns: one of a process that has ended (or of
+// this process, whose writes hold the lock), or one of the older naming
+// "defaults.json.XXXXXX" that mkstemp created owner-only.
+bool isStaleTemporary(const std::string& dir, const std::string& base, const std::string& name) {
+    if (name.size() <= base.size() + 1 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return false;
+    std::string_view rest = std::string_view(name).substr(base.size() + 1);
+    if (rest.starts_with("tmp.")) {
+        rest.remove_prefix(4);
+        size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || dot == 0 || dot > 9 || !isTemplateTail(rest.substr(dot + 1)))
+            return false;
+        long pid = 0;
+        for (char c : rest.substr(0, dot)) {
+            if (c < '0' || c > '9') return false;
+            pid = pid * 10 + (c - '0');
+        }
+        if (pid == ::getpid()) return true;
+        return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    }
+    if (!isTemplateTail(rest)) return false;
+    struct stat st {};
+    if (::lstat((dir + "/" + name).c_str(), &st) != 0) return false;
+    return S_ISREG(st.st_mode) && (st.st_mode & 0777) == 0600 && st.st_uid == ::geteuid();
+}
+
+// Removes the temporary files that writers killed during a write left.
+void removeStaleTemporaries(const std::string& path) {
+    std::string dir = parentOf(path);
+    std::string base = baseName(path);
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder)) {
+        std::string name = entry->d_name;
+        if (isStaleTemporary(dir, base, name)) stale.push_back(std::move(name));
+    }
+    ::closedir(folder);
+    for (const std::string& name : stale) ::unlink((dir + "/" + name).c_str());
+}
+
+// Flushes the folder, so that a rename in it survives a power cut.
+bool syncFolder(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& content) {
     makeDirectories(parentOf(path));
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());  // created 0600
+    std::string temp = temporaryPrefix(path) + "XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
     if (fd < 0) return false;
     const char* p = content.data();
     size_t left = content.size();
@@ -91,8 +162,16 @@ bool writeFileAtomically(const std::string& path, const std::string& content) {
     ok = ok && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return false;
+    }
+    // The new file is in place; a folder that cannot be flushed (some file
+    // systems refuse) leaves it there all the same.
+    syncFolder(parentOf(path));
+    return true;
 }
 
 }  // namespace
@@ -108,6 +187,7 @@ void UserDefaults::ensureLoaded() const {
     path_ = settings().string("defaults.path");
     if (path_.empty()) path_ = configDirectory() + "/defaults.json";
     values_ = json::object();
+    removeStaleTemporaries(path_);
     std::ifstream in(path_, std::ios::binary);
     if (!in) return;
     std::stringstream buffer;
@@ -176,6 +256,37 @@ void UserDefaults::setData(std::string_view key, std::string bytes) {
     changed();
 }
 
+UserDefaults::Changes& UserDefaults::Changes::setBool(std::string_view key, bool value) {
+    edits_.emplace_back(std::string(key), json(value));
+    return *this;
+}
+
+UserDefaults::Changes& UserDefaults::Changes::setString(std::string_view key, std::string value) {
+    edits_.emplace_back(std::string(key), json(std::move(value)));
+    return *this;
+}
+
+UserDefaults::Changes& UserDefaults::Changes::remove(std::string_view key) {
+    edits_.emplace_back(std::string(key), std::nullopt);
+    return *this;
+}
+
+void UserDefaults::apply(const Changes& changes) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    bool any = false;
+    for (const auto& [key, value] : changes.edits_) {
+        if (value) {
+            values_[key] = *value;
+            any = true;
+        } else if (auto it = values_.find(key); it != values_.end()) {
+            values_.erase(it);
+            any = true;
+        }
+    }
+    if (any) changed();
+}
+
 bool UserDefaults::hasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
     ensureLoaded();
@@ -214,6 +325,7 @@ bool UserDefaults::writeLocked() {
         return false;
     }
     dirty_ = false;
+    if (writeObserver_) writeObserver_(text);
     return true;
 }
 
@@ -234,6 +346,11 @@ void UserDefaults::resetForTesting() {
     loaded_ = false;
     dirty_ = false;
     path_.clear();
+}
+
+void UserDefaults::setWriteObserverForTesting(std::function<void(const std::string&)> observer) {
+    std::lock_guard lock(mutex_);
+    writeObserver_ = std::move(observer);
 }
 
 }  // namespace platform

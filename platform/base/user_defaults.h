@@ -3,10 +3,14 @@
 // first-launch flags, the remembered user name, page notifications). Kept in
 // a JSON file, by default $XDG_CONFIG_HOME/shebao/defaults.json (the setting
 // "defaults.path" names another). The file is read on first use and written
-// after every change, atomically (a new file renamed over the old) and
-// readable by its owner only. A missing or malformed file reads as empty.
+// after every change, atomically (a new file renamed over the old, the file
+// and then its folder flushed to disk) and readable by its owner only. A
+// missing or malformed file reads as empty. Temporary files that a process
+// killed during a write left behind are removed when the file is read.
+// Values that belong together are written as one change with apply().
 // Thread-safe.
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,6 +38,20 @@ public:
     std::optional<std::string> dataForKey(std::string_view key) const;
     void setData(std::string_view key, std::string bytes);
 
+    // Several changes that reach the file together: after a crash the file
+    // holds all of them or none.
+    class Changes {
+    public:
+        Changes& setBool(std::string_view key, bool value);
+        Changes& setString(std::string_view key, std::string value);
+        Changes& remove(std::string_view key);
+
+    private:
+        friend class UserDefaults;
+        std::vector<std::pair<std::string, std::optional<nlohmann::json>>> edits_;
+    };
+    void apply(const Changes& changes);
+
     bool hasKey(std::string_view key) const;
     void removeObjectForKey(std::string_view key);
     // Every stored key, in order.
@@ -50,6 +68,9 @@ public:
     // the settings then.
     void resetForTesting();
 
+    // Tests watch each text written to the file (nullptr: none).
+    void setWriteObserverForTesting(std::function<void(const std::string&)> observer);
+
 private:
     void ensureLoaded() const;
     void changed();
@@ -60,6 +81,7 @@ private:
     mutable bool loaded_ = false;
     mutable std::string path_;
     bool dirty_ = false;
+    std::function<void(const std::string&)> writeObserver_;
 };
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -156,6 +160,91 @@ TEST_F(UserDefaultsTest, ConcurrentWritersAllLand) {
     for (auto& th : threads) th.join();
     relaunch();
     EXPECT_EQ(d.keys().size(), 40u);
+}
+
+// A process id that no process has: a child that has ended and been reaped.
+pid_t endedProcessId() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(UserDefaultsTest, TemporariesOfEndedWritersAreRemovedWhenTheFileIsRead) {
+    fs::create_directories(path_.parent_path());
+    std::ofstream(path_) << "{\"remusername\": \"zhangsan\"}";
+    std::string ended = std::to_string(endedProcessId());
+    auto makeFile = [&](const std::string& name, mode_t mode) {
+        std::ofstream(path_.parent_path() / name) << "{\"remusername\": \"lisi\"}";
+        ::chmod((path_.parent_path() / name).c_str(), mode);
+    };
+    makeFile("defaults.json.tmp." + ended + ".Ab12Cd", 0600);  // a killed writer's
+    makeFile("defaults.json.Zx9Qw1", 0600);                     // the older naming's
+    makeFile("defaults.json.tmp.1.Ab12Cd", 0600);               // a living process's
+    makeFile("defaults.json.backup", 0644);                     // the user's own copy
+    makeFile("other.json.tmp." + ended + ".Ab12Cd", 0600);      // another file's
+
+    relaunch();
+    EXPECT_EQ(d.stringForKey("remusername"), "zhangsan");
+    EXPECT_EQ(namesIn(path_.parent_path()),
+              (std::set<std::string>{"defaults.json", "defaults.json.tmp.1.Ab12Cd", "defaults.json.backup",
+                                     "other.json.tmp." + ended + ".Ab12Cd"}));
+}
+
+TEST_F(UserDefaultsTest, WritersKilledDuringWritesLeaveWholeValuesAndNoTemporaryAfterTheNextRead) {
+    for (int round = 0; round < 20; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            for (int i = 0; i < 100000; ++i) {
+                std::string name = "user" + std::to_string(i);
+                d.apply(UserDefaults::Changes().setBool("remberusername", true).setString("remusername", name)
+                            .setString("check", name));
+                if (i == 0 && ::write(ready[1], "1", 1) != 1) ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);  // somewhere in a later write
+        ::waitpid(child, nullptr, 0);
+
+        relaunch();
+        EXPECT_TRUE(d.boolForKey("remberusername")) << "round " << round;
+        std::string name = d.stringForKey("remusername").value_or("");
+        EXPECT_TRUE(name.starts_with("user")) << name;
+        EXPECT_EQ(d.stringForKey("check").value_or("-"), name);  // both from the same write
+        EXPECT_EQ(namesIn(path_.parent_path()), std::set<std::string>{"defaults.json"}) << "round " << round;
+    }
+}
+
+TEST_F(UserDefaultsTest, ChangesReachTheFileInOneWrite) {
+    d.setString("remusername", "lisi");
+    d.setBool("firstLaunch", true);
+    std::vector<std::string> written;
+    d.setWriteObserverForTesting([&](const std::string& text) { written.push_back(text); });
+    d.apply(UserDefaults::Changes().setBool("remberusername", true).setString("remusername", "zhangsan")
+                .remove("firstLaunch").remove("never-set"));
+    // Changes that change nothing write nothing.
+    d.apply(UserDefaults::Changes().remove("never-set"));
+    d.setWriteObserverForTesting(nullptr);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], fileText());
+    relaunch();
+    EXPECT_TRUE(d.boolForKey("remberusername"));
+    EXPECT_EQ(d.stringForKey("remusername"), "zhangsan");
+    EXPECT_FALSE(d.hasKey("firstLaunch"));
 }
 
 }  // namespace
