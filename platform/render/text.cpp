@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace render {
@@ -113,7 +114,60 @@ double visibleWidth(PangoLayout* layout, int lines) {
     return widest / double(PANGO_SCALE);
 }
 
+// The narrowest advance of a character of the system font, in font sizes
+// (a space or an "i" is a little wider).
+constexpr double kNarrowestAdvance = 0.2;
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte length of the first `count` characters of `text` (all of it when
+// it has fewer).
+size_t prefixBytes(const std::string& text, size_t count) {
+    size_t i = 0;
+    for (size_t seen = 0; i < text.size(); ++seen) {
+        if (seen == count) return i;
+        ++i;
+        while (i < text.size() && isContinuation(text[i])) ++i;
+    }
+    return i;
+}
+
+// The byte offset where the last `count` characters of `text` begin.
+size_t suffixStart(const std::string& text, size_t count) {
+    size_t i = text.size();
+    for (size_t seen = 0; i > 0 && seen < count; ++seen) {
+        --i;
+        while (i > 0 && isContinuation(text[i])) --i;
+    }
+    return i;
+}
+
 }  // namespace
+
+std::optional<std::string> shortenedText(const std::string& text, const Rect& rect, const TextStyle& style) {
+    double size = std::max(1.0, style.size);
+    // A line is never lower than the font size; one more line for a text
+    // that starts above the box.
+    double lines = style.numberOfLines > 0 ? style.numberOfLines
+                                           : std::ceil(std::max(0.0, rect.height) / size) + 1;
+    // Each line ends with its break character.
+    double perLine = std::ceil(std::max(0.0, rect.width) / (size * kNarrowestAdvance)) + 1;
+    double bound = std::min(lines * perLine, 1e7);
+    auto count = static_cast<size_t>(bound);
+    // Bytes come first: a text of fewer bytes than the bound has fewer characters.
+    if (text.size() <= count) return std::nullopt;
+    size_t prefix = prefixBytes(text, count);
+    if (prefix == text.size()) return std::nullopt;
+
+    bool ellipsized = truncates(style.lineBreak) && style.numberOfLines > 0;
+    if (ellipsized && style.lineBreak == LineBreak::TruncateHead) return text.substr(suffixStart(text, count));
+    if (ellipsized && style.lineBreak == LineBreak::TruncateMiddle) {
+        size_t head = prefixBytes(text, count / 2 + 1);
+        size_t tail = std::max(head, suffixStart(text, count / 2 + 1));
+        return text.substr(0, head) + text.substr(tail);
+    }
+    return text.substr(0, prefix);
+}
 
 const char* systemFontFamily() { return "Noto Sans CJK SC"; }
 
@@ -141,13 +195,19 @@ void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const Text
     std::lock_guard lock(textMutex());
     PangoContext* context = drawContext();
     pango_cairo_update_context(cr, context);
-    PangoLayout* layout = makeLayout(context, text, style, rect.width);
+    std::optional<std::string> piece = shortenedText(text, rect, style);
+    PangoLayout* layout = makeLayout(context, piece ? *piece : text, style, rect.width);
     double height = visibleHeight(layout, style.numberOfLines);
     double top = rect.y + (rect.height - height) / 2;
 
     cairo_save(cr);
     bool cut = style.numberOfLines > 0 && pango_layout_get_line_count(layout) > style.numberOfLines;
-    if (cut) {
+    if (piece && style.numberOfLines <= 0) {
+        // More text than the box holds: its beginning, from the box's top.
+        top = rect.y;
+        cairo_rectangle(cr, rect.x, rect.y, rect.width, std::max(0.0, rect.height));
+        cairo_clip(cr);
+    } else if (cut) {
         // Lines beyond the limit are not shown (modes that do not truncate).
         cairo_rectangle(cr, rect.x, top, rect.width, height);
         cairo_clip(cr);

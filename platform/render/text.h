@@ -3,6 +3,7 @@
 // and Latin): measuring and drawing with size, bold, alignment, a limit of
 // lines and a line-break mode. Sizes are in points.
 
+#include <optional>
 #include <string>
 
 #include "platform/render/canvas.h"
@@ -20,7 +21,17 @@ Size measureText(const std::string& text, const TextStyle& style, double maxWidt
 // character, Chinese included, can be shown).
 int missingGlyphs(const std::string& text, const TextStyle& style);
 
+// The piece of `text` that drawing it into `rect` lays out, when the text is
+// longer than the box could ever show: every line that fits (or the style's
+// limit of lines) full of the narrowest characters. A tail-truncated or
+// wrapped text keeps its beginning, a head-truncated one its end, a
+// middle-truncated one both. None when the whole text is laid out. A text
+// of any length thus costs a frame no more than a full box of it.
+std::optional<std::string> shortenedText(const std::string& text, const Rect& rect, const TextStyle& style);
+
 // Draws `text` into `rect` on `cr` (user space in points), vertically centred.
+// A text shortened for its box shows its beginning from the box's top,
+// clipped to the box.
 void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style);
 
 }  // namespace render

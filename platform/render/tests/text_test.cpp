@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/render/canvas.h"
@@ -173,6 +174,133 @@ TEST(TextTest, ClippedModeShowsOnlyTheAllowedLines) {
     ASSERT_TRUE(ink.any());
     EXPECT_LE(ink.maxY - ink.minY, two.height);
     EXPECT_GT(ink.maxY - ink.minY, two.height / 2);
+}
+
+// A text much longer than any box: a first line, then 1 MB of wrapping text
+// that ends in a line of its own.
+std::string megabyteText() {
+    std::string text = "第一行\n";
+    while (text.size() < (1u << 20)) text += "社会保险个人查询 abc 0123 ";
+    return text + "\n最后一行";
+}
+
+std::string firstCharacters(const std::string& s, size_t n) {
+    size_t i = 0;
+    for (size_t seen = 0; i < s.size() && seen < n; ++seen) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    }
+    return s.substr(0, i);
+}
+
+std::string lastCharacters(const std::string& s, size_t n) {
+    size_t i = s.size();
+    for (size_t seen = 0; i > 0 && seen < n; ++seen) {
+        --i;
+        while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    }
+    return s.substr(i);
+}
+
+bool samePixels(const Canvas& a, const Canvas& b) {
+    return a.pixelWidth() == b.pixelWidth() && a.pixelHeight() == b.pixelHeight() &&
+           std::memcmp(a.data(), b.data(), size_t(a.pixelWidth()) * a.pixelHeight() * 4) == 0;
+}
+
+bool wellFormedUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+struct ShortenCase {
+    const char* name;
+    Rect box;
+    int lines;
+    LineBreak mode;
+    bool keepsHead, keepsTail;
+};
+
+class ShortenTest : public ::testing::TestWithParam<ShortenCase> {};
+
+TEST_P(ShortenTest, AnOverlongTextIsLaidOutAsABoundedPieceOfItsEnds) {
+    const ShortenCase& c = GetParam();
+    TextStyle style;
+    style.size = 14;
+    style.numberOfLines = c.lines;
+    style.lineBreak = c.mode;
+    const std::string text = megabyteText();
+    auto piece = shortenedText(text, c.box, style);
+    ASSERT_TRUE(piece.has_value());
+    // What a box of a whole phone screen can show at most, and far less for a line.
+    EXPECT_LT(piece->size(), 64u * 1024);
+    EXPECT_GT(piece->size(), 100u);
+    EXPECT_TRUE(wellFormedUtf8(*piece));
+    EXPECT_EQ(piece->starts_with("第一行"), c.keepsHead);
+    EXPECT_EQ(piece->ends_with("最后一行"), c.keepsTail);
+
+    // Texts that the box can hold are laid out whole.
+    EXPECT_FALSE(shortenedText("社会保险个人查询", c.box, style).has_value());
+    EXPECT_FALSE(shortenedText(text.substr(0, 60), c.box, style).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ShortenTest,
+    ::testing::Values(ShortenCase{"OneLineTail", {0, 0, 300, 20}, 1, LineBreak::TruncateTail, true, false},
+                      ShortenCase{"OneLineHead", {0, 0, 300, 20}, 1, LineBreak::TruncateHead, false, true},
+                      ShortenCase{"OneLineMiddle", {0, 0, 300, 20}, 1, LineBreak::TruncateMiddle, true, true},
+                      ShortenCase{"TwoLinesWrapped", {0, 0, 300, 40}, 2, LineBreak::WordWrap, true, false},
+                      ShortenCase{"ScreenOfLines", {0, 0, 375, 667}, 0, LineBreak::WordWrap, true, false},
+                      ShortenCase{"ScreenOfLinesTruncating", {0, 0, 375, 667}, 0, LineBreak::TruncateTail, true,
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextTest, AnOverlongTextShowsItsBeginningFromTheTopOfItsBoxOnly) {
+    TextStyle style;
+    style.size = 14;
+    style.numberOfLines = 0;
+    style.lineBreak = LineBreak::WordWrap;
+    const std::string text = megabyteText();
+    const Rect box{20, 100, 280, 200};
+    Canvas whole(320, 480, 1), prefix(320, 480, 1), firstLine(320, 480, 1);
+    whole.drawText(text, box, style);
+    prefix.drawText(firstCharacters(text, 20000), box, style);
+    // The box shows the same beginning of the text, however long it is.
+    EXPECT_TRUE(samePixels(whole, prefix));
+
+    // Nothing is drawn outside the box; the text's first line is at its top.
+    auto ink = inkOf(whole);
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.minX, 20);
+    EXPECT_LE(ink.maxX, 300);
+    EXPECT_GE(ink.minY, 100);
+    EXPECT_LE(ink.maxY, 300);
+    firstLine.drawText("第一行", {box.x, box.y, box.width, 20}, style);
+    auto top = inkOf(firstLine);
+    EXPECT_NEAR(ink.minY, top.minY, 2);
+}
+
+TEST(TextTest, AnOverlongTruncatedLineLooksAsItsBoxfulDoes) {
+    TextStyle style;
+    style.size = 14;
+    style.numberOfLines = 1;
+    for (LineBreak mode : {LineBreak::TruncateTail, LineBreak::TruncateHead, LineBreak::TruncateMiddle}) {
+        style.lineBreak = mode;
+        std::string text = megabyteText();
+        // 200 characters of each end overflow the line whatever the mode keeps.
+        std::string boxful = firstCharacters(text, 200) + lastCharacters(text, 200);
+        Canvas whole(320, 40, 1), shorter(320, 40, 1);
+        whole.drawText(text, {10, 10, 300, 20}, style);
+        shorter.drawText(boxful, {10, 10, 300, 20}, style);
+        EXPECT_TRUE(samePixels(whole, shorter)) << static_cast<int>(mode);
+        EXPECT_TRUE(inkOf(whole).any());
+    }
 }
 
 }  // namespace
