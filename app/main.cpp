@@ -12,6 +12,7 @@
 #include "calculators/calculators_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/app_delegate.h"
+#include "core/app/process.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/net/http_client.h"
@@ -128,15 +129,22 @@ int main(int argc, char** argv) {
     platform::net::initialize();
     auto window = launchApplication();
 
-    if (headless) return runHeadless(window, options);
+    // From here on the program ends as the session-expired alert ends it:
+    // output and user defaults written, then gone without destructors, so a
+    // request still running on a worker never meets a destroyed object.
+    auto finish = [](int status) {
+        shebao::exitProcess(status);
+        return status;
+    };
+    if (headless) return finish(runHeadless(window, options));
 
     std::string error;
     auto shown = shell::UiWindow::open(window, {"社保", screen.width(), screen.height(), ui::Screen::mainScale()},
                                        &error);
     if (!shown) {
         std::fprintf(stderr, "shebao: %s (use --headless without a display)\n", error.c_str());
-        return 1;
+        return finish(1);
     }
     shown->run();
-    return 0;
+    return finish(0);
 }

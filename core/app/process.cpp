@@ -1,5 +1,6 @@
 #include "core/app/process.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -28,6 +29,7 @@ void exitProcess(int status) {
         return;
     }
     platform::UserDefaults::standard().synchronize();
+    std::fflush(nullptr);  // _Exit leaves buffered output unwritten
     std::_Exit(status);
 }
 

@@ -14,14 +14,16 @@ namespace {
 // The captures now alive. A capture registers itself in its constructor and
 // leaves in its destructor, both under this lock, so log() never sees a
 // capture that is being destroyed.
+// Both are kept until the process ends (never destroyed), so a worker may
+// still log while the process exits.
 std::mutex& registryMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex();
+    return *m;
 }
 
 std::vector<LogCapture*>& captures() {
-    static std::vector<LogCapture*> list;
-    return list;
+    static auto* list = new std::vector<LogCapture*>();
+    return *list;
 }
 
 std::string timestamp() {

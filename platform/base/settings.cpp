@@ -13,8 +13,10 @@ namespace platform {
 
 namespace {
 
+// Kept until the process ends (never destroyed): a worker's request may still
+// read a setting while the process exits.
 const std::map<std::string, std::string, std::less<>>& builtInDefaults() {
-    static const std::map<std::string, std::string, std::less<>> defaults = {
+    static const auto* defaults = new std::map<std::string, std::string, std::less<>>{
         {"server.scheme", "http"},
         {"server.host", "127.0.0.1"},
         {"server.port", "9500"},
@@ -42,7 +44,7 @@ const std::map<std::string, std::string, std::less<>>& builtInDefaults() {
         {"screen.height", "667"},
         {"screen.scale", "2"},
     };
-    return defaults;
+    return *defaults;
 }
 
 std::string lower(std::string_view s) {

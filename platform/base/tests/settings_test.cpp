@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
@@ -199,6 +205,48 @@ TEST_F(SettingsTest, CommandLineTakesItsOwnArgumentsAndLeavesTheRest) {
     EXPECT_EQ(s.string("screen.height"), "568");
     s.set("server.port", "1");  // set() still wins over flags
     EXPECT_EQ(s.string("server.port"), "1");
+}
+
+// What a worker may still reach while the process exits is never destroyed:
+// a reader that runs after the exit's destructors (an exit handler
+// registered before the first lookup) reads the settings and logs.
+void readAfterDestructors() {
+    std::string port = settings().string("server.port");
+    log("exit handler read the port");
+    std::fprintf(stderr, "port %s\n", port.c_str());
+    std::fflush(stderr);
+}
+
+TEST(SettingsExitTest, SettingsAndTheLogOutliveTheExitsDestructors) {
+    EXPECT_EXIT(
+        {
+            std::atexit(readAfterDestructors);
+            // First use now: anything made here is destroyed before the handler runs.
+            LogCapture capture;
+            log("before exit");
+            if (settings().string("server.host").empty()) std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "port 9500");
+}
+
+TEST(SettingsExitTest, AWorkerReadingSettingsAndLoggingAsTheProcessExitsMeetsNoDestroyedObject) {
+    EXPECT_EXIT(
+        {
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);  // the worker's log lines go nowhere
+            std::atomic<bool> started{false};
+            std::thread([&started] {
+                for (;;) {
+                    if (settings().string("server.port") != "9500") std::_Exit(4);
+                    log("worker still busy");
+                    started = true;
+                }
+            }).detach();
+            while (!started) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
