@@ -1,11 +1,14 @@
 #include "platform/base/clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
 
 Duration seconds(double s) {
     if (!std::isfinite(s) || s <= 0) return Duration{0};
+    // A century at most: more would overflow the clock's integer count.
+    s = std::min(s, 100.0 * 365 * 86400);
     return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
 }
 

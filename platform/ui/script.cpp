@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,9 @@ bool number(const std::string& arg, double& out) {
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
+// A step waits at most a day: the clocks count time in integers.
+constexpr double kLongestWait = 86400;
+
 }  // namespace
 
 DriverResult Script::step(const std::string& line) {
@@ -60,7 +64,8 @@ DriverResult Script::step(const std::string& line) {
     if (command == "tap") {
         if (!arg.empty() && arg[0] == '#') {
             double tag = 0;
-            if (!number(arg.substr(1), tag) || tag != std::floor(tag)) return DriverResult::failure("tap: bad tag " + arg);
+            if (!number(arg.substr(1), tag) || tag != std::floor(tag) || tag > std::numeric_limits<int>::max())
+                return DriverResult::failure("tap: bad tag " + arg);
             return driver_.tapTag(static_cast<int>(tag));
         }
         if (!arg.empty() && arg[0] == '@') {
@@ -86,6 +91,7 @@ DriverResult Script::step(const std::string& line) {
     }
     if (command == "wait") {
         if (!number(arg, seconds)) return DriverResult::failure("wait: expected SECONDS");
+        if (seconds > kLongestWait) return DriverResult::failure("wait: at most 86400 seconds");
         driver_.advance(seconds);
         return DriverResult::success();
     }
@@ -105,6 +111,7 @@ DriverResult Script::step(const std::string& line) {
         double limit = 0;
         if (sp == std::string::npos || !number(arg.substr(0, sp), limit) || !quoted(trim(arg.substr(sp)), text))
             return DriverResult::failure("waitfor: expected SECONDS \"TEXT\"");
+        if (limit > kLongestWait) return DriverResult::failure("waitfor: at most 86400 seconds");
         return driver_.waitForText(text, limit);
     }
     if (command == "dump") {

@@ -1,5 +1,6 @@
 #include "platform/ui/storyboard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -131,13 +132,30 @@ std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
     return instantiateViewControllerWithIdentifier(initial_);
 }
 
+namespace {
+
+// The controllers one scene may make with all it holds (a tab bar of
+// navigations with their roots needs a handful).
+constexpr int kControllersPerScene = 256;
+
+}  // namespace
+
 std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(const std::string& identifier) {
-    return instantiate(identifier, 0);
+    std::vector<std::string> path;
+    int budget = kControllersPerScene;
+    return instantiate(identifier, path, budget);
 }
 
-std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& id, int depth) {
+std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& id, std::vector<std::string>& path,
+                                                        int& budget) {
     const Scene* s = scene(id);
-    if (!s || depth > 16) return nullptr;
+    if (!s) return nullptr;
+    if (std::find(path.begin(), path.end(), id) != path.end() || budget <= 0) {
+        platform::log("storyboard " + name_ + ": scene " + id +
+                      (budget <= 0 ? " is beyond the scenes one scene may hold" : " holds itself"));
+        return nullptr;
+    }
+    --budget;
     std::string cls = s->cls;
     if (cls.empty()) cls = s->kind == "navigation" ? "NavigationController"
                            : s->kind == "tabbar"   ? "TabBarController"
@@ -159,15 +177,18 @@ std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& id, i
         auto nav = std::dynamic_pointer_cast<NavigationController>(vc);
         if (!nav) return nullptr;
         if (!s->root.empty()) {
-            auto root = instantiate(s->root, depth + 1);
+            path.push_back(id);
+            auto root = instantiate(s->root, path, budget);
+            path.pop_back();
             if (root) nav->setViewControllers({root}, false);
         }
     } else if (s->kind == "tabbar") {
         auto tabs = std::dynamic_pointer_cast<TabBarController>(vc);
         if (!tabs) return nullptr;
         std::vector<std::shared_ptr<ViewController>> list;
+        path.push_back(id);
         for (const auto& t : s->tabs) {
-            auto child = instantiate(t.scene, depth + 1);
+            auto child = instantiate(t.scene, path, budget);
             if (!child) continue;
             auto item = child->tabBarItem();
             if (!t.title.empty()) item->setTitle(t.title);
@@ -175,6 +196,7 @@ std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& id, i
             if (!t.selectedImage.empty()) item->setSelectedImage(Image::named(t.selectedImage));
             list.push_back(child);
         }
+        path.pop_back();
         tabs->setViewControllers(list);
     }
     return vc;
@@ -194,7 +216,7 @@ std::shared_ptr<StoryboardSegue> Storyboard::makeSegue(const std::string& identi
         platform::log("no segue " + identifier + " from scene " + source->storyboardIdentifier());
         return nullptr;
     }
-    auto destination = instantiate(found->destination, 0);
+    auto destination = instantiateViewControllerWithIdentifier(found->destination);
     if (!destination) return nullptr;
     if (found->kind == "modal") return std::make_shared<ModalSegue>(identifier, source, destination);
     if (found->kind == "custom") {

@@ -106,7 +106,10 @@ private:
         std::string id, source, destination, kind, cls;
     };
     const Scene* scene(const std::string& id) const;
-    std::shared_ptr<ViewController> instantiate(const std::string& id, int depth);
+    // Makes the scene `id` and the scenes it holds. `path` names the scenes
+    // being made around it (a scene never holds itself); `budget` counts the
+    // controllers one call may still make, so no storyboard makes endlessly many.
+    std::shared_ptr<ViewController> instantiate(const std::string& id, std::vector<std::string>& path, int& budget);
 
     std::string name_;
     std::string initial_;

@@ -18,6 +18,15 @@ protected:
     RunLoop& loop = RunLoop::main();
 };
 
+TEST(Seconds, AreNeverNegativeAndStopAtACentury) {
+    const Duration century = seconds(100.0 * 365 * 86400);
+    EXPECT_GT(century, seconds(1));
+    // Beyond what the clock's integer count holds: a century, not an overflow.
+    for (double huge : {1e12, 1e23, 1e300}) EXPECT_EQ(seconds(huge), century) << huge;
+    for (double none : {0.0, -1.0, -1e300}) EXPECT_EQ(seconds(none), Duration{0}) << none;
+    EXPECT_EQ(seconds(1.5), std::chrono::milliseconds(1500));
+}
+
 TEST_F(RunLoopTest, PostedTasksRunInOrderOnlyWhenTheLoopRuns) {
     std::vector<int> order;
     loop.post([&] { order.push_back(1); });

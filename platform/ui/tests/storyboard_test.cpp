@@ -134,6 +134,59 @@ TEST_F(StoryboardTest, ScenesAreMadeByClassWithTheirContainers) {
     EXPECT_TRUE(ClassRegistry::shared().isSubclass("TestDetailScreen", "ViewController"));
 }
 
+// Counts a tab bar's or navigation's controllers, all levels down.
+size_t controllersIn(const std::shared_ptr<ViewController>& vc) {
+    if (!vc) return 0;
+    size_t count = 1;
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(vc))
+        for (const auto& child : tabs->viewControllers()) count += controllersIn(child);
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc))
+        for (const auto& child : nav->viewControllers()) count += controllersIn(child);
+    return count;
+}
+
+struct HoldingCase {
+    const char* name;
+    const char* scenes;  // the "scenes" list; the scene made is "a"
+    size_t made;         // controllers made, "a" included
+};
+
+class StoryboardHolding : public ::testing::TestWithParam<HoldingCase> {};
+
+TEST_P(StoryboardHolding, AScenesContainersEndEvenWhenTheyHoldThemselves) {
+    auto board = Storyboard::fromJson(std::string(R"({"scenes": )") + GetParam().scenes + "}", "holding");
+    ASSERT_NE(board, nullptr);
+    auto made = board->instantiateViewControllerWithIdentifier("a");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(controllersIn(made), GetParam().made);
+}
+
+// Three tabs of a tab bar of three tabs ..., twelve levels deep: 3^12 scenes
+// without a bound.
+std::string fanOut() {
+    std::string scenes = "[";
+    for (int level = 0; level < 12; ++level) {
+        std::string id = level == 0 ? "a" : "s" + std::to_string(level);
+        std::string next = "s" + std::to_string(level + 1);
+        scenes += R"({"id": ")" + id + R"(", "kind": "tabbar", "tabs": [{"scene": ")" + next + R"("}, {"scene": ")" +
+                  next + R"("}, {"scene": ")" + next + R"("}]},)";
+    }
+    return scenes + R"({"id": "s12"}])";
+}
+const std::string kFanOut = fanOut();
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, StoryboardHolding,
+    ::testing::Values(
+        HoldingCase{"TabBarOfItself", R"([{"id": "a", "kind": "tabbar", "tabs": [{"scene": "a"}, {"scene": "a"},
+                                        {"scene": "a"}, {"scene": "b"}]}, {"id": "b"}])", 2},
+        HoldingCase{"NavigationOfItself", R"([{"id": "a", "kind": "navigation", "root": "a"}])", 1},
+        HoldingCase{"TwoHoldingEachOther", R"([{"id": "a", "kind": "navigation", "root": "b"},
+                                             {"id": "b", "kind": "tabbar", "tabs": [{"scene": "a"}, {"scene": "c"}]},
+                                             {"id": "c"}])", 3},
+        HoldingCase{"ThreeToTheTwelfth", kFanOut.c_str(), 256}),
+    [](const ::testing::TestParamInfo<HoldingCase>& info) { return std::string(info.param.name); });
+
 TEST_F(StoryboardTest, ASegueMakesTheDestinationAndHandsValuesOverBeforeItLoads) {
     auto board = Storyboard::named("UiTest");
     auto nav = std::dynamic_pointer_cast<NavigationController>(board->instantiateInitialViewController());
