@@ -499,9 +499,16 @@ bool SampleServer::start(int port) {
     // Too many or too large headers: refused before any handler runs.
     server->set_pre_routing_handler(httplib::Server::HandlerWithResponse(
         [impl](const httplib::Request& request, httplib::Response& response) {
-            size_t bytes = 0;
-            for (const auto& [name, value] : request.headers) bytes += name.size() + value.size();
-            if (request.headers.size() <= impl->options.maxHeaderCount && bytes <= impl->options.maxHeaderBytes) {
+            // Only the lines the client sent count: the HTTP library adds the
+            // peer's and its own address and port as headers of its own.
+            size_t count = 0, bytes = 0;
+            for (const auto& [name, value] : request.headers) {
+                if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+                    continue;
+                ++count;
+                bytes += name.size() + value.size();
+            }
+            if (count <= impl->options.maxHeaderCount && bytes <= impl->options.maxHeaderBytes) {
                 return httplib::Server::HandlerResponse::Unhandled;
             }
             impl->answer(response, 431, envelope(-1, errorMessageFor(431), nullptr));

@@ -1,0 +1,173 @@
+// The sample server under clients that misbehave: hundreds of idle or slow
+// connections, a request that never ends, requests with too many or too
+// large header lines. Raw sockets on loopback; waits are bounded waits on
+// the sockets, never sleeps.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "sample-server/tests/test_support.h"
+
+namespace sample::testing {
+namespace {
+
+// A client connection of its own, closed with the object.
+class RawConnection {
+public:
+    explicit RawConnection(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RawConnection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+
+    // Sends as much of `bytes` as the server takes; false when it stopped
+    // taking them (closed or reset).
+    bool send(const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Everything the server sends until it closes the connection, waiting
+    // at most `seconds` for each piece; `closed` tells whether it did close.
+    std::string readUntilClosed(double seconds, bool& closed) {
+        std::string out;
+        closed = false;
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0) return out;
+            char buffer[4096];
+            ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                closed = true;
+                return out;
+            }
+            out.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The start of a login request on a connection that closes after it:
+// request line and four headers.
+std::string requestHead(const std::string& body) {
+    return "POST /qv-mobile-server-www/user/login.action HTTP/1.1\r\n"
+           "Host: 127.0.0.1\r\n"
+           "Connection: close\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: " +
+           std::to_string(body.size()) + "\r\n";
+}
+
+class GuardTest : public ServerTest {};
+
+TEST_F(GuardTest, HundredsOfIdleAndSlowConnectionsLeaveRoomForOtherClients) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 250; ++i) {
+        held.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(held.back()->connected()) << i;
+        // One in five starts a request and never finishes it.
+        if (i % 5 == 0) ASSERT_TRUE(held.back()->send("POST /qv-mobile-server-www/user/login.action HTTP/1.1\r\nHo"));
+    }
+    // Every other client is still answered, each well within its time-out.
+    for (int i = 0; i < 27; ++i) {
+        auto response = postRaw("user/login.action", kForm, loginForm("zhangsan", passwordDigest("123456")), 5);
+        ASSERT_FALSE(response.transportFailed) << "request " << i << ": " << response.errorText;
+        EXPECT_EQ(response.status, 200) << i;
+    }
+}
+
+TEST_F(GuardTest, AConnectionThatNeverCompletesItsRequestIsCutAfterTheRequestTime) {
+    RawConnection slow(server->port());
+    ASSERT_TRUE(slow.connected());
+    ASSERT_TRUE(slow.send("POST /qv-mobile-server-www/user/login.action HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+    RawConnection answered(server->port());
+    std::string body = loginForm("zhangsan", passwordDigest("123456"));
+    ASSERT_TRUE(answered.send(requestHead(body) + "\r\n" + body));
+    bool closed = false;
+    EXPECT_NE(answered.readUntilClosed(5, closed).find("HTTP/1.1 200"), std::string::npos);
+
+    auto now = std::chrono::steady_clock::now();
+    server->closeStalledConnections(now);  // the guard has seen it now at the latest
+    EXPECT_EQ(server->closeStalledConnections(now + std::chrono::seconds(5)), 0);  // within the 10 s
+    EXPECT_GE(server->closeStalledConnections(now + std::chrono::seconds(11)), 1);
+    slow.readUntilClosed(5, closed);
+    EXPECT_TRUE(closed);
+    // The server goes on.
+    auto response = postRaw("user/login.action", kForm, body, 5);
+    EXPECT_EQ(response.status, 200) << response.errorText;
+}
+
+struct HeaderCase {
+    const char* name;
+    int extraHeaders;       // beyond the four of every request
+    size_t extraValueBytes; // the size of each extra header's value
+    bool refused;
+};
+
+class HeaderBounds : public ServerTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderBounds, RequestsBeyondTheHeaderBoundsAreRefusedAndTheServerGoesOn) {
+    const HeaderCase& c = GetParam();
+    std::string body = loginForm("zhangsan", passwordDigest("123456"));
+    std::string request = requestHead(body);
+    for (int i = 0; i < c.extraHeaders; ++i)
+        request += "X-Extra-" + std::to_string(i) + ": " + std::string(c.extraValueBytes, 'v') + "\r\n";
+    request += "\r\n" + body;
+
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.connected());
+    bool sentAll = connection.send(request);
+    bool closed = false;
+    std::string answer = connection.readUntilClosed(5, closed);
+    if (c.refused) {
+        EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos);
+        // The refusal, or (for a client that was still sending) the reset of
+        // a connection the server has closed.
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 431") || (!sentAll && answer.empty())) << answer.substr(0, 80);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(server->requestsTo("user/login.action").empty());
+    } else {
+        EXPECT_TRUE(sentAll);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer.substr(0, 80);
+        EXPECT_EQ(server->requestsTo("user/login.action").size(), 1u);
+    }
+    auto next = postRaw("user/login.action", kForm, body, 5);
+    EXPECT_EQ(next.status, 200) << next.errorText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, HeaderBounds,
+    ::testing::Values(HeaderCase{"HundredLines", 96, 8, false}, HeaderCase{"HundredAndOneLines", 97, 8, true},
+                      HeaderCase{"TwentyThousandLines", 20000, 8, true},
+                      HeaderCase{"SixteenKilobytesInAll", 4, 4000, false},
+                      HeaderCase{"MoreThanSixteenKilobytes", 5, 4000, true}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sample::testing
