@@ -4,7 +4,7 @@ SANITIZE ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test run bench clean
+.PHONY: all setup configure build test run bench fuzz clean
 
 all: build
 
@@ -26,6 +26,15 @@ run: build
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	bash scripts/bench $(BUILD)
+
+# The fuzz targets, built with clang in their own tree and run for
+# FUZZ_SECONDS each on the seeds in fuzz/corpus.
+FUZZ_SECONDS ?= 30
+fuzz: setup
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSHEBAO_FUZZ=ON -DSHEBAO_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-*

@@ -1,0 +1,38 @@
+// Answer bytes as a server might send them: read, logged and redacted. The
+// reader and the log never crash, never recurse without a bound, and never
+// log bytes that were refused; a logged answer is bounded and well-formed
+// UTF-8.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/app/request_body.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    shebao::DecodedAnswer decoded = shebao::readAnswer(bytes);
+    std::string logged = shebao::logTextOfAnswer(bytes, decoded);
+    FUZZ_CHECK(logged.size() <= shebao::kMaxLoggedBytes + 64);
+    FUZZ_CHECK(fuzz::wellFormedUtf8(logged));
+    if (decoded.answer) {
+        FUZZ_CHECK(decoded.answer->is_object());
+        FUZZ_CHECK(decoded.refusal.empty());
+        (void)shebao::infocodeOf(*decoded.answer);
+        // The values of secret keys at the top level are hidden in a log
+        // that is not cut short.
+        bool whole = logged.find("... (") == std::string::npos;
+        for (const auto& [key, value] : decoded.answer->items()) {
+            if (!whole || !shebao::isSecretKey(key) || value.is_null()) continue;
+            FUZZ_CHECK(logged.find("\"" + key + "\":\"***\"") != std::string::npos);
+        }
+    } else {
+        // Refused bytes are logged as their length and the reason only.
+        FUZZ_CHECK(!decoded.refusal.empty() || size == 0);
+        FUZZ_CHECK(size == 0 || logged.starts_with("(" + std::to_string(size) + " bytes"));
+    }
+    FUZZ_CHECK(shebao::redactForLog(bytes) == logged);
+    return 0;
+}
