@@ -82,10 +82,18 @@ std::string AlertView::buttonTitleAtIndex(int index) const {
     return buttonTitles_[static_cast<size_t>(index)];
 }
 
+void AlertView::setAccessoryView(std::shared_ptr<View> view) {
+    if (accessory_) accessory_->removeFromSuperview();
+    accessory_ = std::move(view);
+    if (accessory_ && shown_) panel_->addSubview(accessory_);
+    setNeedsLayout();
+}
+
 void AlertView::build() {
     if (panel_->superview().get() != this) addSubview(panel_);
     if (titleLabel_->superview() != panel_) panel_->addSubview(titleLabel_);
     if (messageLabel_->superview() != panel_) panel_->addSubview(messageLabel_);
+    if (accessory_ && accessory_->superview() != panel_) panel_->addSubview(accessory_);
     titleLabel_->setText(title_);
     messageLabel_->setText(message_);
     for (auto& b : buttons_) b->removeFromSuperview();
@@ -124,6 +132,11 @@ void AlertView::layoutSubviews() {
         y += s.height;
     } else {
         messageLabel_->setFrame({kPadding, y, inner, 0});
+    }
+    if (accessory_) {
+        y += 12;
+        accessory_->setFrame({kPadding, y, inner, accessory_->frame().height()});
+        y += accessory_->frame().height();
     }
     y += kPadding + 4;
     size_t n = buttons_.size();

@@ -55,6 +55,10 @@ public:
     std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
     std::shared_ptr<Label> messageLabel() const { return messageLabel_; }
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
+    // A view of the alert's own between the message and the buttons (a
+    // progress bar); it keeps its height and takes the text's width.
+    std::shared_ptr<View> accessoryView() const { return accessory_; }
+    void setAccessoryView(std::shared_ptr<View> view);
 
     // The shown alerts, oldest first, and the newest.
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
@@ -81,6 +85,7 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;
+    std::shared_ptr<View> accessory_;
 };
 
 }  // namespace ui
