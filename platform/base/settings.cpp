@@ -36,6 +36,8 @@ const std::map<std::string, std::string, std::less<>>& builtInDefaults() {
         // The application's version and build number as the pages read them.
         {"app.version", "2.0"},
         {"app.build", "1"},
+        // The name the desktop shows over the application's notifications.
+        {"app.name", "社保"},
         // The map: no tile server unless one is set (the map then draws
         // its coordinate grid); the geocoding service of the demo server.
         {"map.tile_url", ""},
