@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "platform/ui/class_registry.h"
+#include "web/date_picker_plugin.h"
+#include "web/notification_plugin.h"
 #include "web/plugins.h"
 #include "web/second_show_view_controller.h"
 
@@ -21,6 +23,8 @@ void registerWebScreens() {
     Registry::registerPlugin("FileDownloader", [] { return std::make_shared<FileDownloader>(); });
     Registry::registerPlugin("AppUser", [] { return std::make_shared<AppUser>(); });
     Registry::registerPlugin("SecondShowViewNav", [] { return std::make_shared<SecondShowViewNav>(); });
+    Registry::registerPlugin("Notification", [] { return std::make_shared<Notification>(); });
+    Registry::registerPlugin("DatePicker", [] { return std::make_shared<DatePicker>(); });
 }
 
 }  // namespace shebao
