@@ -25,6 +25,21 @@ void ScrollView::setContentSize(Size size) {
     contentSize_ = size;
     setNeedsLayout();
     setNeedsDisplay();
+    if (observers_.empty()) return;
+    auto keep = weak_from_this().lock();
+    for (const auto& o : liveObservers()) o->scrollViewDidChangeContentSize(*this);
+}
+
+void ScrollView::addObserver(std::weak_ptr<ScrollViewObserver> observer) {
+    observers_.push_back(std::move(observer));
+}
+
+std::vector<std::shared_ptr<ScrollViewObserver>> ScrollView::liveObservers() {
+    std::vector<std::shared_ptr<ScrollViewObserver>> live;
+    std::erase_if(observers_, [](const std::weak_ptr<ScrollViewObserver>& o) { return o.expired(); });
+    for (const auto& o : observers_)
+        if (auto l = o.lock()) live.push_back(l);
+    return live;
 }
 
 void ScrollView::setContentInset(EdgeInsets inset) {
@@ -45,7 +60,9 @@ EdgeInsets ScrollView::adjustedContentInset() const {
 }
 
 void ScrollView::keepWithinLimits() {
-    if (tracking_ || animationTimer_) return;  // a drag or a scroll in progress settles by itself
+    // A drag or a scroll in progress, or a release about to spring back,
+    // settles by itself.
+    if (tracking_ || animationTimer_ || releasing_) return;
     moveTo(clamp(contentOffset()));
 }
 
@@ -98,6 +115,7 @@ void ScrollView::moveTo(Point p) {
     setNeedsLayout();
     didScroll();
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
+    for (const auto& o : liveObservers()) o->scrollViewDidScroll(*this);
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -177,14 +195,19 @@ void ScrollView::touchesMoved(const Touches& touches) {
         dragging_ = true;
         auto keep = shared_from_this();
         if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+        for (const auto& o : liveObservers()) o->scrollViewWillBeginDragging(*this);
     }
     // Scroll only along an axis that has room.
     Point max = maximumContentOffset();
     EdgeInsets inset = adjustedContentInset();
     bool horizontal = max.x > -inset.left;
-    bool vertical = max.y > -inset.top;
+    bool stretchy = bounces_ && alwaysBounceVertical_;
+    bool vertical = max.y > -inset.top || stretchy;
     Point target{horizontal ? offsetStart_.x - dx : offsetStart_.x, vertical ? offsetStart_.y - dy : offsetStart_.y};
-    moveTo(clamp(target));
+    Point limited = clamp(target);
+    // Past the top or the bottom the content follows at half the distance.
+    if (stretchy) limited.y += (target.y - limited.y) / 2;
+    moveTo(limited);
 }
 
 void ScrollView::touchesEnded(const Touches& touches) {
@@ -197,7 +220,14 @@ void ScrollView::touchesEnded(const Touches& touches) {
     dragging_ = false;
     auto keep = shared_from_this();
     if (!paging_) {
-        if (auto d = delegate()) d->scrollViewDidEndDragging(*this, false);
+        bool outside = clamp(contentOffset()) != contentOffset();
+        releasing_ = true;
+        if (auto d = delegate()) d->scrollViewDidEndDragging(*this, outside);
+        for (const auto& o : liveObservers()) o->scrollViewDidEndDragging(*this);
+        releasing_ = false;
+        // Pulled past an end: back within the limits (as they are now).
+        Point settled = clamp(contentOffset());
+        if (settled != contentOffset()) scrollAnimated(settled, true);
         return;
     }
     if (auto d = delegate()) d->scrollViewDidEndDragging(*this, true);
@@ -220,6 +250,8 @@ void ScrollView::touchesEnded(const Touches& touches) {
 void ScrollView::touchesCancelled(const Touches& touches) {
     tracking_ = false;
     dragging_ = false;
+    Point settled = clamp(contentOffset());
+    if (settled != contentOffset()) scrollAnimated(settled, true);
     View::touchesCancelled(touches);
 }
 

@@ -5,6 +5,7 @@
 // scrolling runs on the clock (0.3 s).
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/timer.h"
 #include "platform/ui/control.h"
@@ -22,6 +23,18 @@ public:
     virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView&) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+};
+
+// Something else than the delegate that follows a scroll view (a control
+// added to it, such as a pull-to-refresh control). Held weakly.
+class ScrollViewObserver {
+public:
+    virtual ~ScrollViewObserver() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    // The finger was lifted; the content has not yet sprung back.
+    virtual void scrollViewDidEndDragging(ScrollView&) {}
+    virtual void scrollViewDidChangeContentSize(ScrollView&) {}
 };
 
 enum class ScrollIndicatorStyle { Default, Black, White };
@@ -61,6 +74,11 @@ public:
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
+    // With bounces on, a finger may pull the content past its top or bottom
+    // (it follows at half the finger's distance there, also when the content
+    // is shorter than the view); on release it springs back over 0.3 s.
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool bounce) { alwaysBounceVertical_ = bounce; }
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
     void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
     bool showsVerticalScrollIndicator() const { return showsVertical_; }
@@ -73,6 +91,7 @@ public:
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void addObserver(std::weak_ptr<ScrollViewObserver> observer);
 
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;
@@ -93,6 +112,8 @@ private:
 
     // After an inset change the offset stays within the new limits.
     void keepWithinLimits();
+    // The observers still alive (the list is pruned on the way).
+    std::vector<std::shared_ptr<ScrollViewObserver>> liveObservers();
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -100,10 +121,15 @@ private:
     bool paging_ = false;
     bool scrollEnabled_ = true;
     bool bounces_ = true;
+    bool alwaysBounceVertical_ = false;
     bool showsHorizontal_ = true;
     bool showsVertical_ = true;
     ScrollIndicatorStyle indicatorStyle_ = ScrollIndicatorStyle::Default;
     std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
+    // Between the lift of a finger and the spring back: inset changes made
+    // by those who hear of the lift leave the offset to the spring.
+    bool releasing_ = false;
 
     bool tracking_ = false;
     bool dragging_ = false;
