@@ -81,6 +81,20 @@ DriverResult Script::step(const std::string& line) {
         if (!quoted(arg, text)) return DriverResult::failure("tap: expected \"TEXT\", #TAG or @X,Y");
         return driver_.tapText(text);
     }
+    if (command == "drag") {
+        // drag @X,Y @X,Y: a finger from one window point to the other.
+        auto point = [](const std::string& s, Point& p) {
+            size_t comma = s.find(',');
+            return s.size() > 1 && s[0] == '@' && comma != std::string::npos &&
+                   number(trim(s.substr(1, comma - 1)), p.x) && number(trim(s.substr(comma + 1)), p.y);
+        };
+        size_t second = arg.find('@', 1);
+        Point from, to;
+        if (second == std::string::npos || !point(trim(arg.substr(0, second)), from) ||
+            !point(trim(arg.substr(second)), to))
+            return DriverResult::failure("drag: expected @X,Y @X,Y");
+        return driver_.drag(from, to);
+    }
     if (command == "touchdown") {
         if (!quoted(arg, text)) return DriverResult::failure("touchdown: expected \"TEXT\"");
         return driver_.touchDownText(text);

@@ -60,6 +60,21 @@ TEST_F(DriverTest, ScriptTapsAPointOfTheWindow) {
     EXPECT_EQ(events.size(), 4u);
 }
 
+TEST_F(DriverTest, ScriptDragsAFingerBetweenTwoPoints) {
+    auto scroll = make<ScrollView>(Rect{0, 0, 320, 480});
+    scroll->setContentSize({320, 2000});
+    window->addSubview(scroll);
+    ScriptResult r = Script(driver).run("drag @160,400 @160,150\ndrag @ 160 , 300 @160,250\n");
+    EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(scroll->contentOffset().y, 300);
+    for (const char* bad : {"drag @160,400", "drag 160,400 @160,150", "drag @160,400 @x,150", "drag"}) {
+        ScriptResult wrong = Script(driver).run(std::string(bad) + "\n");
+        EXPECT_FALSE(wrong.ok) << bad;
+        EXPECT_NE(wrong.reason.find("drag: expected @X,Y @X,Y"), std::string::npos) << wrong.reason;
+    }
+    EXPECT_EQ(scroll->contentOffset().y, 300);
+}
+
 TEST_F(DriverTest, ACoveredButtonCannotBeTapped) {
     auto cover = make<View>(Rect{0, 250, 320, 200});
     cover->setBackgroundColor(Color::white());
