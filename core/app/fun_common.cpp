@@ -208,12 +208,14 @@ std::optional<Answer> FunCommon::PostTo(const std::string& path, const Params& d
     return std::move(decoded.answer);
 }
 
-void FunCommon::tablePostTo(const std::string& path, const Params& data, int pattern) {
+std::optional<Answer> FunCommon::tablePostTo(const std::string& path, const Params& data, int pattern) {
     RequestBody body = buildRequestBody(data, pattern);
     platform::net::HttpResponse response =
         platform::net::post(addressFor(path), body.contentType, body.bytes, requestTimeout());
-    if (response.transportFailed) return;  // `info` keeps its value
-    setInfo(decodeAnswer(response.body));
+    if (response.transportFailed) return std::nullopt;  // `info` keeps its value
+    std::optional<Answer> answer = decodeAnswer(response.body);
+    setInfo(answer);
+    return answer;
 }
 
 std::optional<Answer> FunCommon::info() const {

@@ -57,7 +57,10 @@ public:
     // --- the road ---------------------------------------------------------
     std::shared_ptr<PendingAnswer> UIinPostTo(const std::string& path, const Params& data, int pattern);
     std::optional<Answer> PostTo(const std::string& path, const Params& data, int pattern);
-    void tablePostTo(const std::string& path, const Params& data, int pattern);
+    // Also answers the decoded answer it stored (none after a transport
+    // failure, which leaves `info` as it was), so a load-more takes its own
+    // page and never one that another request left in `info`.
+    std::optional<Answer> tablePostTo(const std::string& path, const Params& data, int pattern);
     bool isConnectionAvailable() const;
 
     // Ask and wait, on the UI thread: lowers `loading`, raises `wait`, sends

@@ -206,10 +206,23 @@ TEST_F(Road, AskAndWaitReadsItsOwnAnswerEvenWhenAnotherRequestWritesInfoLater) {
     server->overrideEndpoint("func/policy/list.action",
                              sample::Override::canned(R"({"infocode":0,"data":"load more"})"));
     auto answer = road->askAndWait("queryac20/ac20.do", Params::object(), 1);
-    onWorker([&] { road->tablePostTo("func/policy/list.action", Params::object(), 1); });
+    std::optional<Answer> page;
+    onWorker([&] { page = road->tablePostTo("func/policy/list.action", Params::object(), 1); });
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ((*answer)["data"], "mine");
     EXPECT_EQ((*road->info())["data"], "load more");
+    ASSERT_TRUE(page.has_value()) << "the load-more gets the answer it stored";
+    EXPECT_EQ((*page)["data"], "load more");
+}
+
+TEST_F(Road, ALoadMoreWithoutAnAnswerGetsNoneAndLeavesInfoAlone) {
+    server->overrideEndpoint("func/policy/list.action", sample::Override::dropConnection());
+    road->setInfo(Answer{{"data", "older page"}});
+    std::optional<Answer> page = Answer::object();
+    onWorker([&] { page = road->tablePostTo("func/policy/list.action", Params{{"pageNumber", "2"}}, 1); });
+    EXPECT_FALSE(page.has_value()) << "never the older answer still in info";
+    ASSERT_TRUE(road->info().has_value());
+    EXPECT_EQ((*road->info())["data"], "older page");
 }
 
 TEST_F(Road, SyncRoadOfflineLeavesAWaitingFormScreenAlone) {
@@ -292,8 +305,7 @@ TEST_P(RoadHostileAnswer, IsNoAnswerAndOneBoundedLineWithoutSecrets) {
         case Way::Async: returned = road->askAndWait(endpoint, Params::object(), 1); break;
         case Way::Sync: onWorker([&] { returned = road->PostTo(endpoint, Params::object(), 1); }); break;
         case Way::Table:
-            returned.reset();
-            onWorker([&] { road->tablePostTo(endpoint, Params::object(), 1); });
+            onWorker([&] { returned = road->tablePostTo(endpoint, Params::object(), 1); });
             break;
     }
     time.idle();
