@@ -162,6 +162,7 @@ bool WebView::ensurePage() {
     options.width = frame().width() > 0 ? frame().width() : 1;
     options.height = frame().height() > 0 ? frame().height() : 1;
     options.javascript = options_.javascript;
+    options.javascriptMarkup = options_.pageScripts;
     options.messageHandlers = options_.messageHandlers;
     options.userScripts = options_.userScripts;
     options.background[0] = pageBackground_.r;

@@ -34,6 +34,10 @@ class WebView;
 
 struct WebViewOptions {
     bool javascript = true;
+    // The page's own scripts (script elements, event attributes,
+    // javascript: addresses). Off, a page runs none of them while the
+    // application's evaluateJavaScript and user scripts still work.
+    bool pageScripts = true;
     // Files under this folder may be shown ("" : no file at all).
     std::string localRoot;
     // Origins ("http://127.0.0.1", "https://host:8443") whose pages may be

@@ -19,7 +19,7 @@ typedef struct _cairo cairo_t;
 
 namespace webengine {
 
-inline constexpr int kApiVersion = 1;
+inline constexpr int kApiVersion = 2;
 
 // What a page tells its owner. All calls come on the UI thread, from the
 // engine's dispatch.
@@ -46,6 +46,8 @@ struct PageOptions {
     double width = 320;  // points
     double height = 480;
     bool javascript = true;
+    // Scripts in the page's markup (false: only evaluate() and user scripts).
+    bool javascriptMarkup = true;
     // Message handlers the page may post to (window.webkit.messageHandlers.NAME).
     std::vector<std::string> messageHandlers;
     // Scripts run at the start of every page of the main frame.

@@ -139,6 +139,7 @@ public:
         WebKitSettings* settings = webkit_settings_new();
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         webkit_settings_set_enable_javascript(settings, options.javascript);
+        webkit_settings_set_enable_javascript_markup(settings, options.javascriptMarkup);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         webkit_settings_set_enable_developer_extras(settings, FALSE);
         webkit_settings_set_enable_page_cache(settings, FALSE);
