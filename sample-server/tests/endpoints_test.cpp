@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndpointCase{"PolicyFirstPage", "zhangsan", "123456", "func/policy/list.action", Json{{"pageNumber", "1"}},
                      [](const Json& d) {
                          ASSERT_EQ(d["policyList"].size(), 10u);
-                         EXPECT_EQ(d["recordCount"], 23);
+                         EXPECT_EQ(d["recordCount"], 34);
                          EXPECT_EQ(d["pageSize"], 10);
                          const Json& item = d["policyList"][0];
                          for (const char* key : {"title", "udate", "dno", "owner", "sbody", "pid"}) {
@@ -169,9 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                          }
                          EXPECT_TRUE(item["udate"].is_number_integer());
                      }},
-        EndpointCase{"PolicyLastPage", "zhangsan", "123456", "func/policy/list.action", Json{{"pageNumber", "3"}},
-                     [](const Json& d) { EXPECT_EQ(d["policyList"].size(), 3u); }},
-        EndpointCase{"PolicyPastTheEnd", "zhangsan", "123456", "func/policy/list.action", Json{{"pageNumber", "4"}},
+        EndpointCase{"PolicyLastPage", "zhangsan", "123456", "func/policy/list.action", Json{{"pageNumber", "4"}},
+                     [](const Json& d) {
+                         ASSERT_EQ(d["policyList"].size(), 4u);
+                         EXPECT_EQ(d["policyList"][3]["pid"], "P0001");
+                     }},
+        EndpointCase{"PolicyPastTheEnd", "zhangsan", "123456", "func/policy/list.action", Json{{"pageNumber", "5"}},
                      [](const Json& d) { EXPECT_EQ(d["policyList"], Json::array()); }},
         EndpointCase{"MessageTypes", "zhangsan", "123456", "func/mess/type.do", kNone,
                      [](const Json& d) { expectRecords(d, {"mt", "mn"}, 2); }},
