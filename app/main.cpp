@@ -13,6 +13,7 @@
 #include "core/app/app_classes.h"
 #include "core/app/app_delegate.h"
 #include "core/app/process.h"
+#include "info/info_classes.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/net/http_client.h"
@@ -40,6 +41,7 @@ std::shared_ptr<ui::Window> launchApplication() {
     shebao::registerCalculatorScreens();
     shebao::registerWebScreens();
     shebao::registerServiceTabScreens();
+    shebao::registerInfoScreens();
     static auto delegate = std::make_shared<shebao::AppDelegate>();
     delegate->application_didFinishLaunchingWithOptions();
     auto window = delegate->window();

@@ -1,0 +1,108 @@
+#include "info/third_view_controller.h"
+
+#include "core/app/fun_common.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/tab_bar.h"
+
+namespace shebao {
+namespace {
+
+ui::Color tabGreen() { return ui::Color::rgb(65, 163, 25); }
+ui::Color entryGrey() { return ui::Color::rgb(240, 240, 240); }
+
+const ThirdEntry kGovemment{1, 1, "政策查询", "ico_zccx.png", "ico_zccx_h.png", ThirdEntryAction::JumpToGovemment};
+const ThirdEntry kMessageCenter{2, 1, "消息中心", "ico_xxzx.png", "ico_xxzx_h.png",
+                                ThirdEntryAction::JumpToMessageCenter};
+const ThirdEntry kAccountInfo{3, 1, "账户信息", "ico_zhxx.png", "ico_zhxx_h.png", ThirdEntryAction::JumpToAccountInfo};
+const ThirdEntry kSystemInfo{1, 2, "系统设置", "ico_xtsz.png", "ico_xtsz_h.png", ThirdEntryAction::JumpToSystemInfo};
+
+}  // namespace
+
+const char* segueOf(ThirdEntryAction action) {
+    switch (action) {
+    case ThirdEntryAction::JumpToGovemment: return "JumpToGovemment";
+    case ThirdEntryAction::JumpToMessageCenter: return "JumpToMessageCenter";
+    case ThirdEntryAction::JumpToAccountInfo: return "JumpToAccountInfo";
+    case ThirdEntryAction::JumpToSystemInfo: return "JumpToSystemInfo";
+    }
+    return "";
+}
+
+std::vector<ThirdEntry> thirdMenu(const std::string& userStatus) {
+    if (userStatus == "2" || userStatus == "3") return {kGovemment, kMessageCenter, kAccountInfo, kSystemInfo};
+    if (userStatus == "1") {
+        ThirdEntry settings = kSystemInfo;
+        settings.column = 2;
+        settings.row = 1;
+        return {kGovemment, settings};
+    }
+    return {};
+}
+
+void ThirdNavigationC::viewDidLoad() {
+    NavigationController::viewDidLoad();
+    auto item = tabBarItem();
+    item->setImageInsets({2, 0, -2, 0});
+    item->setImage(ui::Image::named("ico_qtfw.png"));
+    item->setSelectedImage(ui::Image::named("ico_qtfw_h.png"));
+}
+
+void ThirdViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    auto root = view();
+    if (auto nav = navigationController()) nav->navigationBar()->setBarTintColor(tabGreen());
+    navigationItem()->setTitleView(ui::make<ui::ImageView>(ui::Rect{0, 0, 120, 30}, ui::Image::named("text_logo_rs")));
+
+    layout_ = HomeLayout::forScreenHeight(ui::Screen::mainBounds().height());
+    contentView_ = ui::make<ui::View>(layout_.contentFrame);
+    root->addSubview(contentView_);
+
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    carousel_ = std::make_shared<BannerCarousel>();
+    carousel_->configScrollView(root, layout_.WidthForSBPageImage, layout_.HeightForSBPageImage,
+                                {layout_.xForPageControl, layout_.HeightForPageControl});
+    BuildLayOut();
+}
+
+void ThirdViewController::BuildLayOut() {
+    auto session = sharedFunCommon();
+    for (const ThirdEntry& entry : thirdMenu(session ? session->userStatus() : std::string())) {
+        double x = layout_.columnX(entry.column);
+        auto button = ui::make<ui::Button>(ui::Rect{x, layout_.rowY(entry.row), layout_.width, layout_.height});
+        button->setTag(thirdEntryTag(entry.action));
+        button->setBackgroundColor(entryGrey());
+        button->setImage(ui::Image::named(entry.icon), ui::Normal);
+        button->setImage(ui::Image::named(entry.highlightedIcon), ui::Highlighted);
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        ThirdEntryAction action = entry.action;
+        button->addAction(ui::TouchUpInside, [weak, action](ui::Control&) {
+            if (auto self = std::static_pointer_cast<ThirdViewController>(weak.lock())) self->run(action);
+        });
+        auto label = ui::make<ui::Label>(
+            ui::Rect{x, layout_.captionY(entry.row), layout_.width, layout_.heightForlab});
+        label->setText(entry.caption);
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setFont(ui::Font::system(layout_.labTitSize));
+        contentView_->addSubview(label);
+        contentView_->addSubview(button);
+        buttons_.push_back(button);
+        labels_.push_back(label);
+    }
+}
+
+void ThirdViewController::run(ThirdEntryAction action) {
+    switch (action) {
+    case ThirdEntryAction::JumpToGovemment: JumpToGovemment(); break;
+    case ThirdEntryAction::JumpToMessageCenter: JumpToMessageCenter(); break;
+    case ThirdEntryAction::JumpToAccountInfo: JumpToAccountInfo(); break;
+    case ThirdEntryAction::JumpToSystemInfo: JumpToSystemInfo(); break;
+    }
+}
+
+void ThirdViewController::JumpToGovemment() { performSegueWithIdentifier("JumpToGovemment", this); }
+void ThirdViewController::JumpToMessageCenter() { performSegueWithIdentifier("JumpToMessageCenter", this); }
+void ThirdViewController::JumpToAccountInfo() { performSegueWithIdentifier("JumpToAccountInfo", this); }
+void ThirdViewController::JumpToSystemInfo() { performSegueWithIdentifier("JumpToSystemInfo", this); }
+
+}  // namespace shebao
