@@ -27,6 +27,7 @@
 #include "services/second_view_controller.h"
 #include "web/web_classes.h"
 #include "services/office_classes.h"
+#include "messages/messages_classes.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ std::shared_ptr<ui::Window> launchApplication() {
     shebao::registerWebScreens();
     shebao::registerServiceTabScreens();
     shebao::registerInfoScreens();
+    shebao::registerMessageScreens();
     static auto delegate = std::make_shared<shebao::AppDelegate>();
     delegate->application_didFinishLaunchingWithOptions();
     auto window = delegate->window();
