@@ -103,7 +103,8 @@ bool Agency::load(const std::string& dir, bool persistent, std::string& error) {
 }
 
 bool Agency::isKnown(const std::string& endpoint) {
-    return endpoint == kLogin || registrationEndpoints().count(endpoint) || sessionEndpoints().count(endpoint);
+    return endpoint == kLogin || registrationEndpoints().count(endpoint) || sessionEndpoints().count(endpoint) ||
+           isEmploymentEndpoint(endpoint);
 }
 
 bool Agency::needsSession(const std::string& endpoint) { return sessionEndpoints().count(endpoint) > 0; }
@@ -193,6 +194,7 @@ Reply Agency::handle(const std::string& endpoint, const Json& params, const std:
         }
         return recovery(endpoint, params);
     }
+    if (isEmploymentEndpoint(endpoint)) return employment(endpoint, params);
     if (!sessionEndpoints().count(endpoint)) {
         Reply r = reply(invalid("接口不存在"));
         r.status = 404;

@@ -52,6 +52,12 @@ public:
     bool load(const std::string& dir, bool persistent, std::string& error);
 
     static bool isKnown(const std::string& endpoint);
+    // The employment pages' endpoints (agency_employment.cpp): no session,
+    // the person named by the identity number.
+    static bool isEmploymentEndpoint(const std::string& endpoint);
+    // Reads employment.json of `dir`, else of `fallbackDir` (a data folder
+    // seeded before the file existed).
+    bool loadEmployment(const std::string& dir, const std::string& fallbackDir, std::string& error);
     // Registration and recovery work without a session; all else needs one.
     static bool needsSession(const std::string& endpoint);
 
@@ -110,6 +116,7 @@ private:
     Reply registration(const std::string& endpoint, const Json& params);
     Reply recovery(const std::string& endpoint, const Json& params);
     Reply calculator(const std::string& endpoint, const Json& params);
+    Reply employment(const std::string& endpoint, const Json& params);
     // Writes the users to the data folder when it is persistent; false (with
     // the reason logged) when that fails.
     bool saveUsers();
@@ -127,6 +134,7 @@ private:
     Json policies_;     // policies.json
     Json messages_;     // messages.json, "readBy" always an object
     Json calculators_;  // calculators.json
+    Json employment_;   // employment.json
 
     mutable std::mutex mutex_;
     std::map<std::string, Session> sessions_;

@@ -389,6 +389,9 @@ void SampleServer::Impl::handle(const httplib::Request& request, httplib::Respon
     auto cookies = parseCookies(request.get_header_value("Cookie"));
     if (auto it = cookies.find(kSessionCookie); it != cookies.end()) sessionId = it->second;
 
+    // The employment pages call from the web view's own origin (their files):
+    // their answers, overrides included, may be read by any page.
+    if (Agency::isEmploymentEndpoint(endpoint)) response.set_header("Access-Control-Allow-Origin", "*");
     if (auto override = record(request, endpoint); override && answerOverride(*override, request, response)) return;
 
     if (!Agency::isKnown(endpoint)) {
@@ -449,6 +452,8 @@ bool SampleServer::start(int port) {
     bool ownFolder = !impl_->options.dataDir.empty();
     std::string dataDir = ownFolder ? impl_->options.dataDir : defaultDataDir();
     if (!impl_->agency.load(dataDir, ownFolder, impl_->error)) return false;
+    if (!impl_->agency.loadEmployment(dataDir.ends_with("/") ? dataDir : dataDir + "/", defaultDataDir(), impl_->error))
+        return false;
     if (!impl_->map.load(dataDir, impl_->error)) return false;
     impl_->map.setTilesDir(impl_->options.tilesDir);
     // A client that goes away while an answer is written must not end the
