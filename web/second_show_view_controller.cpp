@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "core/app/fun_common.h"
 #include "core/kit/xml_event_parser.h"
 #include "platform/base/log.h"
+#include "platform/base/settings.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/storyboard.h"
 
@@ -55,6 +57,23 @@ void SecondShowViewController::loadSettingInterface() {
     startPage = getFileName().value_or("");
     if (startPage.empty()) startPage = "index.html";
     pluginObjects.clear();
+    pageScripts = {pageConfigurationScript()};
+}
+
+std::string SecondShowViewController::serviceAddress() const {
+    auto it = settings.find("ServiceAddress");
+    if (it != settings.end() && !it->second.empty()) return it->second;
+    return FunCommon::addressFor("");
+}
+
+std::string SecondShowViewController::pageConfigurationScript() const {
+    nlohmann::json config = nlohmann::json::object();
+    config["serviceAddress"] = serviceAddress();
+    config["requestTimeout"] = platform::settings().has("server.timeout")
+                                   ? platform::settings().string("server.timeout")
+                                   : std::string("30");
+    return "window.ShebaoConfig = Object.freeze(" +
+           config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
 }
 
 void SecondShowViewController::viewDidLoad() {

@@ -5,7 +5,8 @@
 // and the www folder; the start page is the screen's dict["pagename"]
 // ("index.html" without one), never the configuration's. While it is on
 // top the navigation bar is hidden (the pages have their own header); after
-// every finished load the page's background is the tab's green.
+// every finished load the page's background is the tab's green. Every page
+// is told where to send its requests (window.ShebaoConfig.serviceAddress).
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,14 @@ public:
     void viewWillAppear(bool animated) override;
     void webViewDidFinishLoad(web::WebView& view) override;
     void popViewContorller();
+
+    // Where the pages send their requests: the preference "ServiceAddress"
+    // of the configuration, or (empty or absent) the application's server,
+    // scheme://host:port/qv-mobile-server-www/.
+    std::string serviceAddress() const;
+    // What every page finds before its own scripts run:
+    //     window.ShebaoConfig = {serviceAddress, requestTimeout}
+    std::string pageConfigurationScript() const;
 
     // The configuration file: "config.xml" of the resources unless set (tests).
     std::string configPath() const;

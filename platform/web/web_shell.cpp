@@ -138,6 +138,7 @@ void WebShellViewController::viewDidLoad() {
     options.localRoot = wwwDirectory();
     options.allowedOrigins = whitelist.origins();
     options.messageHandlers = {kBridgeHandler};
+    options.userScripts = pageScripts;
     webView_ = ui::make<WebView>(root->bounds(), options);
     auto self = std::static_pointer_cast<WebShellViewController>(shared_from_this());
     webView_->setDelegate(std::weak_ptr<WebViewDelegate>(self));

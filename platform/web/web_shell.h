@@ -171,6 +171,9 @@ public:
     std::string wwwFolderName;
     std::string startPage;
     std::map<std::string, std::shared_ptr<WebShellPlugin>> pluginObjects;  // class -> object
+    // Scripts run at the start of every page the screen shows (values the
+    // pages read, such as the address of the services they call).
+    std::vector<std::string> pageScripts;
     // Set when the configuration could not be read: the screen shows it.
     std::optional<std::string> configurationError;
 
