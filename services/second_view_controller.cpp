@@ -72,6 +72,8 @@ void SecondViewController::BuildLayOut() {
         if (entry.grey) button->setBackgroundColor(entryGrey());
         button->setImage(ui::Image::named(entry.icon), ui::Normal);
         button->setImage(ui::Image::named(entry.highlightedIcon), ui::Highlighted);
+        // Scripts tap the pictures by tag: 2001 to 2007 in grid order.
+        button->setTag(static_cast<int>(2001 + i));
         std::weak_ptr<ViewController> weak = weak_from_this();
         button->addAction(ui::TouchUpInside, [weak, i](ui::Control&) {
             if (auto self = std::static_pointer_cast<SecondViewController>(weak.lock())) self->openPage(i);

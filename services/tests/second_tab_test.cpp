@@ -17,7 +17,9 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
+#include "platform/base/settings.h"
 #include "records/first_view_controller.h"
+#include "sample-server/sample_server.h"
 #include "platform/ui/tab_bar.h"
 #include "services/second_view_controller.h"
 #include "web/second_show_view_controller.h"
@@ -28,6 +30,13 @@ namespace {
 
 struct TabFixture {
     explicit TabFixture(ui::Size screen) {
+        // The pages ask the sample server (the job search needs no login).
+        sample::SampleServer::Options options;
+        options.log = [](const std::string&) {};
+        server = std::make_unique<sample::SampleServer>(options);
+        EXPECT_TRUE(server->start(0)) << server->error();
+        platform::settings().set("server.host", "127.0.0.1");
+        platform::settings().set("server.port", std::to_string(server->port()));
         registerRecordScreens();
         registerWebScreens();
         registerServiceTabScreens();
@@ -43,7 +52,11 @@ struct TabFixture {
     ~TabFixture() {
         window.reset();
         clock.idle();
+        server->stop();
+        platform::settings().unset("server.host");
+        platform::settings().unset("server.port");
     }
+    std::unique_ptr<sample::SampleServer> server;
     platform::UiTestClock clock;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::NavigationController> nav;
