@@ -70,6 +70,12 @@ std::shared_ptr<ui::View> Toast::viewForMessage(const std::string& message, ui::
     auto toast = ui::make<ui::View>(ui::Rect{0, 0, width + 20, height + 20});
     toast->setCornerRadius(10);
     toast->setBackgroundColor(ui::Color::black().withAlpha(0.7));
+    ui::Shadow shadow;
+    shadow.color = ui::Color::black();
+    shadow.opacity = 0.8;
+    shadow.radius = 6;
+    shadow.offset = {4, 4};
+    toast->setShadow(shadow);
     auto label = ui::make<ui::Label>(ui::Rect{10, 10, width, height});
     label->setNumberOfLines(0);
     label->setLineBreakMode(ui::LineBreakMode::WordWrap);

@@ -200,6 +200,13 @@ TEST_F(PluginsTest, ToastsStandWhereAskedAndEachRemovesItself) {
     EXPECT_DOUBLE_EQ(bottomToast.maxY(), host->bounds().height() - 10) << "position 5 is the bottom";
     EXPECT_DOUBLE_EQ(topToast.midX(), host->bounds().width() / 2);
     EXPECT_DOUBLE_EQ(topToast.width(), top->frame().width() + 20);
+    // Black, opacity 0.8, radius 6, offset (4, 4), under the rounded box.
+    EXPECT_EQ(firstToast->shadow().color, ui::Color::black());
+    EXPECT_DOUBLE_EQ(firstToast->shadow().opacity, 0.8);
+    EXPECT_DOUBLE_EQ(firstToast->shadow().radius, 6);
+    EXPECT_DOUBLE_EQ(firstToast->shadow().offset.width, 4);
+    EXPECT_DOUBLE_EQ(firstToast->shadow().offset.height, 4);
+    EXPECT_FALSE(firstToast->shadow().path.has_value()) << "the toast's own corners";
     EXPECT_TRUE(log.contains("Warning: Invalid position for toast."));
     EXPECT_EQ(answersCount(view), 1) << "toasts answer nothing";
 
