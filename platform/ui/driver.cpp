@@ -396,7 +396,7 @@ DriverResult Driver::pageTap(const std::string& target, bool bySelector) {
                          "return JSON.stringify([r.left+r.width/2,r.top+r.height/2]);})()";
     std::string error;
     auto value = page->runPageScript(script, kPageTimeout, &error);
-    std::string what = bySelector ? "element " + target : "text "" + target + """;
+    std::string what = bySelector ? "element " + target : "text \"" + target + "\"";
     if (!value) return DriverResult::failure("page: " + error);
     if (*value == "none") return DriverResult::failure("no " + what + " in the page");
     auto point = nlohmann::json::parse(*value, nullptr, false);
