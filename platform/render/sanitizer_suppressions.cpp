@@ -14,6 +14,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libharfbuzz.so\n"
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
            "leak:libcairo.so\n"
            "leak:libSDL2-2.0.so\n"
            "leak:libX11.so\n"
