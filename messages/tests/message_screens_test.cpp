@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MessageScreens, ARowOpensItsListBeforeTheTypesAnswerCame) {
     window->setRootViewController(nullptr);
-    server->overrideEndpoint("func/mess/type.do", sample::Override::delayed(0.5));
+    server->overrideEndpoint("func/mess/type.do", sample::Override::delayed(3.0));
     auto storyboard = ui::Storyboard::named("Main");
     center = std::dynamic_pointer_cast<MessageCenterViewController>(
         storyboard->instantiateViewControllerWithIdentifier("MessageCenter"));
