@@ -182,9 +182,18 @@ TEST_F(PolicyListTest, APageWithoutAnAnswerIsAskedForAgainOnTheNextPull) {
     EXPECT_FALSE(list->bv()->isAnimating()) << "the indicator stopped";
     EXPECT_EQ(alertMessage(), "");
 
+    // The transfer may be sent twice: a dropped connection that had been
+    // kept alive is retried once on a fresh one by the HTTP layer. Either
+    // way it asked for page 2 and nothing else.
+    std::vector<std::string> failed = pageRequests();
+    ASSERT_GE(failed.size(), 2u);
+    EXPECT_EQ(failed[0], pageBody(1));
+    for (size_t i = 1; i < failed.size(); ++i) EXPECT_EQ(failed[i], pageBody(2)) << "request " << i;
+
     server->clearOverrides();
+    server->clearRequests();
     pullUpAndWait(*list);
-    EXPECT_EQ(pageRequests(), (std::vector<std::string>{pageBody(1), pageBody(2), pageBody(2)}));
+    EXPECT_EQ(pageRequests(), std::vector<std::string>{pageBody(2)});
     EXPECT_EQ(rowTitles(*list), demoTitles(20));
 }
 

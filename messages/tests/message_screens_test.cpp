@@ -292,7 +292,11 @@ TEST_F(MessageScreens, AReportThatDoesNotReachTheServerKeepsTheMarkAndGoesAgain)
     ASSERT_NE(list, nullptr);
     ASSERT_NE(openMessage(*list, 2), nullptr);
     waitForReports();
-    EXPECT_EQ(server->requestsTo("func/mess/read.do").size(), 1u);
+    // Once, or twice when the HTTP layer retried a dropped kept-alive
+    // connection on a fresh one.
+    std::vector<std::string> failed = bodiesTo("func/mess/read.do");
+    EXPECT_TRUE(failed.size() == 1u || failed.size() == 2u) << failed.size();
+    for (const auto& body : failed) EXPECT_EQ(body, readBody("M0003"));
     goBack();
     EXPECT_EQ(rowTexts(*list, 2).status, "已读");
     EXPECT_FALSE(driver->showsText("请检查你的网络设置,稍后重试")) << "the report is silent";
@@ -301,12 +305,12 @@ TEST_F(MessageScreens, AReportThatDoesNotReachTheServerKeepsTheMarkAndGoesAgain)
     // report goes again, now taken.
     goBack();
     server->clearOverrides();
+    server->clearRequests();
     list = openNotices();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(rowTexts(*list, 2).status, "已读");
     waitForReports();
-    EXPECT_EQ(bodiesTo("func/mess/read.do"),
-              (std::vector<std::string>{readBody("M0003"), readBody("M0003")}));
+    EXPECT_EQ(bodiesTo("func/mess/read.do"), std::vector<std::string>{readBody("M0003")});
     EXPECT_FALSE(MessageReadReports::shared().isPending("zhangsan", "M0003"));
     restartServer();
     startProgram();
