@@ -5,7 +5,6 @@
 // The files are committed; run this again only to change them.
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,15 +19,6 @@ using render::Rgba;
 const Rgba kGreen{65, 163, 25, 1};
 const Rgba kWhite{255, 255, 255, 1};
 const Rgba kGrey{146, 146, 146, 1};
-
-// An entry icon: a round tinted badge with a simple pictogram (as the home
-// tab's entries).
-void icon(Canvas& c, Rgba tint, bool pressed, const std::function<void(Canvas&)>& glyph) {
-    const double s = 90;
-    Rgba badge = pressed ? Rgba{tint.r * 0.8, tint.g * 0.8, tint.b * 0.8, 1} : tint;
-    c.fillEllipse({9, 9, s - 18, s - 18}, badge);
-    glyph(c);
-}
 
 // A document with a magnifier: policy documents.
 void policyGlyph(Canvas& c) {
@@ -77,25 +67,12 @@ std::vector<DrawnImage> images() {
         {"ico_qtfw_h", 32, 32, [](Canvas& c) { tabIcon(c, kGreen); }},
         {"launchpad", 40, 40, [](Canvas& c) { pullIcon(c); }},
     };
-    struct Entry {
-        const char* name;
-        Rgba tint;
-        void (*glyph)(Canvas&);
-    };
-    const Entry entries[] = {
+    render::addEntryIcons(list, {
         {"ico_zccx", {33, 132, 196, 1}, policyGlyph},
         {"ico_xxzx", {230, 126, 34, 1}, messageGlyph},
         {"ico_zhxx", {65, 163, 25, 1}, accountGlyph},
         {"ico_xtsz", {52, 73, 94, 1}, settingsGlyph},
-    };
-    for (const Entry& e : entries) {
-        for (bool pressed : {false, true}) {
-            Rgba tint = e.tint;
-            auto glyph = e.glyph;
-            list.push_back({std::string(e.name) + (pressed ? "_h" : ""), 90, 90,
-                            [tint, glyph, pressed](Canvas& c) { icon(c, tint, pressed, glyph); }});
-        }
-    }
+    });
     return list;
 }
 

@@ -43,6 +43,21 @@ void fillShape(Canvas& canvas, std::initializer_list<double> xy, Rgba color) {
     canvas.fillPolygon(points.data(), static_cast<int>(points.size() / 2), color);
 }
 
+void addEntryIcons(std::vector<DrawnImage>& images, std::initializer_list<EntryIcon> entries) {
+    for (const EntryIcon& e : entries) {
+        for (bool pressed : {false, true}) {
+            Rgba tint = e.tint;
+            auto glyph = e.glyph;
+            images.push_back({std::string(e.name) + (pressed ? "_h" : ""), 90, 90, [tint, glyph, pressed](Canvas& c) {
+                                  const double s = 90;
+                                  Rgba badge = pressed ? Rgba{tint.r * 0.8, tint.g * 0.8, tint.b * 0.8, 1} : tint;
+                                  c.fillEllipse({9, 9, s - 18, s - 18}, badge);
+                                  glyph(c);
+                              }});
+        }
+    }
+}
+
 TextStyle pictureText(double size, bool bold, Rgba color, TextAlign align, bool wrap) {
     TextStyle style;
     style.size = size;

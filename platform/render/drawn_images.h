@@ -34,6 +34,17 @@ void strokePath(Canvas& canvas, std::initializer_list<double> xy, Rgba color, do
 // A filled polygon through (x, y) pairs.
 void fillShape(Canvas& canvas, std::initializer_list<double> xy, Rgba color);
 
+// The entries of a tab: a round badge of 90 points in the entry's tint with a
+// white pictogram drawn over it; the pressed form (NAME_h) has the badge
+// darkened to 80 %.
+struct EntryIcon {
+    const char* name;
+    Rgba tint;
+    void (*glyph)(Canvas&);
+};
+// Adds each entry's icon and, after it, its pressed form.
+void addEntryIcons(std::vector<DrawnImage>& images, std::initializer_list<EntryIcon> entries);
+
 // A text style for pictures: one line unless `wrap` (then as many lines as
 // the text needs, broken between characters).
 TextStyle pictureText(double size, bool bold, Rgba color, TextAlign align = TextAlign::Center, bool wrap = false);

@@ -4,7 +4,6 @@
 //   make_home_images resources/images
 // The files are committed; run this again only to change them.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,14 +30,6 @@ void banner(Canvas& c, Rgba from, Rgba to, const std::string& title, const std::
     c.fillEllipse({-80, 150, 220, 220}, kWhite.withAlpha(0.10));
     c.drawText(title, {44, 58, w - 88, 70}, pictureText(46, true, kWhite, render::TextAlign::Left));
     c.drawText(line, {46, 140, w - 92, 40}, pictureText(26, false, kWhite.withAlpha(0.92), render::TextAlign::Left));
-}
-
-// An entry icon: a round tinted badge with a simple pictogram.
-void icon(Canvas& c, Rgba tint, bool pressed, const std::function<void(Canvas&)>& glyph) {
-    const double s = 90;
-    Rgba badge = pressed ? Rgba{tint.r * 0.8, tint.g * 0.8, tint.b * 0.8, 1} : tint;
-    c.fillEllipse({9, 9, s - 18, s - 18}, badge);
-    glyph(c);
 }
 
 void docGlyph(Canvas& c) {
@@ -113,26 +104,13 @@ std::vector<DrawnImage> images() {
         {"ico_wdsb", 32, 32, [](Canvas& c) { tabIcon(c, {146, 146, 146, 1}); }},
         {"ico_wdsb_h", 32, 32, [](Canvas& c) { tabIcon(c, kGreen); }},
     };
-    struct Entry {
-        const char* name;
-        Rgba tint;
-        void (*glyph)(Canvas&);
-    };
-    const Entry entries[] = {
+    render::addEntryIcons(list, {
         {"ico_cbxxcx", {65, 163, 25, 1}, docGlyph},   {"ico_jfxxcx", {230, 126, 34, 1}, coinGlyph},
         {"ico_ybkztcx", {33, 132, 196, 1}, cardGlyph}, {"ico_yltxtd", {142, 68, 173, 1}, arrowsGlyph},
         {"ico_yltxff", {211, 84, 0, 1}, handGlyph},    {"ico_ylzhcx", {231, 76, 60, 1}, crossGlyph},
         {"ico_ylxfmx", {22, 160, 133, 1}, listGlyph},  {"ico_sbffwd", {243, 156, 18, 1}, pinGlyph},
         {"ico_sbjsq", {52, 73, 94, 1}, calcGlyph},
-    };
-    for (const Entry& e : entries) {
-        for (bool pressed : {false, true}) {
-            Rgba tint = e.tint;
-            auto glyph = e.glyph;
-            list.push_back({std::string(e.name) + (pressed ? "_h" : ""), 90, 90,
-                            [tint, glyph, pressed](Canvas& c) { icon(c, tint, pressed, glyph); }});
-        }
-    }
+    });
     return list;
 }
 

@@ -4,7 +4,6 @@
 //   make_service_images resources/images
 // The files are committed; run this again only to change them.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,6 @@ using render::pictureText;
 const Rgba kGreen{65, 163, 25, 1};
 const Rgba kWhite{255, 255, 255, 1};
 const Rgba kGrey{120, 120, 120, 1};
-
-// An entry icon: a round tinted badge with a simple pictogram.
-void icon(Canvas& c, Rgba tint, bool pressed, const std::function<void(Canvas&)>& glyph) {
-    const double s = 90;
-    Rgba badge = pressed ? Rgba{tint.r * 0.8, tint.g * 0.8, tint.b * 0.8, 1} : tint;
-    c.fillEllipse({9, 9, s - 18, s - 18}, badge);
-    glyph(c);
-}
 
 // 我的简历: a sheet with a head and lines.
 void resumeGlyph(Canvas& c) {
@@ -94,25 +85,12 @@ std::vector<DrawnImage> images() {
         {"ico_wdld", 32, 32, [](Canvas& c) { tabIcon(c, {146, 146, 146, 1}); }},
         {"ico_wdld_h", 32, 32, [](Canvas& c) { tabIcon(c, kGreen); }},
     };
-    struct Entry {
-        const char* name;
-        Rgba tint;
-        void (*glyph)(Canvas&);
-    };
-    const Entry entries[] = {
+    render::addEntryIcons(list, {
         {"ico_wdjl", {65, 163, 25, 1}, resumeGlyph},   {"ico_sqjl", {33, 132, 196, 1}, applicationsGlyph},
         {"ico_gwcc", {230, 126, 34, 1}, searchGlyph},  {"ico_zph", {231, 76, 60, 1}, fairGlyph},
         {"ico_dlcc", {142, 68, 173, 1}, agencyGlyph},  {"ico_dacc", {22, 160, 133, 1}, archiveGlyph},
         {"ico_hkcc", {52, 73, 94, 1}, householdGlyph},
-    };
-    for (const Entry& e : entries) {
-        for (bool pressed : {false, true}) {
-            Rgba tint = e.tint;
-            auto glyph = e.glyph;
-            list.push_back({std::string(e.name) + (pressed ? "_h" : ""), 90, 90,
-                            [tint, glyph, pressed](Canvas& c) { icon(c, tint, pressed, glyph); }});
-        }
-    }
+    });
     return list;
 }
 
