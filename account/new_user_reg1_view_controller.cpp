@@ -37,25 +37,6 @@ float liftFor(int tag) {
 
 }  // namespace
 
-void NewUserReg1ViewController::viewDidLoad() {
-    AccountFormViewController::viewDidLoad();
-    setTitle("新用户注册");
-    auto root = view();
-    double width = root->bounds().width();
-    double top = contentTop() + 15;
-
-    auto self = std::static_pointer_cast<NewUserReg1ViewController>(shared_from_this());
-    nextstateTableView_ = createFormTable({10, top, width - 20, 4 * 44 + 2}, self, self);
-    root->addSubview(nextstateTableView_);
-
-    nextdealButon_ = formButton("下一步", {20, top + 4 * 44 + 2 + 25, width - 40, 40});
-    root->addSubview(nextdealButon_);
-    std::weak_ptr<NewUserReg1ViewController> weak = self;
-    nextdealButon_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->nextstep();
-    });
-}
-
 std::shared_ptr<ui::TableViewCell> NewUserReg1ViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                   const ui::IndexPath& indexPath) {
     const IdentityRow& row = kRows[std::clamp(indexPath.row, 0, 3)];
@@ -66,12 +47,6 @@ std::shared_ptr<ui::TableViewCell> NewUserReg1ViewController::cellForRowAtIndexP
         std::static_pointer_cast<NewUserReg1ViewController>(shared_from_this());
     cell->contentView()->addSubview(formField({30, 12, rowWidth - 50, 21}, row.style, delegate));
     return cell;
-}
-
-std::shared_ptr<ui::TextField> NewUserReg1ViewController::field(int tag) const {
-    if (!nextstateTableView_) return nullptr;
-    nextstateTableView_->layoutIfNeeded();
-    return std::dynamic_pointer_cast<ui::TextField>(nextstateTableView_->viewWithTag(tag));
 }
 
 void NewUserReg1ViewController::textFieldDidBeginEditing(ui::TextField& field) {

@@ -5,25 +5,6 @@
 
 namespace shebao {
 
-void NewUserReg2ViewController::viewDidLoad() {
-    AccountFormViewController::viewDidLoad();
-    setTitle("新用户注册");
-    auto root = view();
-    double width = root->bounds().width();
-    double top = contentTop() + 15;
-
-    auto self = std::static_pointer_cast<NewUserReg2ViewController>(shared_from_this());
-    nextstateTableView_ = createFormTable({10, top, width - 20, 2 * 44 + 2}, self, self);
-    root->addSubview(nextstateTableView_);
-
-    nextdealButon_ = formButton("下一步", {20, top + 2 * 44 + 2 + 25, width - 40, 40});
-    root->addSubview(nextdealButon_);
-    std::weak_ptr<NewUserReg2ViewController> weak = self;
-    nextdealButon_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->nextstep();
-    });
-}
-
 std::shared_ptr<ui::TableViewCell> NewUserReg2ViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                   const ui::IndexPath& indexPath) {
     bool first = indexPath.row == 0;
@@ -34,12 +15,6 @@ std::shared_ptr<ui::TableViewCell> NewUserReg2ViewController::cellForRowAtIndexP
         std::static_pointer_cast<NewUserReg2ViewController>(shared_from_this());
     cell->contentView()->addSubview(formField({30, 12, table.bounds().width() - 50, 21}, style, delegate));
     return cell;
-}
-
-std::shared_ptr<ui::TextField> NewUserReg2ViewController::field(int tag) const {
-    if (!nextstateTableView_) return nullptr;
-    nextstateTableView_->layoutIfNeeded();
-    return std::dynamic_pointer_cast<ui::TextField>(nextstateTableView_->viewWithTag(tag));
 }
 
 void NewUserReg2ViewController::textFieldDidEndEditing(ui::TextField& field) {

@@ -7,37 +7,26 @@
 #include <memory>
 #include <string>
 
-#include "account/account_form_view_controller.h"
 #include "account/form_support.h"
 #include "account/registration_dictionary.h"
-#include "platform/ui/control.h"
-#include "platform/ui/table_view.h"
-#include "platform/ui/text_field.h"
+#include "account/registration_step_view_controller.h"
 
 namespace shebao {
 
-class NewUserReg2ViewController : public AccountFormViewController,
-                                  public RegDicstep1Receiver,
-                                  public ui::TableViewDataSource,
-                                  public ui::TableViewDelegate,
-                                  public ui::TextFieldDelegate {
+class NewUserReg2ViewController : public RegistrationStepViewController, public RegDicstep1Receiver {
 public:
+    NewUserReg2ViewController() : RegistrationStepViewController(2) {}
     std::string className() const override { return "NewUserReg2ViewController"; }
 
-    void viewDidLoad() override;
     void prepareForSegue(ui::StoryboardSegue& segue, ui::Responder* sender) override;
     void setRegDicstep1(const RegistrationDictionary& dictionary) override { regDicstep1_tostep2_ = dictionary; }
 
-    void nextstep();
+    void nextstep() override;
     // Answers NO (after its alert) when either password is blank.
     bool checkValidityTextField();
 
-    int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
-    int numberOfRowsInSection(ui::TableView&, int) override { return 2; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
                                                              const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(ui::TableView&, int) override { return 1.0; }
-    std::optional<double> heightForFooterInSection(ui::TableView&, int) override { return 1.0; }
 
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
@@ -47,9 +36,6 @@ public:
     const RegistrationDictionary& regDicstep2() const { return regDicstep2_; }
     const std::string& passWord() const { return passWord_; }
     const std::string& compassWord() const { return compassWord_; }
-    const std::shared_ptr<ui::TableView>& nextstateTableView() const { return nextstateTableView_; }
-    const std::shared_ptr<ui::Button>& nextdealButon() const { return nextdealButon_; }
-    std::shared_ptr<ui::TextField> field(int tag) const;
 
 private:
     void endEditingAll();
@@ -57,8 +43,6 @@ private:
     RegistrationDictionary regDicstep1_tostep2_;
     RegistrationDictionary regDicstep2_;
     std::string passWord_, compassWord_;
-    std::shared_ptr<ui::TableView> nextstateTableView_;
-    std::shared_ptr<ui::Button> nextdealButon_;
     PasswordNotices notices_;
 };
 

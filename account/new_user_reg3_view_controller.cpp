@@ -7,22 +7,9 @@
 namespace shebao {
 
 void NewUserReg3ViewController::viewDidLoad() {
-    AccountFormViewController::viewDidLoad();
-    setTitle("新用户注册");
-    auto root = view();
-    double width = root->bounds().width();
-    double top = contentTop() + 15;
-
-    auto self = std::static_pointer_cast<NewUserReg3ViewController>(shared_from_this());
-    nextstateTableView_ = createFormTable({10, top, width - 20, 2 * 44 + 2}, self, self);
-    root->addSubview(nextstateTableView_);
-
-    nextdealButon_ = formButton("下一步", {20, top + 2 * 44 + 2 + 25, width - 40, 40});
-    root->addSubview(nextdealButon_);
-    std::weak_ptr<NewUserReg3ViewController> weak = self;
-    nextdealButon_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->nextstep();
-    });
+    RegistrationStepViewController::viewDidLoad();
+    std::weak_ptr<NewUserReg3ViewController> weak =
+        std::static_pointer_cast<NewUserReg3ViewController>(shared_from_this());
     popover_ = std::make_shared<SecurityQuestionPopover>([weak](int row) {
         if (auto screen = weak.lock()) screen->chooseQuestion(row);
     });
@@ -50,12 +37,6 @@ std::shared_ptr<ui::TableViewCell> NewUserReg3ViewController::cellForRowAtIndexP
     answer->setText(questionAnswer_);
     cell->contentView()->addSubview(answer);
     return cell;
-}
-
-std::shared_ptr<ui::View> NewUserReg3ViewController::rowControl(int tag) const {
-    if (!nextstateTableView_) return nullptr;
-    nextstateTableView_->layoutIfNeeded();
-    return nextstateTableView_->viewWithTag(tag);
 }
 
 std::shared_ptr<ui::Button> NewUserReg3ViewController::chooserButton() const {

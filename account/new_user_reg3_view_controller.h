@@ -7,21 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "account/account_form_view_controller.h"
 #include "account/form_support.h"
 #include "account/registration_dictionary.h"
-#include "platform/ui/control.h"
-#include "platform/ui/table_view.h"
-#include "platform/ui/text_field.h"
+#include "account/registration_step_view_controller.h"
 
 namespace shebao {
 
-class NewUserReg3ViewController : public AccountFormViewController,
-                                  public RegDicstep2Receiver,
-                                  public ui::TableViewDataSource,
-                                  public ui::TableViewDelegate,
-                                  public ui::TextFieldDelegate {
+class NewUserReg3ViewController : public RegistrationStepViewController, public RegDicstep2Receiver {
 public:
+    NewUserReg3ViewController() : RegistrationStepViewController(2) {}
     std::string className() const override { return "NewUserReg3ViewController"; }
 
     void viewDidLoad() override;
@@ -30,14 +24,10 @@ public:
 
     // Opens the list of questions.
     void selectBtnClicked();
-    void nextstep();
+    void nextstep() override;
 
-    int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
-    int numberOfRowsInSection(ui::TableView&, int) override { return 2; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
                                                              const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(ui::TableView&, int) override { return 1.0; }
-    std::optional<double> heightForFooterInSection(ui::TableView&, int) override { return 1.0; }
 
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
@@ -48,8 +38,6 @@ public:
     const std::string& questionAnswer() const { return questionAnswer_; }
     const RegistrationDictionary& regDicstep2() const { return regDicstep2_; }
     const RegistrationDictionary& regDicstep3() const { return regDicstep3_; }
-    const std::shared_ptr<ui::TableView>& nextstateTableView() const { return nextstateTableView_; }
-    const std::shared_ptr<ui::Button>& nextdealButon() const { return nextdealButon_; }
     std::shared_ptr<ui::Button> chooserButton() const;
     std::shared_ptr<ui::TextField> answerField() const;
     // The question list while it is open.
@@ -58,14 +46,11 @@ public:
 private:
     void chooseQuestion(int row);
     void putViewBack();
-    std::shared_ptr<ui::View> rowControl(int tag) const;
 
     std::string passwordquestion_ = kChooseQuestionTitle;
     std::string questionAnswer_;
     RegistrationDictionary regDicstep2_;
     RegistrationDictionary regDicstep3_;
-    std::shared_ptr<ui::TableView> nextstateTableView_;
-    std::shared_ptr<ui::Button> nextdealButon_;
     std::shared_ptr<SecurityQuestionPopover> popover_;
 };
 
