@@ -6,28 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "account/account_classes.h"
-#include "core/app/app_classes.h"
-#include "core/app/app_delegate.h"
 #include "core/app/fun_common.h"
-#include "core/app/tests/sample_server_fixture.h"
-#include "platform/base/settings.h"
-#include "platform/base/ui_test_clock.h"
-#include "platform/base/user_defaults.h"
-#include "platform/kits/usage_stats.h"
 #include "platform/render/painter.h"
 #include "platform/ui/driver.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
+#include "records/tests/launched_app_fixture.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
@@ -41,38 +30,17 @@ struct SizeCase {
     double height;
 };
 
-class RegisterScriptTest : public test_support::SampleServerFixture, public ::testing::WithParamInterface<SizeCase> {
+class RegisterScriptTest : public test_support::LaunchedAppFixture, public ::testing::WithParamInterface<SizeCase> {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("shebao-register-script-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "defaults.json") << "{\"everLaunched\": true}\n";
+    std::string folderName() const override { return "shebao-register-script"; }
+    ui::Size screenSize() const override { return {GetParam().width, GetParam().height}; }
+    void prepareFolder() override {
         std::string error;
         ASSERT_TRUE(sample::SampleServer::seedDataDir((dir / "data").string(), error)) << error;
-
-        SampleServerFixture::SetUp();
-        platform::settings().set("defaults.path", (dir / "defaults.json").string());
-        platform::UserDefaults::standard().resetForTesting();
-        kits::UsageStatsKit::shared().resetForTesting();
-        ui::Screen::setMainSize({GetParam().width, GetParam().height});
-        render::installTextMeasurer();
-
-        registerCoreAppClasses();
-        registerAccountClasses();
-        registerRecordScreens();
-        app = std::make_shared<AppDelegate>();
-        ASSERT_TRUE(app->application_didFinishLaunchingWithOptions());
-        app->window()->makeKeyAndVisible();
     }
-
-    void TearDown() override {
-        if (app && app->window()) app->window()->setRootViewController(nullptr);
-        time.idle();
-        SampleServerFixture::TearDown();
-        platform::UserDefaults::standard().resetForTesting();
-        ui::Screen::reloadFromSettings();
-        fs::remove_all(dir);
+    void SetUp() override {
+        LaunchedAppFixture::SetUp();
+        render::installTextMeasurer();
     }
 
     // The server keeps its data in the test's folder and sends the code the
@@ -83,10 +51,6 @@ protected:
         options.smsCodes = [] { return std::string("246810"); };
         return options;
     }
-
-    platform::UiTestClock time;
-    fs::path dir;
-    std::shared_ptr<AppDelegate> app;
 };
 
 TEST_P(RegisterScriptTest, RegistersANewUserWhoIsThenLoggedIn) {

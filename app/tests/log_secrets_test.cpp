@@ -8,99 +8,39 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "account/account_classes.h"
 #include "calculators/calculators_classes.h"
-#include "core/app/app_classes.h"
-#include "core/app/app_delegate.h"
 #include "core/app/fun_common.h"
 #include "platform/base/log.h"
-#include "platform/base/run_loop.h"
-#include "platform/base/settings.h"
-#include "platform/base/ui_test_clock.h"
-#include "platform/base/user_defaults.h"
-#include "platform/kits/usage_stats.h"
-#include "platform/net/cookie_store.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/script.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
-#include "records/record_screen.h"
+#include "records/tests/launched_app_fixture.h"
 #include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kNewPassword = "Xin9mima";
 
-class LogSecretsTest : public ::testing::Test {
+class LogSecretsTest : public test_support::LaunchedAppFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("shebao-log-secrets-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "defaults.json") << "{\"everLaunched\": true}\n";
-
-        sample::SampleServer::Options options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sample::SampleServer>(options);
-        ASSERT_TRUE(server->start(0)) << server->error();
-        platform::settings().resetForTesting();
-        platform::settings().set("server.host", "127.0.0.1");
-        platform::settings().set("server.port", std::to_string(server->port()));
-        platform::settings().set("server.timeout", "5");
-        platform::settings().set("defaults.path", (dir / "defaults.json").string());
-        platform::UserDefaults::standard().resetForTesting();
-        kits::UsageStatsKit::shared().resetForTesting();
-        platform::net::CookieStore::shared().clear();
-        platform::net::Reachability::forceUnreachable(false);
-        ui::Screen::setMainSize({375, 667});
-
-        registerCoreAppClasses();
-        registerAccountClasses();
-        registerRecordScreens();
+    std::string folderName() const override { return "shebao-log-secrets"; }
+    ui::Size screenSize() const override { return {375, 667}; }
+    void registerScreens() override {
+        LaunchedAppFixture::registerScreens();
         registerCalculatorScreens();
-        app = std::make_shared<AppDelegate>();
-        ASSERT_TRUE(app->application_didFinishLaunchingWithOptions());
-        app->window()->makeKeyAndVisible();
-        driver = std::make_unique<ui::Driver>(app->window());
     }
-
-    void TearDown() override {
-        if (app && app->window()) app->window()->setRootViewController(nullptr);
-        time.idle();
-        setSharedFunCommon(nullptr);
-        server->stop();
-        platform::net::CookieStore::shared().clear();
-        platform::UserDefaults::standard().resetForTesting();
-        platform::settings().resetForTesting();
-        ui::Screen::reloadFromSettings();
-        fs::remove_all(dir);
-    }
-
-    // After each step: a record screen on top gets the answers of the
-    // searches it started (on real I/O), and its overlay goes.
-    void waitForSearches() {
-        auto road = sharedFunCommon();
-        auto screen = road ? std::dynamic_pointer_cast<RecordScreen>(road->controller()) : nullptr;
-        if (!screen || screen->answersTaken() >= screen->searchesStarted()) return;
-        platform::RunLoop::main().runUntil([&] { return screen->answersTaken() >= screen->searchesStarted(); });
-        time.advance(0.6);
+    void SetUp() override {
+        LaunchedAppFixture::SetUp();
+        if (app) driver = std::make_unique<ui::Driver>(app->window());
     }
 
     // Runs a UI script of the resources folder, or the script text itself.
@@ -136,10 +76,6 @@ protected:
     platform::LogCapture log;
     test_support::ZoneGuard zone{"Asia/Shanghai"};
     test_support::NowGuard now{2026, 3, 15, 10, 0};
-    platform::UiTestClock time;
-    fs::path dir;
-    std::unique_ptr<sample::SampleServer> server;
-    std::shared_ptr<AppDelegate> app;
     std::unique_ptr<ui::Driver> driver;
 };
 

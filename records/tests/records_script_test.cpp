@@ -6,36 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "account/account_classes.h"
-#include "core/app/app_classes.h"
-#include "core/app/app_delegate.h"
-#include "core/app/fun_common.h"
-#include "core/app/tests/sample_server_fixture.h"
-#include "platform/base/run_loop.h"
-#include "platform/base/settings.h"
-#include "platform/base/ui_test_clock.h"
-#include "platform/base/user_defaults.h"
-#include "platform/kits/usage_stats.h"
 #include "platform/ui/driver.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/script.h"
-#include "platform/ui/window.h"
-#include "records/first_view_controller.h"
-#include "records/record_screen.h"
+#include "records/tests/launched_app_fixture.h"
 #include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct ScriptCase {
     const char* script;
@@ -43,52 +24,13 @@ struct ScriptCase {
     double height;
 };
 
-class RecordsScriptTest : public test_support::SampleServerFixture, public ::testing::WithParamInterface<ScriptCase> {
+class RecordsScriptTest : public test_support::LaunchedAppFixture, public ::testing::WithParamInterface<ScriptCase> {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("shebao-records-script-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "defaults.json") << "{\"everLaunched\": true}\n";
-
-        SampleServerFixture::SetUp();
-        platform::settings().set("defaults.path", (dir / "defaults.json").string());
-        platform::UserDefaults::standard().resetForTesting();
-        kits::UsageStatsKit::shared().resetForTesting();
-        ui::Screen::setMainSize({GetParam().width, GetParam().height});
-
-        registerCoreAppClasses();
-        registerAccountClasses();
-        registerRecordScreens();
-        app = std::make_shared<AppDelegate>();
-        ASSERT_TRUE(app->application_didFinishLaunchingWithOptions());
-        app->window()->makeKeyAndVisible();
-    }
-
-    void TearDown() override {
-        if (app && app->window()) app->window()->setRootViewController(nullptr);
-        time.idle();
-        SampleServerFixture::TearDown();
-        platform::UserDefaults::standard().resetForTesting();
-        ui::Screen::reloadFromSettings();
-        fs::remove_all(dir);
-    }
-
-    // After a step: the record screen shown, if any, gets the answers of
-    // the searches it started, and their overlay goes.
-    void waitForSearches() {
-        auto road = sharedFunCommon();
-        auto screen = road ? std::dynamic_pointer_cast<RecordScreen>(road->controller()) : nullptr;
-        if (!screen || screen->answersTaken() >= screen->searchesStarted()) return;
-        platform::RunLoop::main().runUntil([&] { return screen->answersTaken() >= screen->searchesStarted(); });
-        time.advance(0.6);
-    }
+    std::string folderName() const override { return "shebao-records-script"; }
+    ui::Size screenSize() const override { return {GetParam().width, GetParam().height}; }
 
     test_support::ZoneGuard zone{"Asia/Shanghai"};
     test_support::NowGuard now{2026, 3, 15, 10, 0};
-    platform::UiTestClock time;
-    fs::path dir;
-    std::shared_ptr<AppDelegate> app;
 };
 
 TEST_P(RecordsScriptTest, WalksEveryRecordScreen) {
