@@ -22,6 +22,20 @@ namespace fs = std::filesystem;
 const std::string kIdno = "110101200001010011";
 const std::string kTel = "13700001111";
 const std::string kCode = "135790";
+const Json kShortRegist = {{"question", "q"}, {"type", "1"}, {"answer", "a"}};
+
+// The body of a registration by 孙七; `enciphered` is the enciphered password
+// field when a case wants another than that of `password`.
+Json registrationBody(const std::string& password = "abc123", const std::string& code = kCode,
+                      const std::string& serial = "serial-1", const std::string& idno = kIdno,
+                      const Json& regist = {{"question", "您最喜欢的城市是？"}, {"type", "1"}, {"answer", "苏州"}},
+                      const std::string& enciphered = "") {
+    return Json{{"user",
+                 {{"uid", serial}, {"name", "孙七"}, {"idno", idno}, {"sino", ""}, {"tel", kTel},
+                  {"up", passwordDigest(password)}, {"rid", code}}},
+                {"regist", regist},
+                {"passwordLabor", enciphered.empty() ? protectedPassword(password) : enciphered}};
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,12 +82,7 @@ public:
 
     Json registration(const std::string& password = "abc123", const std::string& code = kCode,
                       const std::string& serial = "serial-1", const std::string& idno = kIdno) {
-        return call("func/reg/new.action",
-                    Json{{"user",
-                          {{"uid", serial}, {"name", "孙七"}, {"idno", idno}, {"sino", ""}, {"tel", kTel},
-                           {"up", passwordDigest(password)}, {"rid", code}}},
-                         {"regist", {{"question", "您最喜欢的城市是？"}, {"type", "1"}, {"answer", "苏州"}}},
-                         {"passwordLabor", protectedPassword(password)}});
+        return call("func/reg/new.action", registrationBody(password, code, serial, idno));
     }
 
     void requestCode(const std::string& serial = "serial-1") {
@@ -196,34 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EncipheredPasswordDiffers",
                     [](StoredAccounts& t) {
                         t.requestCode();
-                        Json body = Json{{"user",
-                                          {{"uid", "serial-1"}, {"name", "孙七"}, {"idno", kIdno}, {"sino", ""},
-                                           {"tel", kTel}, {"up", passwordDigest("abc123")}, {"rid", kCode}}},
-                                         {"regist", {{"question", "q"}, {"type", "1"}, {"answer", "a"}}},
-                                         {"passwordLabor", protectedPassword("abc124")}};
-                        return t.call("func/reg/new.action", body);
+                        return t.call("func/reg/new.action",
+                                      registrationBody("abc123", kCode, "serial-1", kIdno, kShortRegist, protectedPassword("abc124")));
                     },
                     "密码格式错误"},
         RefusalCase{"EncipheredUnderAnotherKey",
                     [](StoredAccounts& t) {
                         t.requestCode();
-                        Json body = Json{{"user",
-                                          {{"uid", "serial-1"}, {"name", "孙七"}, {"idno", kIdno}, {"sino", ""},
-                                           {"tel", kTel}, {"up", passwordDigest("abc123")}, {"rid", kCode}}},
-                                         {"regist", {{"question", "q"}, {"type", "1"}, {"answer", "a"}}},
-                                         {"passwordLabor", protectedPassword("abc123", "otherkey")}};
-                        return t.call("func/reg/new.action", body);
+                        return t.call("func/reg/new.action",
+                                      registrationBody("abc123", kCode, "serial-1", kIdno, kShortRegist, protectedPassword("abc123", "otherkey")));
                     },
                     "密码格式错误"},
         RefusalCase{"NoSecurityAnswer",
                     [](StoredAccounts& t) {
                         t.requestCode();
-                        Json body = Json{{"user",
-                                          {{"uid", "serial-1"}, {"name", "孙七"}, {"idno", kIdno}, {"sino", ""},
-                                           {"tel", kTel}, {"up", passwordDigest("abc123")}, {"rid", kCode}}},
-                                         {"regist", {{"question", "q"}, {"type", "1"}, {"answer", ""}}},
-                                         {"passwordLabor", protectedPassword("abc123")}};
-                        return t.call("func/reg/new.action", body);
+                        return t.call("func/reg/new.action",
+                                      registrationBody("abc123", kCode, "serial-1", kIdno, Json{{"question", "q"}, {"type", "1"}, {"answer", ""}}, ""));
                     },
                     "请选择密保问题并填写答案"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
@@ -233,12 +230,7 @@ TEST_F(StoredAccounts, ARegistrationThatCannotBeStoredIsRefusedAndLeavesNoTrace)
     fs::create_directory(dir / ("users.json.tmp-" + std::to_string(::getpid())));
     requestCode();
     auto response = postRaw("func/reg/new.action", kJson,
-                            Json{{"user",
-                                  {{"uid", "serial-1"}, {"name", "孙七"}, {"idno", kIdno}, {"sino", ""}, {"tel", kTel},
-                                   {"up", passwordDigest("abc123")}, {"rid", kCode}}},
-                                 {"regist", {{"question", "q"}, {"type", "1"}, {"answer", "a"}}},
-                                 {"passwordLabor", protectedPassword("abc123")}}
-                                .dump());
+                            registrationBody("abc123", kCode, "serial-1", kIdno, kShortRegist).dump());
     EXPECT_EQ(response.status, 500);
     Json answer = Json::parse(response.body, nullptr, false);
     EXPECT_EQ(answer["infomessage"], "服务器暂时无法保存，请稍后重试");
