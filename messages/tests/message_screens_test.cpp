@@ -121,7 +121,9 @@ TEST_F(MessageScreens, ARowOpensItsListBeforeTheTypesAnswerCame) {
         storyboard->instantiateViewControllerWithIdentifier("MessageCenter"));
     nav = std::make_shared<ui::NavigationController>(center);
     window->setRootViewController(nav);
-    time.advance(0.1);
+    // The row is tapped before the UI loop turns: the road's loading overlay,
+    // posted to the loop when the types request starts, is not up yet (once
+    // up, it covers the rows until the answer).
     ASSERT_FALSE(center->typesAnswered());
     auto list = openNotices();
     ASSERT_NE(list, nullptr);
