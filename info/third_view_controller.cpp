@@ -9,7 +9,6 @@ namespace shebao {
 namespace {
 
 ui::Color tabGreen() { return ui::Color::rgb(65, 163, 25); }
-ui::Color entryGrey() { return ui::Color::rgb(240, 240, 240); }
 
 const ThirdEntry kGovemment{1, 1, "政策查询", "ico_zccx.png", "ico_zccx_h.png", ThirdEntryAction::JumpToGovemment};
 const ThirdEntry kMessageCenter{2, 1, "消息中心", "ico_xxzx.png", "ico_xxzx_h.png",
@@ -54,40 +53,21 @@ void ThirdViewController::viewDidLoad() {
     if (auto nav = navigationController()) nav->navigationBar()->setBarTintColor(tabGreen());
     navigationItem()->setTitleView(ui::make<ui::ImageView>(ui::Rect{0, 0, 120, 30}, ui::Image::named("text_logo_rs")));
 
-    layout_ = HomeLayout::forScreenHeight(ui::Screen::mainBounds().height());
-    contentView_ = ui::make<ui::View>(layout_.contentFrame);
-    root->addSubview(contentView_);
-
     setAutomaticallyAdjustsScrollViewInsets(false);
-    carousel_ = std::make_shared<BannerCarousel>();
-    carousel_->configScrollView(root, layout_.WidthForSBPageImage, layout_.HeightForSBPageImage,
-                                {layout_.xForPageControl, layout_.HeightForPageControl});
+    grid_.build(root);
     BuildLayOut();
 }
 
 void ThirdViewController::BuildLayOut() {
     auto session = sharedFunCommon();
     for (const ThirdEntry& entry : thirdMenu(session ? session->userStatus() : std::string())) {
-        double x = layout_.columnX(entry.column);
-        auto button = ui::make<ui::Button>(ui::Rect{x, layout_.rowY(entry.row), layout_.width, layout_.height});
-        button->setTag(thirdEntryTag(entry.action));
-        button->setBackgroundColor(entryGrey());
-        button->setImage(ui::Image::named(entry.icon), ui::Normal);
-        button->setImage(ui::Image::named(entry.highlightedIcon), ui::Highlighted);
         std::weak_ptr<ViewController> weak = weak_from_this();
         ThirdEntryAction action = entry.action;
-        button->addAction(ui::TouchUpInside, [weak, action](ui::Control&) {
-            if (auto self = std::static_pointer_cast<ThirdViewController>(weak.lock())) self->run(action);
-        });
-        auto label = ui::make<ui::Label>(
-            ui::Rect{x, layout_.captionY(entry.row), layout_.width, layout_.heightForlab});
-        label->setText(entry.caption);
-        label->setTextAlignment(ui::TextAlignment::Center);
-        label->setFont(ui::Font::system(layout_.labTitSize));
-        contentView_->addSubview(label);
-        contentView_->addSubview(button);
-        buttons_.push_back(button);
-        labels_.push_back(label);
+        grid_.add({entry.column, entry.row, entry.caption, entry.icon, entry.highlightedIcon, true,
+                   thirdEntryTag(entry.action)},
+                  [weak, action] {
+                      if (auto self = std::static_pointer_cast<ThirdViewController>(weak.lock())) self->run(action);
+                  });
     }
 }
 

@@ -14,8 +14,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/view_controller.h"
-#include "records/banner_carousel.h"
-#include "records/home_layout.h"
+#include "records/entry_grid.h"
 
 namespace shebao {
 
@@ -61,21 +60,17 @@ public:
     void JumpToAccountInfo();
     void JumpToSystemInfo();
 
-    const HomeLayout& layout() const { return layout_; }
-    const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
-    const std::shared_ptr<BannerCarousel>& carousel() const { return carousel_; }
+    const HomeLayout& layout() const { return grid_.layout(); }
+    const std::shared_ptr<ui::View>& contentView() const { return grid_.contentView(); }
+    const std::shared_ptr<BannerCarousel>& carousel() const { return grid_.carousel(); }
     // button1 .. button4 and lab1 .. lab4, as many as the menu has.
-    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
-    const std::vector<std::shared_ptr<ui::Label>>& labels() const { return labels_; }
+    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return grid_.buttons(); }
+    const std::vector<std::shared_ptr<ui::Label>>& labels() const { return grid_.labels(); }
 
 private:
     void run(ThirdEntryAction action);
 
-    HomeLayout layout_;
-    std::shared_ptr<ui::View> contentView_;
-    std::shared_ptr<BannerCarousel> carousel_;
-    std::vector<std::shared_ptr<ui::Button>> buttons_;
-    std::vector<std::shared_ptr<ui::Label>> labels_;
+    EntryGrid grid_;
 };
 
 }  // namespace shebao

@@ -11,7 +11,6 @@ namespace shebao {
 namespace {
 
 ui::Color tabGreen() { return ui::Color::unit(65 / 255.0, 163 / 255.0, 25 / 255.0); }
-ui::Color entryGrey() { return ui::Color::rgb(240, 240, 240); }
 
 void styleTabItem(const std::shared_ptr<ui::TabBarItem>& item) {
     item->setImageInsets({2, 0, -2, 0});
@@ -46,14 +45,8 @@ void SecondViewController::viewDidLoad() {
     navigationItem()->setTitleView(ui::make<ui::ImageView>(ui::Rect{0, 0, 120, 30}, ui::Image::named("text_logo_jy.png")));
     if (auto tabs = tabBarController()) tabs->tabBar()->setBackgroundImage(ui::Image::named("tool_bk.png"));
 
-    layout_ = HomeLayout::forScreenHeight(ui::Screen::mainBounds().height());
-    contentView_ = ui::make<ui::View>(layout_.contentFrame);
-    root->addSubview(contentView_);
-
     setAutomaticallyAdjustsScrollViewInsets(false);
-    carousel_ = std::make_shared<BannerCarousel>();
-    carousel_->configScrollView(root, layout_.WidthForSBPageImage, layout_.HeightForSBPageImage,
-                                {layout_.xForPageControl, layout_.HeightForPageControl});
+    grid_.build(root);
     BuildLayOut();
 }
 
@@ -67,28 +60,14 @@ void SecondViewController::BuildLayOut() {
     const auto& entries = serviceEntries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const ServiceEntry& entry = entries[i];
-        double x = layout_.columnX(entry.column);
-        auto button = ui::make<ui::Button>(ui::Rect{x, layout_.rowY(entry.row), layout_.width, layout_.height});
-        if (entry.grey) button->setBackgroundColor(entryGrey());
-        button->setImage(ui::Image::named(entry.icon), ui::Normal);
-        button->setImage(ui::Image::named(entry.highlightedIcon), ui::Highlighted);
-        // Scripts tap the pictures by tag: 2001 to 2007 in grid order.
-        button->setTag(static_cast<int>(2001 + i));
         std::weak_ptr<ViewController> weak = weak_from_this();
-        button->addAction(ui::TouchUpInside, [weak, i](ui::Control&) {
-            if (auto self = std::static_pointer_cast<SecondViewController>(weak.lock())) self->openPage(i);
-        });
+        // Scripts tap the pictures by tag: 2001 to 2007 in grid order.
         // "岗位查询" has a caption 10 points wider than its button.
-        double captionWidth = layout_.width + (i == 2 ? 10 : 0);
-        auto label = ui::make<ui::Label>(
-            ui::Rect{x, layout_.captionY(entry.row), captionWidth, layout_.heightForlab});
-        label->setText(entry.caption);
-        label->setTextAlignment(ui::TextAlignment::Center);
-        label->setFont(ui::Font::system(layout_.labTitSize));
-        contentView_->addSubview(label);
-        contentView_->addSubview(button);
-        buttons_.push_back(button);
-        labels_.push_back(label);
+        grid_.add({entry.column, entry.row, entry.caption, entry.icon, entry.highlightedIcon, entry.grey,
+                   static_cast<int>(2001 + i), i == 2 ? 10.0 : 0.0},
+                  [weak, i] {
+                      if (auto self = std::static_pointer_cast<SecondViewController>(weak.lock())) self->openPage(i);
+                  });
     }
 }
 

@@ -13,8 +13,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/view_controller.h"
-#include "records/banner_carousel.h"
-#include "records/home_layout.h"
+#include "records/entry_grid.h"
 
 namespace shebao {
 
@@ -52,21 +51,17 @@ public:
     void JumpToDetail6() { openPage(5); }
     void JumpToDetail7() { openPage(6); }
 
-    const HomeLayout& layout() const { return layout_; }
-    const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
-    const std::shared_ptr<BannerCarousel>& carousel() const { return carousel_; }
-    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
-    const std::vector<std::shared_ptr<ui::Label>>& labels() const { return labels_; }
+    const HomeLayout& layout() const { return grid_.layout(); }
+    const std::shared_ptr<ui::View>& contentView() const { return grid_.contentView(); }
+    const std::shared_ptr<BannerCarousel>& carousel() const { return grid_.carousel(); }
+    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return grid_.buttons(); }
+    const std::vector<std::shared_ptr<ui::Label>>& labels() const { return grid_.labels(); }
 
 private:
     // Makes a new web screen for entry `index` and pushes it.
     void openPage(size_t index);
 
-    HomeLayout layout_;
-    std::shared_ptr<ui::View> contentView_;
-    std::shared_ptr<BannerCarousel> carousel_;
-    std::vector<std::shared_ptr<ui::Button>> buttons_;
-    std::vector<std::shared_ptr<ui::Label>> labels_;
+    EntryGrid grid_;
 };
 
 // Makes the tab's classes known by name (calling it again is harmless).
