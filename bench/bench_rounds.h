@@ -30,6 +30,9 @@ inline double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Milliseconds that `work` takes on the steady clock.
+inline double millisecondsOf(const std::function<void()>& work) { return secondsOf(work) * 1000.0; }
+
 struct Pair {
     std::string name, referenceName;
     std::vector<double> variant, reference;  // one value per round

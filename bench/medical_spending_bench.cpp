@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_rounds.h"
 #include "bench/thousand_records.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
@@ -70,18 +71,6 @@ struct Loaded {
     }
 };
 
-double millisecondsOf(const std::function<void()>& work) {
-    auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,8 +106,8 @@ int main(int argc, char** argv) {
 
         std::vector<double> subject, reference;
         for (int round = 0; round < rounds; ++round) {
-            subject.push_back(millisecondsOf([&] { spending.loadAndDraw(canvas, time); }));
-            reference.push_back(millisecondsOf([&] { contributions.loadAndDraw(canvas, time); }));
+            subject.push_back(bench::millisecondsOf([&] { spending.loadAndDraw(canvas, time); }));
+            reference.push_back(bench::millisecondsOf([&] { contributions.loadAndDraw(canvas, time); }));
         }
         auto rows = std::static_pointer_cast<shebao::YiliaoPersonIDDetailVC>(spending.screen)->personDetailInfoAry().size();
         auto balance = std::static_pointer_cast<shebao::YiliaoPersonIDDetailVC>(spending.screen)->lab2()->text();
@@ -129,10 +118,10 @@ int main(int argc, char** argv) {
         std::printf("a month of 1,000 medical spending records, loaded through the road and drawn (375x667 @2x)\n");
         std::printf("rounds: %d, balance shown: %s\n", rounds, balance.c_str());
         std::printf("%-40s min %8.2f ms  median %8.2f ms\n", "medical spending (1,000 records)",
-                    *std::min_element(subject.begin(), subject.end()), median(subject));
+                    *std::min_element(subject.begin(), subject.end()), bench::median(subject));
         std::printf("%-40s min %8.2f ms  median %8.2f ms\n", "reference: contributions (1,000 records)",
-                    *std::min_element(reference.begin(), reference.end()), median(reference));
-        std::printf("ratio of the medians (spending / reference): %.2f\n", median(subject) / median(reference));
+                    *std::min_element(reference.begin(), reference.end()), bench::median(reference));
+        std::printf("ratio of the medians (spending / reference): %.2f\n", bench::median(subject) / bench::median(reference));
     }
     shebao::setSharedFunCommon(nullptr);
     server.stop();

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "bench_rounds.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
 #include "info/govemment_view_controller.h"
@@ -80,18 +81,6 @@ struct List {
     }
 };
 
-double millisecondsOf(const std::function<void()>& work) {
-    auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,14 +133,14 @@ int main(int argc, char** argv) {
                 status = 1;
                 break;
             }
-            double ms = millisecondsOf([&] {
+            double ms = bench::millisecondsOf([&] {
                 for (int page = 2; page <= kDocuments / kPageSize; ++page) list.pageIn(canvas, time);
             });
             subject.push_back(ms / (kDocuments / kPageSize - 1));
             rows = list.screen->listArray().size();
         }
         // The reference: one list opening with its first page, drawn.
-        reference.push_back(millisecondsOf([&] {
+        reference.push_back(bench::millisecondsOf([&] {
             List list;
             list.open(time);
             render::paintWindow(*list.window, canvas);
@@ -165,10 +154,10 @@ int main(int argc, char** argv) {
         std::printf("a policy list of 1,000 documents paged in by load more, 10 a page, drawn after each page (375x667 @2x)\n");
         std::printf("rounds: %d, rows at the end: %zu\n", rounds, rows);
         std::printf("%-44s min %8.2f ms  median %8.2f ms\n", "per load-more page (pages 2 to 100)",
-                    *std::min_element(subject.begin(), subject.end()), median(subject));
+                    *std::min_element(subject.begin(), subject.end()), bench::median(subject));
         std::printf("%-44s min %8.2f ms  median %8.2f ms\n", "reference: a list opening with page 1",
-                    *std::min_element(reference.begin(), reference.end()), median(reference));
-        std::printf("ratio of the medians (load-more page / first page): %.2f\n", median(subject) / median(reference));
+                    *std::min_element(reference.begin(), reference.end()), bench::median(reference));
+        std::printf("ratio of the medians (load-more page / first page): %.2f\n", bench::median(subject) / bench::median(reference));
     }
     shebao::setSharedFunCommon(nullptr);
     server.stop();
