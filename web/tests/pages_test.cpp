@@ -296,6 +296,8 @@ TEST_F(PagesTest, TheJobSearchFiltersPagesOnAndOpensAJob) {
     // A job's detail; applying; applying again is refused in words. The
     // keyword goes as a person deletes it.
     ASSERT_TRUE(driver.pageTap("#keyword", true));
+    // The page takes the focus on its own time; keys sent before it are lost.
+    ASSERT_TRUE(driver.pageWait("document.activeElement === document.getElementById('keyword')", 10));
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(driver.deleteBackward());
     ASSERT_TRUE(driver.pageWait("document.getElementById('keyword').value === ''", 10));
     ASSERT_TRUE(driver.pressReturn());
