@@ -51,12 +51,12 @@ protected:
     // Runs the program on `script` with user defaults of the test's own (a
     // returning user skips the first launch's guide); answers its exit status.
     int run(const std::string& script, const std::string& screen, const std::string& scale,
-            bool returning = true) {
+            bool returning = true, const std::string& environment = "") {
         fs::path file = dir / "test.script";
         std::ofstream(file) << script;
         fs::path defaults = dir / "defaults.json";
         if (returning) std::ofstream(defaults) << "{\"everLaunched\": true}\n";
-        std::string command = std::string("'") + SHEBAO_PROGRAM + "' --headless --screen " + screen + " --scale " +
+        std::string command = environment + " '" + SHEBAO_PROGRAM + "' --headless --screen " + screen + " --scale " +
                               scale + " --defaults '" + defaults.string() + "' --script '" + file.string() +
                               "' --snapshot '" + (dir / "snaps").string() + "' 2>'" + (dir / "stderr.txt").string() +
                               "'";
@@ -116,6 +116,16 @@ TEST_F(ScriptRunTest, FirstLaunchShowsTheGuideAtOneXOnTheSmallScreen) {
     cairo_surface_destroy(image);
     // The first launch was recorded in the defaults the program was given.
     EXPECT_NE(readFile(dir / "defaults.json").find("everLaunched"), std::string::npos);
+}
+
+// A run without a window never loads the window system: the loader's list
+// of the objects it maps (which does name the drawing libraries) has no SDL.
+TEST_F(ScriptRunTest, HeadlessRunLoadsNoWindowSystem) {
+    ASSERT_EQ(run("expect \"登录\"\n", "375x667", "2", true, "LD_DEBUG=files"), 0) << readFile(dir / "stderr.txt");
+    std::string loaded = readFile(dir / "stderr.txt");
+    EXPECT_NE(loaded.find("libcairo.so"), std::string::npos) << "the loader listed nothing:\n" << loaded;
+    EXPECT_EQ(loaded.find("libSDL2"), std::string::npos) << loaded;
+    EXPECT_EQ(snapshots().size(), 1u);
 }
 
 TEST_F(ScriptRunTest, FailedExpectationExitsNonZeroWithTheLine) {

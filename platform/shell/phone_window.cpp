@@ -11,13 +11,18 @@
 #include <cstring>
 
 #include "platform/base/run_loop.h"
+#include "platform/shell/sdl_library.h"
 
 namespace shell {
 namespace {
 
+// SDL, once a window (or the display's size) has loaded it: every call
+// below runs after a successful sdlLibrary().
+const SdlLibrary& sdl() { return *sdlLibrary(); }
+
 // The user event that wakes a waiting window loop; registered once.
 Uint32 wakeEventType() {
-    static const Uint32 type = SDL_RegisterEvents(1);
+    static const Uint32 type = sdl().RegisterEvents(1);
     return type;
 }
 
@@ -52,10 +57,9 @@ public:
         // One pending wake event is enough; the flag keeps a burst of posts
         // from filling SDL's queue.
         if (pending_.exchange(true)) return;
-        SDL_Event event;
-        SDL_zero(event);
+        SDL_Event event{};
         event.type = wakeEventType();
-        if (SDL_PushEvent(&event) != 1) pending_ = false;
+        if (sdl().PushEvent(&event) != 1) pending_ = false;
     }
 
     void woken() { pending_ = false; }
@@ -76,13 +80,14 @@ constexpr int kTitleBarHeight = 40;
 }  // namespace
 
 bool usableDisplayArea(DisplayArea& area, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("no display: ") + SDL_GetError();
+    if (!sdlLibrary(error)) return false;
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("no display: ") + sdl().GetError();
         return false;
     }
     SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) {
-        if (error) *error = std::string("cannot read the display's size: ") + SDL_GetError();
+    if (sdl().GetDisplayUsableBounds(0, &r) != 0 && sdl().GetDisplayBounds(0, &r) != 0) {
+        if (error) *error = std::string("cannot read the display's size: ") + sdl().GetError();
         return false;
     }
     area = {r.x, r.y, r.w, r.h};
@@ -114,14 +119,16 @@ std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, s
     WindowOptions options = requested;
     if (options.width <= 0 || options.height <= 0) return fail("the screen size must be positive");
 
+    std::string unloaded;
+    if (!sdlLibrary(&unloaded)) return fail(unloaded);
     // A click on the window when it is not focused is still a touch.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The window's surface is a plain shared-memory framebuffer: without
     // this SDL builds it through OpenGL, and on a machine without a graphics
     // driver that loads a software GL stack of some 55 MB for nothing, since
     // every pixel is drawn by cairo anyway.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + sdl().GetError());
     wakeEventType();
 
     DisplayArea area;
@@ -138,24 +145,24 @@ std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, s
         y = place.y;
     }
     Native& n = *self->native_;
-    n.window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, SDL_WINDOW_SHOWN);
-    if (!n.window) return fail(std::string("cannot open the window: ") + SDL_GetError());
+    n.window = sdl().CreateWindow(options.title.c_str(), x, y, w, h, SDL_WINDOW_SHOWN);
+    if (!n.window) return fail(std::string("cannot open the window: ") + sdl().GetError());
     // The canvas is drawn by cairo on the CPU; the software renderer only
     // copies it to the window and needs no graphics driver.
-    n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!n.renderer) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
-    n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!n.texture) return fail(std::string("cannot make the window's texture: ") + SDL_GetError());
+    n.renderer = sdl().CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!n.renderer) return fail(std::string("cannot draw into the window: ") + sdl().GetError());
+    n.texture = sdl().CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!n.texture) return fail(std::string("cannot make the window's texture: ") + sdl().GetError());
     self->canvas_ = std::make_unique<render::Canvas>(options.width, options.height, options.scale);
-    SDL_StartTextInput();
+    sdl().StartTextInput();
     return self;
 }
 
 PhoneWindow::~PhoneWindow() {
     uninstall();
-    if (native_->texture) SDL_DestroyTexture(native_->texture);
-    if (native_->renderer) SDL_DestroyRenderer(native_->renderer);
-    if (native_->window) SDL_DestroyWindow(native_->window);
+    if (native_->texture) sdl().DestroyTexture(native_->texture);
+    if (native_->renderer) sdl().DestroyRenderer(native_->renderer);
+    if (native_->window) sdl().DestroyWindow(native_->window);
     // SDL's video subsystem stays up for the rest of the process: shutting
     // it down unloads the display libraries it opened, and a later window
     // would load them again.
@@ -163,17 +170,17 @@ PhoneWindow::~PhoneWindow() {
 
 int PhoneWindow::pixelWidth() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(native_->window, &w, &h);
+    sdl().GetWindowSize(native_->window, &w, &h);
     return w;
 }
 
 int PhoneWindow::pixelHeight() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(native_->window, &w, &h);
+    sdl().GetWindowSize(native_->window, &w, &h);
     return h;
 }
 
-unsigned PhoneWindow::id() const { return SDL_GetWindowID(native_->window); }
+unsigned PhoneWindow::id() const { return sdl().GetWindowID(native_->window); }
 
 void PhoneWindow::setPainter(std::function<bool()> needsDisplay, std::function<void(render::Canvas&)> paint) {
     needsDisplay_ = std::move(needsDisplay);
@@ -194,10 +201,10 @@ bool PhoneWindow::paintIfNeeded() {
 
 void PhoneWindow::present() {
     canvas_->flush();
-    SDL_UpdateTexture(native_->texture, nullptr, canvas_->data(), canvas_->stride());
-    SDL_RenderClear(native_->renderer);
-    SDL_RenderCopy(native_->renderer, native_->texture, nullptr, nullptr);
-    SDL_RenderPresent(native_->renderer);
+    sdl().UpdateTexture(native_->texture, nullptr, canvas_->data(), canvas_->stride());
+    sdl().RenderClear(native_->renderer);
+    sdl().RenderCopy(native_->renderer, native_->texture, nullptr, nullptr);
+    sdl().RenderPresent(native_->renderer);
 }
 
 void PhoneWindow::install() {
@@ -217,8 +224,8 @@ void PhoneWindow::pumpEvents() { waitAndHandle(0); }
 int PhoneWindow::connectionFd() const {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(native_->window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-    return XConnectionNumber(info.info.x11.display);
+    if (!sdl().GetWindowWMInfo(native_->window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
 }
 
 void PhoneWindow::waitAndHandle(int timeoutMs) {
@@ -226,10 +233,10 @@ void PhoneWindow::waitAndHandle(int timeoutMs) {
     auto foreign = platform::RunLoop::main().foreignLoop();
     int fd = foreign ? connectionFd() : -1;
     if (fd < 0) {
-        int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+        int got = timeoutMs < 0 ? sdl().WaitEvent(&event) : sdl().WaitEventTimeout(&event, timeoutMs);
         while (got) {
             handle(&event);
-            got = SDL_PollEvent(&event);
+            got = sdl().PollEvent(&event);
         }
         return;
     }
@@ -237,13 +244,13 @@ void PhoneWindow::waitAndHandle(int timeoutMs) {
     // over the display connection and its descriptors. Xlib may hold events
     // that the socket no longer announces, so the queue is drained first.
     bool handled = false;
-    while (SDL_PollEvent(&event)) {
+    while (sdl().PollEvent(&event)) {
         handle(&event);
         handled = true;
     }
     std::vector<struct pollfd> fds{{fd, POLLIN, 0}};
     platform::pollWithForeignLoop(fds, handled ? 0 : timeoutMs);
-    while (SDL_PollEvent(&event)) handle(&event);
+    while (sdl().PollEvent(&event)) handle(&event);
 }
 
 void PhoneWindow::handle(const void* raw) {
@@ -297,7 +304,7 @@ void PhoneWindow::handle(const void* raw) {
     }
     case SDL_TEXTINPUT:
         // A character typed with ctrl held is a shortcut, not text.
-        if (SDL_GetModState() & KMOD_CTRL) break;
+        if (sdl().GetModState() & KMOD_CTRL) break;
         if (sink_ && e.text.text[0]) sink_->text(e.text.text);
         break;
     case SDL_KEYDOWN: {
@@ -323,13 +330,16 @@ void PhoneWindow::handle(const void* raw) {
 }
 
 std::string PhoneWindow::clipboardText() {
-    if (!SDL_HasClipboardText()) return {};
-    char* text = SDL_GetClipboardText();
+    if (!sdlLibrary()) return {};
+    if (!sdl().HasClipboardText()) return {};
+    char* text = sdl().GetClipboardText();
     std::string result = text ? text : "";
-    SDL_free(text);
+    sdl().free(text);
     return result;
 }
 
-void PhoneWindow::setClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+void PhoneWindow::setClipboardText(const std::string& text) {
+    if (sdlLibrary()) sdl().SetClipboardText(text.c_str());
+}
 
 }  // namespace shell
