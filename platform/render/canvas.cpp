@@ -2,10 +2,12 @@
 
 #include <cairo.h>
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -60,13 +62,61 @@ void paintScaled(cairo_t* cr, cairo_surface_t* image, int w, int h, const Rect& 
     cairo_restore(cr);
 }
 
+// Pixels of a large surface in memory of its own, aligned to and advised
+// for huge pages. A phone screen at 2x is 4 MB: in 4 KiB pages its first
+// paint takes a thousand page faults, which on a virtual machine cost more
+// than the painting. The memory starts zeroed (transparent) as cairo's own
+// does, and a rounded-up size that would waste more than an eighth of it
+// keeps to cairo's allocation.
+struct HugePixels {
+    void* data = nullptr;
+    std::size_t bytes = 0;
+};
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+void releaseHugePixels(void* closure) {
+    auto* pixels = static_cast<HugePixels*>(closure);
+    ::munmap(pixels->data, pixels->bytes);
+    delete pixels;
+}
+
+const cairo_user_data_key_t kHugePixelsKey{};
+
+cairo_surface_t* newSurface(int w, int h) {
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
+    std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (stride <= 0 || bytes < kHugePage || rounded - bytes > bytes / 8)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // One huge page more than needed, so that an aligned start fits; the
+    // ends outside it go back at once.
+    void* raw = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    auto begin = reinterpret_cast<std::uintptr_t>(raw);
+    std::uintptr_t start = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    if (start > begin) ::munmap(raw, start - begin);
+    if (start - begin < kHugePage) ::munmap(reinterpret_cast<void*>(start + rounded), kHugePage - (start - begin));
+    auto* pixels = new HugePixels{reinterpret_cast<void*>(start), rounded};
+    ::madvise(pixels->data, rounded, MADV_HUGEPAGE);  // a hint: without it the pages are small
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->data),
+                                                                   CAIRO_FORMAT_ARGB32, w, h, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kHugePixelsKey, pixels, releaseHugePixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        releaseHugePixels(pixels);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    return surface;
+}
+
 }  // namespace
 
 Canvas::Canvas(double width, double height, double scale)
     : width_(std::max(0.0, width)), height_(std::max(0.0, height)), scale_(scale > 0 ? scale : 1) {
     int w = std::max(1, static_cast<int>(std::lround(width_ * scale_)));
     int h = std::max(1, static_cast<int>(std::lround(height_ * scale_)));
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    surface_ = newSurface(w, h);
     cr_ = cairo_create(surface_);
     cairo_scale(cr_, scale_, scale_);
 }

@@ -2,12 +2,18 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <tuple>
 
 #include "platform/render/canvas.h"
+#include "platform/render/text.h"
 
 namespace render {
 namespace {
@@ -40,6 +46,78 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasSizeTest,
                              return std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)) +
                                     "at" + std::to_string(int(c.scale));
                          });
+
+// Screens large enough for pixels in memory of their own (aligned for huge
+// pages) and small ones in cairo's: each starts transparent and draws, to
+// the byte, what a surface cairo made draws with the same calls.
+TEST_P(CanvasSizeTest, StartsTransparentAndDrawsAsCairosOwnSurface) {
+    const ScreenCase& c = GetParam();
+    Canvas canvas(c.width, c.height, c.scale);
+    canvas.flush();
+    const std::uint8_t* data = canvas.data();
+    size_t bytes = static_cast<size_t>(canvas.stride()) * canvas.pixelHeight();
+    EXPECT_TRUE(std::all_of(data, data + bytes, [](std::uint8_t b) { return b == 0; }));
+
+    cairo_surface_t* plain = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.pixelWidth, c.pixelHeight);
+    cairo_t* cr = cairo_create(plain);
+    cairo_scale(cr, c.scale, c.scale);
+    canvas.clear({255, 255, 255, 1});
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    canvas.fillEllipse({10, 20, c.width / 2, c.height / 3}, {200, 30, 60, 0.7});
+    cairo_set_source_rgba(cr, 200 / 255.0, 30 / 255.0, 60 / 255.0, 0.7);
+    cairo_save(cr);
+    cairo_translate(cr, 10 + c.width / 4, 20 + c.height / 6);
+    cairo_scale(cr, c.width / 4, c.height / 6);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    TextStyle style;
+    canvas.drawText("社保 123", {5, c.height - 40, c.width - 10, 30}, style);
+    drawText(cr, "社保 123", {5, c.height - 40, c.width - 10, 30}, style);
+    cairo_destroy(cr);
+    cairo_surface_flush(plain);
+    canvas.flush();
+
+    ASSERT_EQ(canvas.stride(), cairo_image_surface_get_stride(plain));
+    const std::uint8_t* expected = cairo_image_surface_get_data(plain);
+    int differing = 0;
+    for (int y = 0; y < c.pixelHeight; ++y) {
+        size_t row = static_cast<size_t>(y) * canvas.stride();
+        if (!std::equal(data + row, data + row + c.pixelWidth * 4, expected + row)) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    cairo_surface_destroy(plain);
+}
+
+// The pixels of a phone screen at 2x lie in memory advised for huge pages
+// (where the system has them), so that its first paint does not fault in
+// page by page.
+TEST(CanvasTest, PhoneScreenAtTwiceIsAdvisedForHugePages) {
+    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(thp, modes);
+    if (modes.empty() || modes.find("[never]") != std::string::npos) GTEST_SKIP() << "no huge pages here";
+    Canvas canvas(375, 667, 2);
+    auto address = reinterpret_cast<std::uintptr_t>(canvas.data());
+    EXPECT_EQ(address % (std::uintptr_t{2} << 20), 0u);
+    // The mapping that holds the pixels, and its flags ("hg": advised).
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line, flags;
+    bool holds = false;
+    while (std::getline(smaps, line)) {
+        unsigned long from = 0, to = 0;
+        char dash = 0;
+        if (std::sscanf(line.c_str(), "%lx%c%lx ", &from, &dash, &to) == 3 && dash == '-') {
+            holds = from <= address && address < to;
+        } else if (holds && line.rfind("VmFlags:", 0) == 0) {
+            flags = line + " ";
+            break;
+        }
+    }
+    EXPECT_NE(flags.find(" hg "), std::string::npos) << flags;
+}
 
 TEST(CanvasTest, AlphaColourBlendsOverWhatIsBelow) {
     Canvas canvas(10, 10, 1);
