@@ -67,6 +67,7 @@ void ImageStore::clear() {
         if (entry.surface) cairo_surface_destroy(entry.surface);
     }
     cache_.clear();
+    sizes_.clear();
     for (auto& copy : scaled_) cairo_surface_destroy(copy.surface);
     scaled_.clear();
     scaledByKey_.clear();
@@ -184,16 +185,56 @@ const ImageStore::Entry* ImageStore::lookup(const std::string& name, double scal
     return slot.surface ? &slot : nullptr;
 }
 
+std::size_t ImageStore::decodedBytes() const {
+    std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : cache_) {
+        if (entry.surface)
+            bytes += static_cast<std::size_t>(cairo_image_surface_get_stride(entry.surface)) *
+                     cairo_image_surface_get_height(entry.surface);
+    }
+    return bytes;
+}
+
 cairo_surface_t* ImageStore::image(const std::string& name, double scale) {
     const Entry* entry = lookup(name, scale);
     return entry ? entry->surface : nullptr;
 }
 
 bool ImageStore::size(const std::string& name, double& width, double& height) {
-    const Entry* entry = lookup(name, 1);
-    if (!entry) return false;
-    width = cairo_image_surface_get_width(entry->surface) / entry->scale;
-    height = cairo_image_surface_get_height(entry->surface) / entry->scale;
+    std::string base = imageBaseName(name);
+    if (base.empty() || base.find('/') != std::string::npos) return false;
+    std::lock_guard lock(mutex_);
+    auto known = sizes_.find(base);
+    if (known == sizes_.end()) {
+        // The size of the variant a 1x drawing picks. Drawing at 2x keeps
+        // only the 2x pixels: the 1x ones are decoded for their size and let
+        // go, unless they are kept for drawing already.
+        PointSize found;
+        auto kept = cache_.find(base + "@1x");
+        cairo_surface_t* surface = kept != cache_.end() ? kept->second.surface : nullptr;
+        double scale = kept != cache_.end() ? kept->second.scale : 1;
+        bool own = false;
+        if (kept == cache_.end()) {
+            std::filesystem::path dir(dir_);
+            if ((surface = loadPng(dir / (base + ".png")))) {
+                scale = 1;
+            } else if ((surface = loadPng(dir / (base + "@2x.png")))) {
+                scale = 2;
+            }
+            own = surface != nullptr;
+        }
+        if (surface) {
+            found.known = true;
+            found.width = cairo_image_surface_get_width(surface) / scale;
+            found.height = cairo_image_surface_get_height(surface) / scale;
+        }
+        if (own) cairo_surface_destroy(surface);
+        known = sizes_.emplace(base, found).first;
+    }
+    if (!known->second.known) return false;
+    width = known->second.width;
+    height = known->second.height;
     return true;
 }
 

@@ -31,7 +31,9 @@ public:
     // The image named `name`, or nullptr. The store keeps the surface; it
     // stays valid until the directory changes or clear() is called.
     cairo_surface_t* image(const std::string& name, double scale = 1);
-    // The size in points of the image (pixels / its own scale); false when missing.
+    // The size in points of the image (pixels / its own scale) as a 1x
+    // drawing has it; false when missing. Sizes are remembered, pixels are
+    // not decoded for it twice nor kept for a scale nothing draws at.
     bool size(const std::string& name, double& width, double& height);
 
     // Where an image lands on the device: its size in device pixels and the
@@ -57,6 +59,9 @@ public:
     void setScaledLimit(std::size_t bytes);
     std::size_t scaledBytes() const;
 
+    // The bytes of decoded pictures the store keeps for drawing.
+    std::size_t decodedBytes() const;
+
     void clear();
 
 private:
@@ -78,6 +83,11 @@ private:
     mutable std::mutex mutex_;
     std::string dir_;
     std::map<std::string, Entry> cache_;
+    struct PointSize {
+        bool known = false;
+        double width = 0, height = 0;
+    };
+    std::map<std::string, PointSize> sizes_;  // by base name
     // Most recently used first.
     std::list<Scaled> scaled_;
     std::unordered_map<std::string, std::list<Scaled>::iterator> scaledByKey_;

@@ -91,6 +91,30 @@ TEST_F(ImagesTest, SizeIsInPoints) {
     EXPECT_FALSE(ImageStore::shared().size("nothing", w, h));
 }
 
+// A screen at 2x asks the size of a picture (in points, as a 1x drawing
+// has it) and draws it: only the 2x pixels stay decoded.
+TEST_F(ImagesTest, SizeAtTwoXKeepsOnlyTheDrawnVariant) {
+    ImageStore& store = ImageStore::shared();
+    double w = 0, h = 0;
+    ASSERT_TRUE(store.size("dot", w, h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 4);
+    Canvas two(10, 10, 2);
+    two.drawImage("dot.png", {0, 0, 10, 10});
+    EXPECT_EQ(two.pixel(10, 10).g, 255);
+    ASSERT_TRUE(store.size("dot.png", w, h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(store.decodedBytes(), 8u * 8 * 4);
+    // Drawn at 1x as well, both variants are kept, and the size stays.
+    Canvas one(10, 10, 1);
+    one.drawImage("dot", {0, 0, 10, 10});
+    EXPECT_EQ(one.pixel(5, 5).b, 255);
+    EXPECT_EQ(store.decodedBytes(), 8u * 8 * 4 + 4 * 4 * 4);
+    ASSERT_TRUE(store.size("dot", w, h));
+    EXPECT_EQ(h, 4);
+    EXPECT_FALSE(store.size("broken", w, h));
+}
+
 // A picture with detail a filter changes: stripes, a gradient and a
 // half-transparent corner.
 bool writeDetailedPng(const fs::path& path, int w, int h) {
