@@ -3,7 +3,8 @@
 // next to an SDL hello window of the same size with the same software
 // renderer, in the same run, alternating round by round. Each is a child
 // process of this program; its peak resident memory is what the kernel
-// reports when it ends. Needs a display, for instance:
+// reports when it ends. The sample server runs in a process of its own.
+// Needs a display, for instance:
 //   xvfb-run -a -s "-screen 0 1600x1600x24" build/bench/window_memory_bench [ROUNDS]
 // (default 5 rounds). Internally: window_memory_bench app | hello.
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,13 +60,11 @@ void settle(double seconds) {
     platform::RunLoop::main().runUntil([] { return false; }, until);
 }
 
-int appWindow() {
-    sample::SampleServer::Options options;
-    options.log = [](const std::string&) {};
-    sample::SampleServer server(options);
-    if (!server.start(0)) return fail(server.error().c_str());
+// The window, talking to the sample server at `port` on loopback.
+int appWindow(int port) {
+    if (port <= 0) return fail("no server port");
     platform::settings().set("server.host", "127.0.0.1");
-    platform::settings().set("server.port", std::to_string(server.port()));
+    platform::settings().set("server.port", std::to_string(port));
     ui::Screen::setMainSize({kWidth, kHeight});
     ui::Screen::setMainScale(kScale);
     render::installTextMeasurer();
@@ -113,7 +113,6 @@ int appWindow() {
     shown.reset();
     window->setRootViewController(nullptr);
     shebao::setSharedFunCommon(nullptr);
-    server.stop();
     return paints > 0 ? 0 : fail("the window was never painted");
 }
 
@@ -143,12 +142,38 @@ int helloWindow() {
     return 0;
 }
 
-// Peak resident memory of a child running this program with `mode`, in MB;
-// negative when it failed.
-double peakOfChild(const char* mode) {
+// The sample server in a process of its own, as the agency's server is
+// another machine: its memory is not the window's. Forked while this
+// program is small (a child's peak counts what it had before its exec).
+// Answers its port, 0 when it did not start.
+int startServerProcess(pid_t& pid) {
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        sample::SampleServer::Options options;
+        options.log = [](const std::string&) {};
+        sample::SampleServer server(options);
+        int port = server.start(0) ? server.port() : 0;
+        if (write(fds[1], &port, sizeof port) != static_cast<ssize_t>(sizeof port) || port == 0) _exit(1);
+        close(fds[1]);
+        for (;;) pause();  // until the benchmark ends it
+    }
+    close(fds[1]);
+    int port = 0;
+    if (pid < 0 || read(fds[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) port = 0;
+    close(fds[0]);
+    return port;
+}
+
+// Peak resident memory of a child running this program with `mode` (and
+// the server's port), in MB; negative when it failed.
+double peakOfChild(const char* mode, int port) {
+    std::string portText = std::to_string(port);
     pid_t child = fork();
     if (child == 0) {
-        execl("/proc/self/exe", "window_memory_bench", mode, static_cast<char*>(nullptr));
+        execl("/proc/self/exe", "window_memory_bench", mode, portText.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -161,18 +186,23 @@ double peakOfChild(const char* mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "app") == 0) return appWindow();
+    if (argc > 1 && std::strcmp(argv[1], "app") == 0) return appWindow(argc > 2 ? std::atoi(argv[2]) : 0);
     if (argc > 1 && std::strcmp(argv[1], "hello") == 0) return helloWindow();
     if (!std::getenv("DISPLAY")) return fail("no display: run it under xvfb-run (see the top of the source)");
     int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
+    pid_t server = -1;
+    int port = startServerProcess(server);
+    if (port <= 0) return fail("the sample server did not start");
     bool failed = false;
     auto measure = [&](const char* mode) {
-        double mb = peakOfChild(mode);
+        double mb = peakOfChild(mode, port);
         if (mb < 0) failed = true;
         return mb;
     };
     auto pair = bench::alternate("window at the contributions screen", "reference: SDL hello window", rounds,
                                  [&] { return measure("app"); }, [&] { return measure("hello"); });
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
     if (failed) return fail("a child failed");
     std::printf("peak resident memory, %gx%g at %gx, %d rounds\n", kWidth, kHeight, kScale, rounds);
     std::printf("%-44s min %7.1f MB  median %7.1f MB\n", pair.name.c_str(), bench::minimum(pair.variant),
