@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/base/run_loop.h"
@@ -30,8 +31,6 @@ Uint32 wakeEventType() {
 
 struct PhoneWindow::Native {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
 };
 
 // The run loop's event source while the window is installed.
@@ -147,12 +146,10 @@ std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, s
     Native& n = *self->native_;
     n.window = sdl().CreateWindow(options.title.c_str(), x, y, w, h, SDL_WINDOW_SHOWN);
     if (!n.window) return fail(std::string("cannot open the window: ") + sdl().GetError());
-    // The canvas is drawn by cairo on the CPU; the software renderer only
-    // copies it to the window and needs no graphics driver.
-    n.renderer = sdl().CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!n.renderer) return fail(std::string("cannot draw into the window: ") + sdl().GetError());
-    n.texture = sdl().CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!n.texture) return fail(std::string("cannot make the window's texture: ") + sdl().GetError());
+    // The canvas is drawn by cairo on the CPU and copied into the window's
+    // own framebuffer: no renderer, and no texture holding a third copy of
+    // the screen.
+    if (!sdl().GetWindowSurface(n.window)) return fail(std::string("cannot draw into the window: ") + sdl().GetError());
     self->canvas_ = std::make_unique<render::Canvas>(options.width, options.height, options.scale);
     sdl().StartTextInput();
     return self;
@@ -160,8 +157,6 @@ std::unique_ptr<PhoneWindow> PhoneWindow::open(const WindowOptions& requested, s
 
 PhoneWindow::~PhoneWindow() {
     uninstall();
-    if (native_->texture) sdl().DestroyTexture(native_->texture);
-    if (native_->renderer) sdl().DestroyRenderer(native_->renderer);
     if (native_->window) sdl().DestroyWindow(native_->window);
     // SDL's video subsystem stays up for the rest of the process: shutting
     // it down unloads the display libraries it opened, and a later window
@@ -201,10 +196,21 @@ bool PhoneWindow::paintIfNeeded() {
 
 void PhoneWindow::present() {
     canvas_->flush();
-    sdl().UpdateTexture(native_->texture, nullptr, canvas_->data(), canvas_->stride());
-    sdl().RenderClear(native_->renderer);
-    sdl().RenderCopy(native_->renderer, native_->texture, nullptr, nullptr);
-    sdl().RenderPresent(native_->renderer);
+    // The window's framebuffer (made anew by SDL when the window's size
+    // changed); the canvas goes in as it is, stretched if the sizes differ.
+    SDL_Surface* target = sdl().GetWindowSurface(native_->window);
+    if (!target) return;
+    SDL_Surface* source = sdl().CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(canvas_->data()), canvas_->pixelWidth(), canvas_->pixelHeight(), 32,
+        canvas_->stride(), SDL_PIXELFORMAT_ARGB8888);
+    if (!source) return;
+    sdl().SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if (source->w == target->w && source->h == target->h)
+        sdl().UpperBlit(source, nullptr, target, nullptr);
+    else
+        sdl().UpperBlitScaled(source, nullptr, target, nullptr);
+    sdl().FreeSurface(source);
+    sdl().UpdateWindowSurface(native_->window);
 }
 
 void PhoneWindow::install() {

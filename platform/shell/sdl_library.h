@@ -27,14 +27,13 @@ namespace shell {
     X(GetWindowSize)            \
     X(GetWindowID)              \
     X(GetWindowWMInfo)          \
-    X(CreateRenderer)           \
-    X(DestroyRenderer)          \
-    X(CreateTexture)            \
-    X(DestroyTexture)           \
-    X(UpdateTexture)            \
-    X(RenderClear)              \
-    X(RenderCopy)               \
-    X(RenderPresent)            \
+    X(GetWindowSurface)         \
+    X(UpdateWindowSurface)      \
+    X(CreateRGBSurfaceWithFormatFrom) \
+    X(FreeSurface)              \
+    X(SetSurfaceBlendMode)      \
+    X(UpperBlit)                \
+    X(UpperBlitScaled)          \
     X(StartTextInput)           \
     X(GetModState)              \
     X(HasClipboardText)         \

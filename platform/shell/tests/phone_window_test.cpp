@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +244,42 @@ TEST_F(PhoneWindowTest, RepaintsOnlyWhenSomethingChanged) {
     worker.join();
     EXPECT_EQ(window->paintCount(), 2);
     EXPECT_EQ(drawn, 1);
+}
+
+// What the window shows is the canvas, pixel for pixel: its framebuffer
+// holds the painted colours at their places.
+TEST_F(PhoneWindowTest, TheWindowShowsTheCanvas) {
+    window->setPainter([] { return true; },
+                       [](render::Canvas& canvas) {
+                           canvas.fillRect({0, 0, 10, 10}, {255, 0, 0, 1});
+                           canvas.fillRect({100, 200, 50, 20}, {10, 120, 240, 1});
+                           canvas.fillRect({200, 300, 40, 40}, {0, 0, 0, 0.5});
+                       });
+    ASSERT_TRUE(window->paintIfNeeded());
+    SDL_Surface* shown = SDL_GetWindowSurface(SDL_GetWindowFromID(window->id()));
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
+    ASSERT_EQ(shown->w, window->canvas().pixelWidth());
+    ASSERT_EQ(shown->h, window->canvas().pixelHeight());
+    auto pixelOf = [&](int x, int y) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch +
+                                x * shown->format->BytesPerPixel,
+                    shown->format->BytesPerPixel);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(value, shown->format, &r, &g, &b);
+        return std::vector<int>{r, g, b};
+    };
+    int checked = 0;
+    for (int y = 0; y < shown->h; y += 7) {
+        for (int x = 0; x < shown->w; x += 5) {
+            render::Pixel p = window->canvas().pixel(x, y);
+            ASSERT_EQ(pixelOf(x, y), (std::vector<int>{p.r, p.g, p.b})) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10000);
+    EXPECT_EQ(pixelOf(5, 5), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixelOf(250, 420), (std::vector<int>{10, 120, 240}));  // (100, 200) points at 2x
 }
 
 struct FitCase {
