@@ -339,6 +339,10 @@ bool Canvas::writePng(const std::string& path, int compressionLevel) const {
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, out);
         png_set_compression_level(png, std::clamp(compressionLevel, 0, 9));
+        // At the fast levels rows go unfiltered: on screens of flat colour
+        // choosing a filter per row costs several times the compression and
+        // saves no bytes.
+        if (compressionLevel <= 3) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_set_IHDR(png, info, w, h, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
