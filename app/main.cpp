@@ -18,7 +18,6 @@
 #include "platform/base/settings.h"
 #include "platform/net/http_client.h"
 #include "platform/render/painter.h"
-#include "platform/render/text.h"
 #include "platform/shell/ui_window.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/screen.h"
@@ -118,9 +117,6 @@ int main(int argc, char** argv) {
     }
     app::applyOptions(options, settings);
     ui::Screen::reloadFromSettings();
-    // The fonts load on a thread of their own while the launch below reads
-    // the storyboard and the user's defaults.
-    render::warmUpFonts(ui::Screen::mainScale());
     render::installTextMeasurer();
 
     bool headless = options.headless || !options.script.empty();

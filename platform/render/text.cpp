@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <thread>
 
 namespace render {
 namespace {
@@ -22,42 +21,29 @@ void setFontOptions(PangoContext* context) {
     cairo_font_options_destroy(options);
 }
 
-PangoContext* newContext(PangoFontMap* map) {
-    PangoContext* context = pango_font_map_create_context(map);
+PangoContext* newContext() {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     setFontOptions(context);
     pango_context_set_round_glyph_positions(context, FALSE);
     return context;
 }
 
-// Every text call takes this lock: the font map and its contexts are one
-// set for the process, used by the UI thread and by the fonts' warm-up.
+// Pango's default font map belongs to the thread that made it; the UI
+// thread draws and measures, and the lock keeps any other caller safe.
 std::mutex& textMutex() {
     static std::mutex m;
     return m;
 }
 
-// The process's font map (pango's default one is a thread's own, and the
-// warm-up runs on a thread of its own) and a context for measuring and one
-// for drawing; made on first use, with textMutex held.
-struct Fonts {
-    PangoFontMap* map = nullptr;
-    PangoContext* measure = nullptr;
-    PangoContext* draw = nullptr;
-};
-
-Fonts& fonts() {
-    static Fonts f;
-    if (!f.map) {
-        f.map = pango_cairo_font_map_new();
-        f.measure = newContext(f.map);
-        f.draw = newContext(f.map);
-    }
-    return f;
+PangoContext* measureContext() {
+    static PangoContext* context = newContext();
+    return context;
 }
 
-PangoContext* measureContext() { return fonts().measure; }
-
-PangoContext* drawContext() { return fonts().draw; }
+PangoContext* drawContext() {
+    static PangoContext* context = newContext();
+    return context;
+}
 
 bool truncates(LineBreak mode) {
     return mode == LineBreak::TruncateHead || mode == LineBreak::TruncateTail ||
@@ -185,22 +171,14 @@ std::optional<std::string> shortenedText(const std::string& text, const Rect& re
 
 const char* systemFontFamily() { return "Noto Sans CJK SC"; }
 
-namespace {
-
-Size measureLocked(const std::string& text, const TextStyle& style, double maxWidth) {
+Size measureText(const std::string& text, const TextStyle& style, double maxWidth) {
+    if (text.empty()) return {0, 0};
+    std::lock_guard lock(textMutex());
     PangoLayout* layout = makeLayout(measureContext(), text, style, maxWidth);
     Size size{visibleWidth(layout, style.numberOfLines), visibleHeight(layout, style.numberOfLines)};
     if (maxWidth > 0) size.width = std::min(size.width, maxWidth);
     g_object_unref(layout);
     return size;
-}
-
-}  // namespace
-
-Size measureText(const std::string& text, const TextStyle& style, double maxWidth) {
-    if (text.empty()) return {0, 0};
-    std::lock_guard lock(textMutex());
-    return measureLocked(text, style, maxWidth);
 }
 
 int missingGlyphs(const std::string& text, const TextStyle& style) {
@@ -212,7 +190,9 @@ int missingGlyphs(const std::string& text, const TextStyle& style) {
     return missing;
 }
 
-void drawLocked(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
+void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
+    if (text.empty() || !style.color.visible() || rect.width <= 0) return;
+    std::lock_guard lock(textMutex());
     PangoContext* context = drawContext();
     pango_cairo_update_context(cr, context);
     std::optional<std::string> piece = shortenedText(text, rect, style);
@@ -238,75 +218,6 @@ void drawLocked(cairo_t* cr, const std::string& text, const Rect& rect, const Te
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
-}
-
-void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
-    if (text.empty() || !style.color.visible() || rect.width <= 0) return;
-    std::lock_guard lock(textMutex());
-    drawLocked(cr, text, rect, style);
-}
-
-namespace {
-
-// The warm-up's thread; joined before the process's statics go, and by a
-// reset.
-struct Warmer {
-    std::mutex mutex;
-    std::thread thread;
-    bool started = false;
-    ~Warmer() { join(); }
-    void join() {
-        std::lock_guard lock(mutex);
-        if (thread.joinable()) thread.join();
-    }
-};
-
-Warmer& warmer() {
-    textMutex();  // made first, so that it outlives the warm-up's thread
-    static Warmer w;
-    return w;
-}
-
-// Texts of the sizes and weights a first screen uses, in Chinese and Latin:
-// each loads the fonts that cover it and a few of its glyphs at `scale`.
-void warmUp(double scale) {
-    std::lock_guard lock(textMutex());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    for (bool bold : {false, true}) {
-        TextStyle style;
-        style.size = 17;
-        style.bold = bold;
-        const std::string sample = "登录 Aa1";
-        measureLocked(sample, style, 0);
-        drawLocked(cr, sample, {0, 0, 100, 20}, style);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
-
-}  // namespace
-
-void warmUpFonts(double scale) {
-    Warmer& w = warmer();
-    std::lock_guard lock(w.mutex);
-    if (w.started) return;
-    w.started = true;
-    w.thread = std::thread(warmUp, scale);
-}
-
-void resetFonts() {
-    Warmer& w = warmer();
-    w.join();
-    std::lock_guard wlock(w.mutex);
-    w.started = false;
-    std::lock_guard lock(textMutex());
-    Fonts& f = fonts();
-    g_object_unref(f.measure);
-    g_object_unref(f.draw);
-    g_object_unref(f.map);
-    f = {};
 }
 
 }  // namespace render

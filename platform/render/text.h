@@ -29,17 +29,6 @@ int missingGlyphs(const std::string& text, const TextStyle& style);
 // of any length thus costs a frame no more than a full box of it.
 std::optional<std::string> shortenedText(const std::string& text, const Rect& rect, const TextStyle& style);
 
-// Starts loading the system font on a thread of its own: fontconfig, the
-// font files in regular and bold and their first glyphs at `scale`, so that
-// a launch has them ready by its first text. Text measured or drawn
-// meanwhile waits for the warm-up; the fonts are the same either way. Once
-// per process (until resetFonts).
-void warmUpFonts(double scale);
-
-// Drops the loaded fonts after any warm-up has ended; the next text loads
-// them again (tests).
-void resetFonts();
-
 // Draws `text` into `rect` on `cr` (user space in points), vertically centred.
 // A text shortened for its box shows its beginning from the box's top,
 // clipped to the box.

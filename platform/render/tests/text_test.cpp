@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/render/canvas.h"
 #include "platform/render/tests/support.h"
@@ -129,64 +128,6 @@ TEST(TextTest, DrawsInTheStyleColour) {
         }
     }
     EXPECT_GT(solid, 50);
-}
-
-// Texts of several sizes, weights and scripts, drawn at 2x and measured.
-struct Drawn {
-    std::vector<std::uint8_t> pixels;
-    std::vector<double> sizes;
-};
-
-Drawn drawSamples() {
-    Drawn drawn;
-    Canvas canvas(200, 160, 2);
-    canvas.clear({255, 255, 255, 1});
-    const char* texts[] = {"登录", "社保缴费查询 2024-01", "Aa Bb 123", "个人编号：3701"};
-    double top = 0;
-    int row = 0;
-    for (double size : {12.0, 17.0, 21.0}) {
-        for (bool bold : {false, true}) {
-            TextStyle style;
-            style.size = size;
-            style.bold = bold;
-            for (const char* text : texts) {
-                Size measured = measureText(text, style, 0);
-                drawn.sizes.push_back(measured.width);
-                drawn.sizes.push_back(measured.height);
-            }
-            canvas.drawText(texts[row++ % 4], {0, top, 200, size + 6}, style);
-            top += size + 6;
-        }
-    }
-    canvas.flush();
-    drawn.pixels.assign(canvas.data(), canvas.data() + canvas.stride() * canvas.pixelHeight());
-    return drawn;
-}
-
-// The fonts loaded ahead by the warm-up thread are the fonts a cold first
-// text loads: the same sizes and the same pixels, whichever comes first.
-TEST(TextTest, WarmedUpFontsMeasureAndDrawAsColdOnes) {
-    Drawn cold = drawSamples();
-    size_t inked = 0;
-    for (size_t i = 0; i + 4 <= cold.pixels.size(); i += 4) {
-        std::uint32_t p;
-        std::memcpy(&p, &cold.pixels[i], 4);
-        if (p != 0xffffffffu) ++inked;
-    }
-    ASSERT_GT(inked, 2000u) << "the samples drew no text";
-    resetFonts();
-    warmUpFonts(2);
-    Drawn warmed = drawSamples();
-    EXPECT_EQ(warmed.sizes, cold.sizes);
-    EXPECT_TRUE(warmed.pixels == cold.pixels) << "the warmed fonts draw other pixels";
-
-    // A text call made while the warm-up may still run waits for it.
-    resetFonts();
-    warmUpFonts(2);
-    warmUpFonts(2);  // once: a second call starts nothing
-    Drawn racing = drawSamples();
-    EXPECT_EQ(racing.sizes, cold.sizes);
-    EXPECT_TRUE(racing.pixels == cold.pixels);
 }
 
 TEST(TextTest, BoldHasMoreInk) {
