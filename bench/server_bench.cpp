@@ -3,8 +3,10 @@
 // Each client is a thread with a plain libcurl handle and cookies of its own
 // that logs in, chooses the person record and asks for the contributions of a month eight times,
 // over and over; the hello server answers every request with a fixed body of
-// the same size as the contributions answer. Both keep connections alive and
-// run a worker per connection.
+// the same size as the contributions answer. Both run with the same
+// settings: the sample server's growing pool (a worker per connection, 8 to
+// 1024), keep-alive for 100,000 requests or 5 s, 5 s read and write
+// time-outs, TCP_NODELAY and the longest accept queue.
 //   server_bench [ROUNDS]            requests per second, 8 and 32 clients
 //   server_bench memory [REQUESTS]   the server's memory while it answers
 //                                    REQUESTS (default 1,000,000) from 8 clients
@@ -26,6 +28,7 @@
 
 #include "bench_rounds.h"
 #include "sample-server/sample_server.h"
+#include "sample-server/server_guard.h"
 
 namespace {
 
@@ -124,9 +127,12 @@ double load(const std::string& base, int clients, int cycles) {
 class Hello {
 public:
     explicit Hello(std::string body) {
-        server_.new_task_queue = [] { return new httplib::ThreadPool(128); };
-        server_.set_keep_alive_max_count(100000);
+        const size_t maxWorkers = sample::SampleServer::Options{}.maxWorkers;
+        server_.new_task_queue = [maxWorkers] { return new sample::GrowingThreadPool(8, maxWorkers); };
+        server_.set_keep_alive_max_count(sample::SampleServer::Options{}.keepAliveRequests);
         server_.set_keep_alive_timeout(5);
+        server_.set_read_timeout(5);
+        server_.set_write_timeout(5);
         server_.set_socket_options([](socket_t sock) {
             int on = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -137,6 +143,7 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) fail("the hello server cannot listen");
+        sample::widenListenQueue(port_);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::yield();
     }

@@ -89,7 +89,7 @@ bool Agency::load(const std::string& dir, bool persistent, std::string& error) {
                 " must be a list";
         return false;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::shared_mutex> lock(dataMutex_);
     dataDir_ = base;
     persistent_ = persistent;
     usersDocument_ = std::move(users);
@@ -111,6 +111,7 @@ bool Agency::needsSession(const std::string& endpoint) { return sessionEndpoints
 
 std::string Agency::newSessionId() {
     static const char* hex = "0123456789ABCDEF";
+    std::lock_guard<std::mutex> lock(randomMutex_);
     std::string id;
     for (int i = 0; i < 32; ++i) id += hex[random_() % 16];
     return id;
@@ -119,6 +120,7 @@ std::string Agency::newSessionId() {
 std::string Agency::newSmsCode() {
     if (config_.smsCodes) return config_.smsCodes();
     char buffer[8];
+    std::lock_guard<std::mutex> lock(randomMutex_);
     std::snprintf(buffer, sizeof buffer, "%06u", static_cast<unsigned>(random_() % 1000000));
     return buffer;
 }
@@ -126,7 +128,7 @@ std::string Agency::newSmsCode() {
 Json* Agency::findUser(const std::string& nameOrIdno) {
     if (nameOrIdno.empty()) return nullptr;
     for (Json& user : users_) {
-        if (user["un"] == nameOrIdno) return &user;
+        if (member(user, "un") == nameOrIdno) return &user;
     }
     return findUserByIdno(nameOrIdno);
 }
@@ -134,7 +136,7 @@ Json* Agency::findUser(const std::string& nameOrIdno) {
 Json* Agency::findUserByIdno(const std::string& idno) {
     if (idno.empty()) return nullptr;
     for (Json& user : users_) {
-        if (user["idno"].get<std::string>() == idno) return &user;
+        if (member(user, "idno") == idno) return &user;
     }
     return nullptr;
 }
@@ -179,42 +181,71 @@ Reply Agency::notStored() {
 }
 
 std::string Agency::lastSmsCode(const std::string& tel) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::shared_lock<std::shared_mutex> lock(dataMutex_);
     auto it = smsCodes_.find(tel);
     return it == smsCodes_.end() ? "" : it->second.code;
 }
 
 Reply Agency::handle(const std::string& endpoint, const Json& params, const std::string& sessionId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (endpoint == kLogin) return login(params, sessionId);
+    if (endpoint == kLogin) {
+        std::shared_lock<std::shared_mutex> lock(dataMutex_);
+        return login(params, sessionId);
+    }
     if (registrationEndpoints().count(endpoint)) {
+        std::unique_lock<std::shared_mutex> lock(dataMutex_);
         if (endpoint == "func/reg/new_check.action" || endpoint == "func/reg/phoneSms.action" ||
             endpoint == "func/reg/new.action") {
             return registration(endpoint, params);
         }
         return recovery(endpoint, params);
     }
-    if (isEmploymentEndpoint(endpoint)) return employment(endpoint, params);
+    if (isEmploymentEndpoint(endpoint)) {
+        std::unique_lock<std::shared_mutex> lock(dataMutex_);
+        return employment(endpoint, params);
+    }
     if (!sessionEndpoints().count(endpoint)) {
         Reply r = reply(invalid("接口不存在"));
         r.status = 404;
         return r;
     }
-    auto it = sessions_.find(sessionId);
-    if (it != sessions_.end()) {
-        double idle = std::chrono::duration<double>(now() - it->second.lastSeen).count();
-        if (idle > config_.sessionIdleSeconds) {
-            sessions_.erase(it);
-            it = sessions_.end();
-        }
+    // A password change and a read mark change the data; the rest only read.
+    const bool changes = endpoint == "func/changepassword.do" || endpoint == "func/mess/read.do";
+    std::shared_lock<std::shared_mutex> reading(dataMutex_, std::defer_lock);
+    std::unique_lock<std::shared_mutex> writing(dataMutex_, std::defer_lock);
+    if (changes) {
+        writing.lock();
+    } else {
+        reading.lock();
     }
-    if (it == sessions_.end()) return reply(envelope(2, kExpiredMessage, nullptr));
-    it->second.lastSeen = now();
-    return answer(endpoint, params, &it->second);
+    // The request works on a copy of its session; a change of the person
+    // record goes back to the session afterwards.
+    Session session;
+    {
+        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        auto it = sessions_.find(sessionId);
+        if (it != sessions_.end()) {
+            double idle = std::chrono::duration<double>(now() - it->second.lastSeen).count();
+            if (idle > config_.sessionIdleSeconds) {
+                sessions_.erase(it);
+                it = sessions_.end();
+            }
+        }
+        if (it == sessions_.end()) return reply(envelope(2, kExpiredMessage, nullptr));
+        it->second.lastSeen = now();
+        session = it->second;
+    }
+    const std::string personCode = session.personCode;
+    Reply r = answer(endpoint, params, &session);
+    if (session.personCode != personCode) {
+        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        // Unless a login or the sweeper ended the session meanwhile.
+        if (auto it = sessions_.find(sessionId); it != sessions_.end()) it->second.personCode = session.personCode;
+    }
+    return r;
 }
 
 size_t Agency::pruneExpiredSessions() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
     TimePoint at = now();
     size_t pruned = 0;
     for (auto it = sessions_.begin(); it != sessions_.end();) {
@@ -229,24 +260,27 @@ size_t Agency::pruneExpiredSessions() {
 }
 
 size_t Agency::sessionCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
     return sessions_.size();
 }
 
 Reply Agency::login(const Json& params, const std::string& sessionId) {
     std::string username = text(params, "username");
     std::string password = text(params, "password");
-    Json* user = findUser(username);
+    const Json* user = findUser(username);
     if (!user || password.empty() || (*user)["passwordDigest"].get<std::string>() != password) {
         return reply(refused("用户名或密码错误"));
     }
     if (!member(*user, "laborAccount").is_boolean() || !(*user)["laborAccount"].get<bool>()) {
         return reply(refused("不存在劳动账户信息"));
     }
-    // The client's earlier session ends: it now holds the new one.
-    if (!sessionId.empty()) sessions_.erase(sessionId);
     std::string id = newSessionId();
-    sessions_[id] = Session{(*user)["un"].get<std::string>(), (*user)["cid"].get<std::string>(), now()};
+    {
+        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        // The client's earlier session ends: it now holds the new one.
+        if (!sessionId.empty()) sessions_.erase(sessionId);
+        sessions_[id] = Session{(*user)["un"].get<std::string>(), (*user)["cid"].get<std::string>(), now()};
+    }
     Json data = Json::object();
     data["un"] = (*user)["un"];
     data["up"] = (*user)["passwordDigest"];
@@ -263,10 +297,10 @@ Reply Agency::login(const Json& params, const std::string& sessionId) {
 Reply Agency::answer(const std::string& endpoint, const Json& params, Session* session) {
     Json* user = findUser(session->user);
     if (!user) return reply(envelope(2, kExpiredMessage, nullptr));
-    if (auto r = records(endpoint, params, session, user)) return *r;
-    if (auto r = account(endpoint, params, session, user)) return *r;
-    if (auto r = services(endpoint, params, session, user)) return *r;
-    if (auto r = messages(endpoint, params, user)) return *r;
+    if (auto r = records(endpoint, params, session, user)) return std::move(*r);
+    if (auto r = account(endpoint, params, session, user)) return std::move(*r);
+    if (auto r = services(endpoint, params, session, user)) return std::move(*r);
+    if (auto r = messages(endpoint, params, user)) return std::move(*r);
     return calculator(endpoint, params);
 }
 

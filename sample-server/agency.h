@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <shared_mutex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -136,10 +137,20 @@ private:
     Json calculators_;  // calculators.json
     Json employment_;   // employment.json
 
-    mutable std::mutex mutex_;
-    std::map<std::string, Session> sessions_;
+    // The data above, the SMS codes and the recoveries: the endpoints that
+    // only read (most of the traffic: records, messages, policies, estimates,
+    // login) hold it shared and run side by side; those that change an
+    // account, a read mark, the employment data or a code hold it alone.
+    // Taken before sessionsMutex_ when both are needed.
+    mutable std::shared_mutex dataMutex_;
     std::map<std::string, SmsCode> smsCodes_;   // by mobile number
     std::map<std::string, Recovery> recovery_;  // by identity number
+
+    // The sessions, each looked up and touched for a moment per request.
+    mutable std::mutex sessionsMutex_;
+    std::map<std::string, Session> sessions_;
+
+    mutable std::mutex randomMutex_;
     std::mt19937_64 random_;
 };
 

@@ -105,7 +105,7 @@ bool Agency::loadEmployment(const std::string& dir, const std::string& fallbackD
         error = "malformed data file " + file + ": \"jobs\", \"fairs\" (lists) and \"people\" (an object) are needed";
         return false;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::shared_mutex> lock(dataMutex_);
     employment_ = std::move(employment);
     return true;
 }

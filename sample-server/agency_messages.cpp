@@ -46,7 +46,9 @@ std::optional<Reply> Agency::messages(const std::string& endpoint, const Json& p
     if (endpoint == "func/mess/type.do") return reply(ok(listIn(member(messages_, "types"))));
 
     const std::string un = (*user)["un"].get<std::string>();
-    Json& readBy = messages_["readBy"];
+    // Read as a constant: a query only reads (its lock is shared); a read
+    // mark below changes the data under a lock of its own.
+    const Json& readBy = member(messages_, "readBy");
     auto hasRead = [&](const std::string& mid) {
         const Json& list = member(readBy, un.c_str());
         if (!list.is_array()) return false;
@@ -67,7 +69,7 @@ std::optional<Reply> Agency::messages(const std::string& endpoint, const Json& p
         const long first = (page - 1) * pageSize;
         long index = 0;
         Json list = Json::array();
-        for (const Json& message : messages_["messages"]) {
+        for (const Json& message : member(messages_, "messages")) {
             if (!message.is_object() || !isFor(message, un)) continue;
             if (!type.empty() && text(message, "mt") != type) continue;
             if (index++ < first) continue;
@@ -83,15 +85,16 @@ std::optional<Reply> Agency::messages(const std::string& endpoint, const Json& p
     // func/mess/read.do: the message must be one the user can see.
     const std::string mid = text(params, "mid");
     bool known = false;
-    for (const Json& message : messages_["messages"]) {
+    for (const Json& message : member(messages_, "messages")) {
         if (!mid.empty() && message.is_object() && text(message, "mid") == mid && isFor(message, un)) known = true;
     }
     if (!known) return reply(refused("消息不存在"));
     if (hasRead(mid)) return reply(ok("SUCCESS"));
-    if (!readBy[un].is_array()) readBy[un] = Json::array();
-    readBy[un].push_back(mid);
+    Json& marks = messages_["readBy"];
+    if (!marks[un].is_array()) marks[un] = Json::array();
+    marks[un].push_back(mid);
     if (!saveMessages()) {
-        readBy[un].erase(readBy[un].end() - 1);
+        marks[un].erase(marks[un].end() - 1);
         return notStored();
     }
     return reply(ok("SUCCESS"));

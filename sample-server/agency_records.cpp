@@ -28,7 +28,7 @@ std::optional<Reply> Agency::records(const std::string& endpoint, const Json& pa
     const Json& userRecords = recordsOf(session->user);
     // What the endpoints below answer belongs to one person record.
     const Json& records = member(member(userRecords, "byPerson"), session->personCode.c_str());
-    if (endpoint == "queryac01/queryab01.do") return reply(ok(member(*user, "employer").is_string() ? (*user)["employer"] : Json("")));
+    if (endpoint == "queryac01/queryab01.do") return reply(ok(member(*user, "employer").is_string() ? member(*user, "employer") : Json("")));
     if (endpoint == "queryac01/checkmutlac01.do") return reply(ok(wrap(listIn(member(userRecords, "persons")))));
     if (endpoint == "queryac01/confirmaac001.do") {
         std::string code = text(params, "aac001");
@@ -52,7 +52,7 @@ std::optional<Reply> Agency::records(const std::string& endpoint, const Json& pa
         // The chosen person record's status tells; without one, the user's flag.
         const Json& person = personRecord(userRecords, session->personCode);
         bool retired = person.is_object() ? member(person, "aac008") == "退休"
-                                          : member(*user, "retired").is_boolean() && (*user)["retired"].get<bool>();
+                                          : member(*user, "retired").is_boolean() && member(*user, "retired").get<bool>();
         return reply(ok(retired ? "1" : "0"));
     }
     if (endpoint == "queryic13/ic13.do") {

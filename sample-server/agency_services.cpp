@@ -17,7 +17,7 @@ std::optional<Reply> Agency::services(const std::string& endpoint, const Json& p
             return reply(invalid("页码错误"));
         }
         long page = std::stol(pageText);
-        const Json& all = policies_["policies"];
+        const Json& all = member(policies_, "policies");
         long pageSize = member(policies_, "pageSize").is_number_integer() ? policies_["pageSize"].get<long>() : 10;
         if (pageSize < 1) pageSize = 10;
         Json items = Json::array();

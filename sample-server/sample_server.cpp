@@ -546,6 +546,7 @@ bool SampleServer::start(int port) {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->stopRequested = false;
     }
+    widenListenQueue(bound);
     impl_->port = bound;
     httplib::Server* raw = server.get();
     impl_->server = std::move(server);

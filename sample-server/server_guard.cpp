@@ -55,6 +55,33 @@ void forEachConnectionOn(int port, const std::function<void(int fd, const std::s
     closedir(dir);
 }
 
+int widenListenQueue(int port) {
+    int widened = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return 0;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        long number = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || number == dirfd(dir)) continue;
+        int fd = static_cast<int>(number);
+        int listening = 0, type = 0;
+        socklen_t length = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
+        length = sizeof type;
+        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) continue;
+        sockaddr_storage local{};
+        socklen_t localLength = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
+        int localPort = local.ss_family == AF_INET    ? ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port)
+                        : local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port)
+                                                      : -1;
+        // Listening again on a listening socket only sets its queue length.
+        if (localPort == port && ::listen(fd, SOMAXCONN) == 0) ++widened;
+    }
+    closedir(dir);
+    return widened;
+}
+
 // --- GrowingThreadPool ------------------------------------------------------
 
 GrowingThreadPool::GrowingThreadPool(std::size_t minThreads, std::size_t maxThreads, double idleSeconds)

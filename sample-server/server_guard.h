@@ -27,6 +27,13 @@ std::string peerName(const std::string& address, int port);
 // process's descriptors are looked through.
 void forEachConnectionOn(int port, const std::function<void(int fd, const std::string& peer)>& visit);
 
+// Gives the listening TCP sockets of this process on `port` the longest
+// accept queue the system allows. The HTTP library listens with a short
+// queue fixed when the library was built; a burst of clients connecting at
+// once overflows it and the dropped ones wait a second before they try
+// again. Answers how many sockets it changed.
+int widenListenQueue(int port);
+
 // A worker per connection, as the HTTP library needs, but never a fixed
 // number: a connection that finds no idle worker gets a new one, up to
 // `maxThreads`; a worker idle for `idleSeconds` ends (down to `minThreads`).

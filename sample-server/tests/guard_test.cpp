@@ -4,14 +4,21 @@
 // the sockets, never sleeps.
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "sample-server/server_guard.h"
 #include "sample-server/tests/test_support.h"
 
 namespace sample::testing {
@@ -84,7 +91,84 @@ std::string requestHead(const std::string& body) {
            std::to_string(body.size()) + "\r\n";
 }
 
+// The accept queue length of the IPv4 TCP socket listening on `port`, as the
+// kernel's socket diagnostics tell it; -1 when there is none.
+int acceptQueueOf(int port) {
+    int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return -1;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    message.request.sdiag_family = AF_INET;
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = 1u << TCP_LISTEN;
+    int found = -1;
+    if (::send(fd, &message, sizeof message, 0) == static_cast<ssize_t>(sizeof message)) {
+        alignas(nlmsghdr) char buffer[16384];
+        bool done = false;
+        while (!done) {
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            int left = static_cast<int>(n);
+            for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+                if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                auto* diag = static_cast<inet_diag_msg*>(NLMSG_DATA(h));
+                // For a listening socket the kernel reports the queue's length
+                // where it reports the send queue of a connection.
+                if (ntohs(diag->id.idiag_sport) == port) found = static_cast<int>(diag->idiag_wqueue);
+            }
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
+// The longest accept queue the system grants.
+int longestAcceptQueue() {
+    int limit = SOMAXCONN;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> limit;
+    return std::min(limit, SOMAXCONN);
+}
+
 class GuardTest : public ServerTest {};
+
+TEST_F(GuardTest, TheServerListensWithTheLongestAcceptQueue) {
+    // A burst of clients connecting at once finds room: none waits a second
+    // for its connection to be tried again.
+    EXPECT_EQ(acceptQueueOf(server->port()), longestAcceptQueue());
+}
+
+TEST(ListenQueue, OnlyTheListeningSocketOnThePortGetsTheLongestQueue) {
+    auto listenOnLoopback = [](int backlog) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fd, backlog), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return std::pair<int, int>{fd, ntohs(address.sin_port)};
+    };
+    auto [widenedFd, widenedPort] = listenOnLoopback(5);
+    auto [otherFd, otherPort] = listenOnLoopback(5);
+    ASSERT_EQ(acceptQueueOf(widenedPort), 5);
+
+    EXPECT_EQ(widenListenQueue(widenedPort), 1);
+    EXPECT_EQ(acceptQueueOf(widenedPort), longestAcceptQueue());
+    EXPECT_EQ(acceptQueueOf(otherPort), 5);
+    // A port nothing of this process listens on: nothing changes.
+    ::close(otherFd);
+    EXPECT_EQ(widenListenQueue(otherPort), 0);
+    ::close(widenedFd);
+}
 
 TEST_F(GuardTest, HundredsOfIdleAndSlowConnectionsLeaveRoomForOtherClients) {
     std::vector<std::unique_ptr<RawConnection>> held;
