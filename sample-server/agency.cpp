@@ -220,48 +220,61 @@ Reply Agency::handle(const std::string& endpoint, const Json& params, const std:
     // The request works on a copy of its session; a change of the person
     // record goes back to the session afterwards.
     Session session;
+    SessionShard& shard = shardOf(sessionId);
     {
-        std::lock_guard<std::mutex> lock(sessionsMutex_);
-        auto it = sessions_.find(sessionId);
-        if (it != sessions_.end()) {
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        auto it = shard.sessions.find(sessionId);
+        if (it != shard.sessions.end()) {
             double idle = std::chrono::duration<double>(now() - it->second.lastSeen).count();
             if (idle > config_.sessionIdleSeconds) {
-                sessions_.erase(it);
-                it = sessions_.end();
+                shard.sessions.erase(it);
+                it = shard.sessions.end();
             }
         }
-        if (it == sessions_.end()) return reply(envelope(2, kExpiredMessage, nullptr));
+        if (it == shard.sessions.end()) return reply(envelope(2, kExpiredMessage, nullptr));
         it->second.lastSeen = now();
         session = it->second;
     }
     const std::string personCode = session.personCode;
     Reply r = answer(endpoint, params, &session);
     if (session.personCode != personCode) {
-        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        std::lock_guard<std::mutex> lock(shard.mutex);
         // Unless a login or the sweeper ended the session meanwhile.
-        if (auto it = sessions_.find(sessionId); it != sessions_.end()) it->second.personCode = session.personCode;
+        if (auto it = shard.sessions.find(sessionId); it != shard.sessions.end()) {
+            it->second.personCode = session.personCode;
+        }
     }
     return r;
 }
 
+Agency::SessionShard& Agency::shardOf(const std::string& sessionId) {
+    return sessionShards_[std::hash<std::string>{}(sessionId) % sessionShards_.size()];
+}
+
 size_t Agency::pruneExpiredSessions() {
-    std::lock_guard<std::mutex> lock(sessionsMutex_);
     TimePoint at = now();
     size_t pruned = 0;
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (std::chrono::duration<double>(at - it->second.lastSeen).count() > config_.sessionIdleSeconds) {
-            it = sessions_.erase(it);
-            ++pruned;
-        } else {
-            ++it;
+    for (SessionShard& shard : sessionShards_) {
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        for (auto it = shard.sessions.begin(); it != shard.sessions.end();) {
+            if (std::chrono::duration<double>(at - it->second.lastSeen).count() > config_.sessionIdleSeconds) {
+                it = shard.sessions.erase(it);
+                ++pruned;
+            } else {
+                ++it;
+            }
         }
     }
     return pruned;
 }
 
 size_t Agency::sessionCount() const {
-    std::lock_guard<std::mutex> lock(sessionsMutex_);
-    return sessions_.size();
+    size_t count = 0;
+    for (const SessionShard& shard : sessionShards_) {
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        count += shard.sessions.size();
+    }
+    return count;
 }
 
 Reply Agency::login(const Json& params, const std::string& sessionId) {
@@ -275,11 +288,16 @@ Reply Agency::login(const Json& params, const std::string& sessionId) {
         return reply(refused("不存在劳动账户信息"));
     }
     std::string id = newSessionId();
+    // The client's earlier session ends: it now holds the new one.
+    if (!sessionId.empty()) {
+        SessionShard& earlier = shardOf(sessionId);
+        std::lock_guard<std::mutex> lock(earlier.mutex);
+        earlier.sessions.erase(sessionId);
+    }
     {
-        std::lock_guard<std::mutex> lock(sessionsMutex_);
-        // The client's earlier session ends: it now holds the new one.
-        if (!sessionId.empty()) sessions_.erase(sessionId);
-        sessions_[id] = Session{(*user)["un"].get<std::string>(), (*user)["cid"].get<std::string>(), now()};
+        SessionShard& shard = shardOf(id);
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        shard.sessions[id] = Session{(*user)["un"].get<std::string>(), (*user)["cid"].get<std::string>(), now()};
     }
     Json data = Json::object();
     data["un"] = (*user)["un"];

@@ -3,6 +3,7 @@
 // SMS codes, and the answer of every endpoint. It knows nothing of HTTP: the
 // server hands it an endpoint, the decoded parameters and the session cookie.
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -141,14 +142,20 @@ private:
     // only read (most of the traffic: records, messages, policies, estimates,
     // login) hold it shared and run side by side; those that change an
     // account, a read mark, the employment data or a code hold it alone.
-    // Taken before sessionsMutex_ when both are needed.
+    // Taken before a shard of the sessions when both are needed.
     mutable std::shared_mutex dataMutex_;
     std::map<std::string, SmsCode> smsCodes_;   // by mobile number
     std::map<std::string, Recovery> recovery_;  // by identity number
 
-    // The sessions, each looked up and touched for a moment per request.
-    mutable std::mutex sessionsMutex_;
-    std::map<std::string, Session> sessions_;
+    // The sessions, each looked up and touched for a moment per request:
+    // spread over shards by their id, with a lock each, so that clients
+    // with sessions of their own rarely wait for one another.
+    struct SessionShard {
+        mutable std::mutex mutex;
+        std::map<std::string, Session> sessions;
+    };
+    SessionShard& shardOf(const std::string& sessionId);
+    std::array<SessionShard, 16> sessionShards_;
 
     mutable std::mutex randomMutex_;
     std::mt19937_64 random_;

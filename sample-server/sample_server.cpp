@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <string_view>
 #include <condition_variable>
 #include <deque>
 #include <cstdlib>
@@ -239,6 +241,201 @@ std::string passwordDigest(const std::string& password) {
     return std::string(reinterpret_cast<char*>(encoded), static_cast<size_t>(n));
 }
 
+// A recorded request packed into one block: each field as its length (four
+// bytes) and its bytes; method, path, endpoint, query, body, then the name
+// and value of every header. Recording a request costs one allocation, and
+// its size is what the ring counts; it is unpacked when a test asks.
+namespace {
+class PackedRequest {
+public:
+    PackedRequest(const httplib::Request& request, const std::string& endpoint) {
+        size_t question = request.target.find('?');
+        std::string_view query = question == std::string::npos
+                                     ? std::string_view()
+                                     : std::string_view(request.target).substr(question + 1);
+        size_t size = 5 * 4 + request.method.size() + request.path.size() + endpoint.size() + query.size() +
+                      request.body.size();
+        for (const auto& [name, value] : request.headers) size += 8 + name.size() + value.size();
+        packed_.reserve(size);
+        for (std::string_view field : {std::string_view(request.method), std::string_view(request.path),
+                                       std::string_view(endpoint), query, std::string_view(request.body)}) {
+            put(field);
+        }
+        for (const auto& [name, value] : request.headers) {
+            put(name);
+            put(value);
+        }
+    }
+
+    size_t bytes() const { return packed_.size(); }
+
+    RecordedRequest unpack() const {
+        RecordedRequest r;
+        size_t at = 0;
+        r.method = take(at);
+        r.path = take(at);
+        r.endpoint = take(at);
+        r.query = take(at);
+        r.body = take(at);
+        while (at < packed_.size()) {
+            std::string name = take(at);
+            r.headers.emplace_back(std::move(name), take(at));
+        }
+        // The first of each, as the HTTP library finds them.
+        r.contentType = r.header("Content-Type");
+        r.cookies = parseCookies(r.header("Cookie"));
+        return r;
+    }
+
+private:
+    void put(std::string_view field) {
+        uint32_t length = static_cast<uint32_t>(field.size());
+        packed_.append(reinterpret_cast<const char*>(&length), sizeof length);
+        packed_.append(field);
+    }
+    std::string take(size_t& at) const {
+        uint32_t length = 0;
+        std::memcpy(&length, packed_.data() + at, sizeof length);
+        at += sizeof length;
+        std::string field = packed_.substr(at, length);
+        at += length;
+        return field;
+    }
+
+    std::string packed_;
+};
+
+// The most recent requests, at most `limit` of them and `bytesLimit` bytes
+// together (the newest is always kept). Every request is recorded, by
+// every worker, so adding one takes no lock: it goes onto a list of pending
+// requests with one atomic exchange. The pending ones move into the ring in
+// arrival order, in batches by whoever adds one when many are pending, and
+// whenever the ring is read or cleared.
+class RequestRing {
+public:
+    RequestRing(size_t limit, size_t bytesLimit) : limit_(limit), bytesLimit_(bytesLimit) {}
+    ~RequestRing() {
+        clear();
+    }
+    RequestRing(const RequestRing&) = delete;
+    RequestRing& operator=(const RequestRing&) = delete;
+
+    void add(PackedRequest request) {
+        Node* node = new Node{std::move(request), nullptr};
+        Node* head = pending_.load(std::memory_order_relaxed);
+        do {
+            node->next = head;
+        } while (!pending_.compare_exchange_weak(head, node, std::memory_order_release, std::memory_order_relaxed));
+        if (pendingCount_.fetch_add(1, std::memory_order_relaxed) + 1 < kBatch) return;
+        Node* dropped = nullptr;
+        {
+            // Whoever holds the lock is moving them already.
+            std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+            if (!lock) return;
+            dropped = settleLocked();
+        }
+        deleteChain(dropped);
+    }
+
+    // The requests in the ring, oldest first.
+    std::vector<RecordedRequest> unpacked() {
+        std::vector<PackedRequest> copies;
+        Node* dropped = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            dropped = settleLocked();
+            copies.reserve(count_);
+            for (Node* node = oldest_; node; node = node->next) copies.push_back(node->request);
+        }
+        deleteChain(dropped);
+        std::vector<RecordedRequest> result;
+        result.reserve(copies.size());
+        for (const auto& request : copies) result.push_back(request.unpack());
+        return result;
+    }
+
+    void clear() {
+        Node* dropped = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            deleteChain(settleLocked());
+            dropped = oldest_;
+            oldest_ = newest_ = nullptr;
+            count_ = bytes_ = 0;
+        }
+        deleteChain(dropped);
+    }
+
+private:
+    struct Node {
+        PackedRequest request;
+        Node* next;
+    };
+    // Pending requests moved into the ring per batch.
+    static constexpr long kBatch = 64;
+
+    static void deleteChain(Node* node) {
+        while (node) {
+            Node* next = node->next;
+            delete node;
+            node = next;
+        }
+    }
+
+    // Moves the pending requests into the ring and drops the oldest beyond
+    // the bounds; answers the dropped ones, to be deleted after the lock.
+    Node* settleLocked() {
+        Node* taken = pending_.exchange(nullptr, std::memory_order_acquire);
+        // The pending list is newest first.
+        Node* inOrder = nullptr;
+        long moved = 0;
+        while (taken) {
+            Node* next = taken->next;
+            taken->next = inOrder;
+            inOrder = taken;
+            taken = next;
+            ++moved;
+        }
+        pendingCount_.fetch_sub(moved, std::memory_order_relaxed);
+        for (Node* node = inOrder; node; node = node->next) {
+            ++count_;
+            bytes_ += node->request.bytes();
+            if (!node->next) {
+                if (newest_) {
+                    newest_->next = inOrder;
+                } else {
+                    oldest_ = inOrder;
+                }
+                newest_ = node;
+                break;
+            }
+        }
+        Node* dropped = nullptr;
+        Node** droppedEnd = &dropped;
+        while (count_ > 1 && (count_ > limit_ || bytes_ > bytesLimit_)) {
+            Node* node = oldest_;
+            oldest_ = node->next;
+            --count_;
+            bytes_ -= node->request.bytes();
+            node->next = nullptr;
+            *droppedEnd = node;
+            droppedEnd = &node->next;
+        }
+        return dropped;
+    }
+
+    const size_t limit_;
+    const size_t bytesLimit_;
+    std::atomic<Node*> pending_{nullptr};
+    std::atomic<long> pendingCount_{0};
+    std::mutex mutex_;
+    Node* oldest_ = nullptr;  // the ring, oldest to newest
+    Node* newest_ = nullptr;
+    size_t count_ = 0;
+    size_t bytes_ = 0;
+};
+}  // namespace
+
 // While its request is handled (a delayed answer included), the connection
 // is never taken for a stalled one.
 struct BusyRequest {
@@ -259,7 +456,6 @@ struct SampleServer::Impl {
     void handleMap(const httplib::Request& request, httplib::Response& response);
     // Records the request; answers the test's override for `endpoint`, if any.
     std::optional<Override> record(const httplib::Request& request, const std::string& endpoint);
-    static RecordedRequest recordOf(const httplib::Request& request, const std::string& endpoint);
     // Answers with the override; false when it only delayed the usual answer.
     bool answerOverride(const Override& override, const httplib::Request& request, httplib::Response& response);
     void answer(httplib::Response& response, int status, const Json& body) {
@@ -280,60 +476,26 @@ struct SampleServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopping;
     bool stopRequested = false;
-    // The most recent requests, within the bounds of the options.
-    std::deque<RecordedRequest> recorded;
-    size_t recordedBytes = 0;
+    // Overrides are under `mutex`; `anyOverride` tells whether there are any.
     std::map<std::string, Override> overrides;
+    std::atomic<bool> anyOverride{false};
+    // The most recent requests, within the bounds of the options.
+    RequestRing recorded{options.recordLimit, options.recordBytesLimit};
 };
 
-namespace {
-
-size_t bytesOf(const RecordedRequest& r) {
-    size_t bytes = r.method.size() + r.path.size() + r.endpoint.size() + r.query.size() + r.contentType.size() +
-                   r.body.size();
-    for (const auto& [name, value] : r.headers) bytes += name.size() + value.size();
-    for (const auto& [name, value] : r.cookies) bytes += name.size() + value.size();
-    return bytes;
-}
-
-}  // namespace
-
 std::optional<Override> SampleServer::Impl::record(const httplib::Request& request, const std::string& endpoint) {
-    std::optional<Override> override;
-    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
     if (options.recordLimit > 0) {
-        RecordedRequest entry = recordOf(request, endpoint);
-        size_t bytes = bytesOf(entry);
-        lock.lock();
-        recorded.push_back(std::move(entry));
-        recordedBytes += bytes;
-        while (recorded.size() > 1 &&
-               (recorded.size() > options.recordLimit || recordedBytes > options.recordBytesLimit)) {
-            recordedBytes -= bytesOf(recorded.front());
-            recorded.pop_front();
-        }
-    } else {
-        lock.lock();
+        recorded.add(PackedRequest(request, endpoint));
     }
+    // Without overrides (a server that no test steers) no lock is needed.
+    if (!anyOverride.load(std::memory_order_acquire)) return std::nullopt;
+    std::optional<Override> override;
+    std::unique_lock<std::mutex> lock(mutex);
     if (auto it = overrides.find(endpoint); it != overrides.end()) override = it->second;
     if (override && override->delaySeconds > 0) {
         stopping.wait_for(lock, std::chrono::duration<double>(override->delaySeconds), [&] { return stopRequested; });
     }
     return override;
-}
-
-RecordedRequest SampleServer::Impl::recordOf(const httplib::Request& request, const std::string& endpoint) {
-    RecordedRequest entry;
-    entry.method = request.method;
-    entry.path = request.path;
-    entry.endpoint = endpoint;
-    size_t question = request.target.find('?');
-    if (question != std::string::npos) entry.query = request.target.substr(question + 1);
-    entry.contentType = request.get_header_value("Content-Type");
-    entry.body = request.body;
-    for (const auto& [key, value] : request.headers) entry.headers.emplace_back(key, value);
-    entry.cookies = parseCookies(request.get_header_value("Cookie"));
-    return entry;
 }
 
 bool SampleServer::Impl::answerOverride(const Override& override, const httplib::Request& request,
@@ -607,8 +769,7 @@ std::string SampleServer::baseUrl() const {
 }
 
 std::vector<RecordedRequest> SampleServer::requests() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    return {impl_->recorded.begin(), impl_->recorded.end()};
+    return impl_->recorded.unpacked();
 }
 
 std::vector<RecordedRequest> SampleServer::requestsTo(const std::string& endpoint) const {
@@ -620,19 +781,19 @@ std::vector<RecordedRequest> SampleServer::requestsTo(const std::string& endpoin
 }
 
 void SampleServer::clearRequests() {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->recorded.clear();
-    impl_->recordedBytes = 0;
 }
 
 void SampleServer::overrideEndpoint(const std::string& endpoint, Override override) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->overrides[endpoint] = std::move(override);
+    impl_->anyOverride.store(true, std::memory_order_release);
 }
 
 void SampleServer::clearOverrides() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->overrides.clear();
+    impl_->anyOverride.store(false, std::memory_order_release);
 }
 
 size_t SampleServer::sessionCount() const { return impl_->agency.sessionCount(); }

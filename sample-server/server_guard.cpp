@@ -170,14 +170,20 @@ std::size_t GrowingThreadPool::threadCount() const {
 
 // --- StallGuard -------------------------------------------------------------
 
+StallGuard::Shard& StallGuard::shardOf(const std::string& peer) {
+    return shards_[std::hash<std::string>{}(peer) % shards_.size()];
+}
+
 void StallGuard::requestStarted(const std::string& peer) {
-    std::lock_guard lock(mutex_);
-    entries_[peer].busy = true;
+    Shard& shard = shardOf(peer);
+    std::lock_guard lock(shard.mutex);
+    shard.entries[peer].busy = true;
 }
 
 void StallGuard::requestFinished(const std::string& peer, TimePoint now) {
-    std::lock_guard lock(mutex_);
-    Entry& entry = entries_[peer];
+    Shard& shard = shardOf(peer);
+    std::lock_guard lock(shard.mutex);
+    Entry& entry = shard.entries[peer];
     entry.busy = false;
     entry.since = now;
 }
@@ -185,16 +191,20 @@ void StallGuard::requestFinished(const std::string& peer, TimePoint now) {
 int StallGuard::sweep(int port, TimePoint now) {
     std::set<std::string> seen;
     std::map<int, std::string> stalled;
-    {
-        std::lock_guard lock(mutex_);
-        forEachConnectionOn(port, [&](int fd, const std::string& peer) {
-            seen.insert(peer);
-            auto [it, added] = entries_.try_emplace(peer, Entry{now, false});
-            if (!added && !it->second.busy && now - it->second.since > limit_) stalled.emplace(fd, peer);
-        });
-        for (auto it = entries_.begin(); it != entries_.end();) {
+    forEachConnectionOn(port, [&](int fd, const std::string& peer) {
+        seen.insert(peer);
+        Shard& shard = shardOf(peer);
+        std::lock_guard lock(shard.mutex);
+        auto [it, added] = shard.entries.try_emplace(peer, Entry{now, false});
+        if (!added && !it->second.busy && now - it->second.since > limit_) stalled.emplace(fd, peer);
+    });
+    // The connections that closed are forgotten (unless a request of theirs
+    // is still being handled).
+    for (Shard& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        for (auto it = shard.entries.begin(); it != shard.entries.end();) {
             bool gone = !seen.count(it->first) && !it->second.busy;
-            it = gone ? entries_.erase(it) : std::next(it);
+            it = gone ? shard.entries.erase(it) : std::next(it);
         }
     }
     for (const auto& [fd, peer] : stalled) {

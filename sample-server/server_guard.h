@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -67,7 +68,9 @@ private:
 // Cuts the connections on a port that have not delivered a whole request
 // within `limitSeconds`, counted from when the guard first saw them or from
 // their last answer. A connection whose request is being handled is never
-// cut.
+// cut. Every request marks its connection twice, so the connections are
+// spread over shards with a lock each: requests on different connections
+// rarely wait for one another.
 class StallGuard {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -87,10 +90,15 @@ private:
         TimePoint since;
         bool busy = false;
     };
+    struct Shard {
+        std::mutex mutex;
+        std::map<std::string, Entry> entries;
+    };
+    Shard& shardOf(const std::string& peer);
+
     const std::chrono::duration<double> limit_;
     Log log_;
-    std::mutex mutex_;
-    std::map<std::string, Entry> entries_;
+    std::array<Shard, 32> shards_;
 };
 
 }  // namespace sample
