@@ -662,5 +662,33 @@ TEST_F(MessageScreens, ALongTitleTakesASecondLineAndTheTextMovesDown) {
     EXPECT_EQ(detail->lineImg1()->frame(), (ui::Rect{x + 10, 100, 100, 1}));
 }
 
+TEST_F(MessageScreens, ANoticeLongerThanItsPageScrollsToItsLastLine) {
+    std::string body;
+    for (int i = 0; i < 30; ++i) body += "参保人员应按时足额缴纳基本养老保险费，缴费年限累计计算。";
+    server->overrideEndpoint("func/mess/query.do",
+                             sample::Override::canned(R"({"infocode":0,"data":{"data":[{"ml":"缴费通知","mb":")" + body +
+                                                      R"(","ti":"12-10"}]}})"));
+    auto list = openNotices();
+    ASSERT_NE(list, nullptr);
+    auto detail = openMessage(*list, 0);
+    ASSERT_NE(detail, nullptr);
+    auto text = detail->contentTextView();
+    ASSERT_EQ(text->text(), body);
+    const double end = text->maximumContentOffset().y;
+    ASSERT_GT(end, 0) << "the text is taller than its view";
+
+    // A finger drags the text up until its last line shows.
+    ui::Rect frame = text->frameInWindow();
+    for (int i = 0; i < 40 && text->contentOffset().y < end; ++i) {
+        ASSERT_TRUE(driver->drag({frame.midX(), frame.maxY() - 10}, {frame.midX(), frame.y() + 10}));
+        time.advance(1.0);
+    }
+    EXPECT_EQ(text->contentOffset().y, end);
+    // The wheel brings the first line back.
+    while (window->sendWheel({frame.midX(), frame.midY()}, {0, -100})) {
+    }
+    EXPECT_EQ(text->contentOffset().y, 0);
+}
+
 }  // namespace
 }  // namespace shebao

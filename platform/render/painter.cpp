@@ -184,11 +184,14 @@ void drawTextView(const ui::TextView& view, Canvas& canvas, const Rect& box) {
     style.align = align(view.textAlignment());
     style.numberOfLines = 0;
     style.lineBreak = LineBreak::WordWrap;
-    Rect inner{box.x + 5, box.y + 8, std::max(0.0, box.width - 10), std::max(0.0, box.height - 16)};
+    const double mx = ui::TextView::kHorizontalMargin, my = ui::TextView::kVerticalMargin;
+    Rect inner{box.x + mx, box.y + my, std::max(0.0, box.width - 2 * mx), std::max(0.0, box.height - 2 * my)};
     Size size = measureText(view.text(), style, inner.width);
+    // The text scrolls under the view's top: drawn moved up by the offset.
+    double top = inner.y - view.contentOffset().y;
     canvas.save();
     canvas.clip(box);
-    canvas.drawText(view.text(), {inner.x, inner.y, inner.width, size.height}, style);
+    canvas.drawText(view.text(), {inner.x, top, inner.width, size.height}, style);
     canvas.restore();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/text_field.h"
 
+#include <algorithm>
+
 #include "platform/ui/display.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/view_internal.h"
@@ -117,18 +119,37 @@ void TextField::returnKey() {
     if (allowed) sendActions(EditingDidEndOnExit);
 }
 
-TextView::TextView(Rect frame) : View(frame) {}
+TextView::TextView(Rect frame) : ScrollView(frame) { updateContentSize(); }
 
 void TextView::setText(const std::string& text) {
     if (text == text_) return;
     text_ = text;
+    updateContentSize();
     setNeedsDisplay();
 }
 
 void TextView::setFont(const Font& font) {
     if (font == font_) return;
     font_ = font;
+    updateContentSize();
     setNeedsDisplay();
+}
+
+void TextView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    updateContentSize();
+}
+
+void TextView::updateContentSize() {
+    double width = bounds().width();
+    double textWidth = std::max(0.0, width - 2 * kHorizontalMargin);
+    double textHeight = text_.empty() ? 0 : textMeasurer().measure(text_, font_, textWidth, 0).height;
+    setContentSize({width, textHeight + 2 * kVerticalMargin});
+    // Shorter text or a wider view: the offset stays within the new end
+    // (a finger still on it is left to its spring).
+    if (!isDragging() && contentOffset().y > maximumContentOffset().y) {
+        setContentOffset({contentOffset().x, maximumContentOffset().y});
+    }
 }
 
 void TextView::setTextColor(const Color& color) {
@@ -144,7 +165,10 @@ void TextView::setTextAlignment(TextAlignment alignment) {
 }
 
 void TextView::insertText(const std::string& text) {
-    if (editable_) setText(text_ + text);
+    if (!editable_) return;
+    setText(text_ + text);
+    // The caret is at the end of the text: keep it in view.
+    setContentOffset(maximumContentOffset());
 }
 
 void TextView::deleteBackward() {
@@ -152,8 +176,15 @@ void TextView::deleteBackward() {
     std::string t = text_;
     removeLastCharacter(t);
     setText(t);
+    setContentOffset(maximumContentOffset());
 }
 
-void TextView::touchesEnded(const Touches&) { becomeFirstResponder(); }
+void TextView::tapped(const Touches& touches) {
+    if (editable_) {
+        becomeFirstResponder();
+        return;
+    }
+    ScrollView::tapped(touches);
+}
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 
 namespace ui {
 
@@ -93,8 +94,11 @@ private:
     std::weak_ptr<TextFieldDelegate> delegate_;
 };
 
-// Multi-line text, editable unless told otherwise.
-class TextView : public View, public TextInput {
+// Multi-line text, editable unless told otherwise. Text taller than the view
+// scrolls: the content is the wrapped text with its margins (5 points left
+// and right, 8 above and below), dragged by a finger or moved by the wheel;
+// typing keeps the end of the text in view.
+class TextView : public ScrollView, public TextInput {
 public:
     explicit TextView(Rect frame = {});
     std::string className() const override { return "TextView"; }
@@ -114,9 +118,20 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKey() override { insertText("\n"); }
-    void touchesEnded(const Touches& touches) override;
+    void layoutSubviews() override;
+
+    // The text's margins inside the view.
+    static constexpr double kHorizontalMargin = 5;
+    static constexpr double kVerticalMargin = 8;
+
+protected:
+    // A touch without a drag: an editable text view takes the keyboard.
+    void tapped(const Touches& touches) override;
 
 private:
+    // The content's height follows the wrapped text at the view's width.
+    void updateContentSize();
+
     std::string text_;
     Font font_ = Font::system(12);
     Color textColor_ = Color::black();

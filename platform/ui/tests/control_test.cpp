@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ui_test_clock.h"
 #include "platform/ui/control.h"
+#include "platform/ui/text_measurer.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
@@ -207,6 +209,80 @@ TEST(TextEditing, RemoveLastCharacterStepsOverWholeCodePoints) {
     EXPECT_EQ(s, "");
     removeLastCharacter(s);
     EXPECT_EQ(s, "");
+}
+
+// Text taller than its text view scrolls. With the approximate measurer a CJK
+// character is one font size wide and a line 1.2 font sizes high, so 100
+// characters of size 10 in a 100-point view (90 points inside its margins)
+// are 12 lines of 12 points: 144 points of text and 16 of margins.
+class TextViewScrollTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setTextMeasurer(nullptr);
+        window->addSubview(view);
+        view->setFont(Font::system(10));
+        view->setEditable(false);
+        window->layoutIfNeeded();
+    }
+    void drag(Point from, Point to) {
+        window->sendTouch(TouchPhase::Began, from);
+        for (int i = 1; i <= 4; ++i) {
+            window->sendTouch(TouchPhase::Moved, {from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+        }
+        window->sendTouch(TouchPhase::Ended, to);
+        time.advance(1.0);
+    }
+    static std::string characters(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "字";
+        return text;
+    }
+
+    platform::UiTestClock time;
+    std::shared_ptr<Window> window = make<Window>(Rect{0, 0, 320, 480});
+    std::shared_ptr<TextView> view = make<TextView>(Rect{10, 100, 100, 60});
+};
+
+TEST_F(TextViewScrollTest, LongTextCanBeDraggedAndWheeledToItsLastLine) {
+    view->setText(characters(100));
+    EXPECT_EQ(view->contentSize().height, 160);
+    EXPECT_EQ(view->maximumContentOffset().y, 100);
+
+    drag({50, 150}, {50, 110});
+    EXPECT_EQ(view->contentOffset().y, 40);
+    drag({50, 150}, {50, 20});  // past the end: it settles on the last line
+    EXPECT_EQ(view->contentOffset().y, 100);
+    EXPECT_TRUE(window->sendWheel({50, 130}, {0, -30}));
+    EXPECT_EQ(view->contentOffset().y, 70);
+    EXPECT_FALSE(view->isFirstResponder()) << "a drag is no tap";
+}
+
+TEST_F(TextViewScrollTest, ShortTextDoesNotScroll) {
+    view->setText(characters(9));  // one line
+    EXPECT_EQ(view->contentSize().height, 28);
+    EXPECT_FALSE(window->sendWheel({50, 130}, {0, 30}));
+    drag({50, 150}, {50, 110});
+    EXPECT_EQ(view->contentOffset().y, 0);
+}
+
+TEST_F(TextViewScrollTest, AWiderViewTakesFewerLinesAndTheOffsetStaysWithinThem) {
+    view->setText(characters(100));
+    view->setContentOffset({0, 100});
+    view->setFrame({10, 100, 190, 60});  // 180 inside: 6 lines
+    window->layoutIfNeeded();
+    EXPECT_EQ(view->contentSize().height, 6 * 12 + 16);
+    EXPECT_LE(view->contentOffset().y, view->maximumContentOffset().y);
+}
+
+TEST_F(TextViewScrollTest, TypingKeepsTheEndInViewAndATapTakesTheKeyboard) {
+    view->setEditable(true);
+    window->sendTouch(TouchPhase::Began, {50, 130});
+    window->sendTouch(TouchPhase::Ended, {50, 130});
+    ASSERT_TRUE(view->isFirstResponder());
+    for (int i = 0; i < 100; ++i) view->insertText("字");
+    EXPECT_EQ(view->contentOffset().y, 100);
+    for (int i = 0; i < 45; ++i) view->deleteBackward();  // 55 characters: 7 lines
+    EXPECT_EQ(view->contentOffset().y, 7 * 12 + 16 - 60);
 }
 
 }  // namespace
