@@ -17,8 +17,13 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# ThreadSanitizer's runtime of GCC 12 cannot start where the kernel spreads
+# mappings over more random bits than it knows (vm.mmap_rnd_bits above 28 on
+# newer kernels): tests built with it run with address-space randomisation off.
+TEST_LAUNCHER := $(if $(findstring thread,$(SANITIZE)),setarch $(shell uname -m) -R)
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(TEST_LAUNCHER) ctest --output-on-failure -j $(JOBS)
 
 run: build
 	bash scripts/run $(BUILD)

@@ -231,6 +231,9 @@ TEST(SettingsExitTest, SettingsAndTheLogOutliveTheExitsDestructors) {
 }
 
 TEST(SettingsExitTest, AWorkerReadingSettingsAndLoggingAsTheProcessExitsMeetsNoDestroyedObject) {
+    // The child starts a thread: a child forked from a process that already
+    // runs threads may not (ThreadSanitizer stops it), so it starts afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             int null = ::open("/dev/null", O_WRONLY);

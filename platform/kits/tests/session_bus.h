@@ -214,10 +214,10 @@ private:
         }
         if (info) g_dbus_node_info_unref(info);
         g_main_context_pop_thread_default(context_);
+        // The pointers are left as they are: the destructor read them to stop
+        // the loop, and nothing orders that read before a write here.
         g_main_loop_unref(loop_);
-        loop_ = nullptr;
         g_main_context_unref(context_);
-        context_ = nullptr;
     }
 
     std::string address_;
