@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "platform/base/json_reader.h"
@@ -167,8 +168,14 @@ public:
                 return put("]");
             }
             case json::value_t::string: return text(v.get_ref<const std::string&>());
+            // Whole numbers, flags and null are written as the JSON writer
+            // writes them, without setting a writer up for each value.
+            case json::value_t::number_integer: return number(v.get<json::number_integer_t>());
+            case json::value_t::number_unsigned: return number(v.get<json::number_unsigned_t>());
+            case json::value_t::boolean: return put(v.get<bool>() ? "true" : "false");
+            case json::value_t::null: return put("null");
             default:
-                // A number, a flag or null: no children, printed as JSON.
+                // A fraction: no children, printed as JSON.
                 return put(dumpText(v));
         }
     }
@@ -184,6 +191,13 @@ public:
     }
 
 private:
+    template <typename Integer>
+    void number(Integer n) {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+
     bool full() const { return out_.size() > budget_; }
     void put(std::string_view piece) {
         if (!full()) out_.append(piece);

@@ -113,6 +113,21 @@ TEST(LogTextOf, KeepsNullsOfSecretKeysAndEscapesTexts) {
     EXPECT_EQ(logTextOf(Params{{"k", "a\xff" "b"}}, 0), "{\"k\":\"a\xEF\xBF\xBD" "b\"}");
 }
 
+// Without secrets, the logged text is the compact JSON of the value: whole
+// numbers at both ends of their range, fractions, flags and null included.
+class LogPlainValue : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LogPlainValue, IsTheCompactJsonOfTheValue) {
+    Answer value = Answer::parse(GetParam());
+    EXPECT_EQ(logTextOf(value, 0), value.dump());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LogPlainValue,
+    ::testing::Values(R"({"n":0,"m":-1,"k":7,"big":9223372036854775807,"small":-9223372036854775808})",
+                      R"({"u":18446744073709551615,"f":-0.5,"e":1e300,"g":2.0,"t":true,"no":false,"z":null})",
+                      R"({"list":[1,-20,300,null,true,[false,{"x":-4096}]],"s":"12"})"));
+
 // Large answers are logged up to the bound, then only their size.
 struct BoundCase {
     const char* name;
