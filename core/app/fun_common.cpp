@@ -153,7 +153,8 @@ std::optional<Answer> FunCommon::askAndWait(const std::string& path, const Param
     wait = true;
     auto pending = UIinPostTo(path, data, pattern);
     platform::RunLoop::main().runUntil([&] { return pending->isDone(); });
-    return pending->answer();
+    // Nobody else reads this request's answer: it moves to the screen.
+    return pending->take();
 }
 
 std::optional<Answer> FunCommon::PostTo(const std::string& path, const Params& data, int pattern) {

@@ -45,6 +45,9 @@ public:
 private:
     friend class FunCommon;
     void complete(std::optional<Answer> answer);
+    // Hands the answer over to the one screen that asked (no copy); the
+    // pending answer keeps none afterwards.
+    std::optional<Answer> take() { return std::move(answer_); }
     std::optional<Answer> answer_;
     std::atomic<bool> done_{false};
 };
