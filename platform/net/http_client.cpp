@@ -3,9 +3,14 @@
 #include <curl/curl.h>
 
 #include <strings.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -216,7 +221,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             incoming_.push_back(std::move(transfer));
         }
-        curl_multi_wakeup(multi_);
+        wake();
     }
 
 private:
@@ -227,7 +232,40 @@ private:
         multi_ = curl_multi_init();
         // Keep idle connections for reuse even when no request is in flight.
         curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(kKeptHandles));
+        wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         std::thread([this] { run(); }).detach();
+    }
+
+    // Makes the transfer thread's wait return: one write to its event
+    // counter, and none while an earlier wake is still unread (a burst of
+    // requests wakes it once). Without a counter, libcurl's own wake-up.
+    void wake() {
+        if (wakeFd_ < 0) {
+            curl_multi_wakeup(multi_);
+            return;
+        }
+        if (wakePending_.exchange(true)) return;
+        uint64_t one = 1;
+        while (::write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+
+    // Waits for socket activity, a due libcurl timer or a wake, at most 1 s.
+    void waitForActivity() {
+        if (wakeFd_ < 0) {
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            return;
+        }
+        curl_waitfd counter{wakeFd_, CURL_WAIT_POLLIN, 0};
+        curl_multi_poll(multi_, &counter, 1, 1000, nullptr);
+        if (counter.revents & CURL_WAIT_POLLIN) {
+            uint64_t count = 0;
+            while (::read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+            }
+        }
+        // Lowered before the incoming requests are taken: a request added
+        // after this wakes the thread again.
+        wakePending_ = false;
     }
 
     void keep(CURL* handle) {
@@ -273,7 +311,7 @@ private:
                 keep(done);
                 deliver(std::move(transfer));
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            waitForActivity();
         }
     }
 
@@ -292,6 +330,10 @@ private:
     }
 
     CURLM* multi_ = nullptr;
+    // The transfer thread's wake-up: an event counter, -1 when none could
+    // be made; raised while a wake is written and not yet taken.
+    int wakeFd_ = -1;
+    std::atomic<bool> wakePending_{false};
     std::mutex mutex_;
     std::deque<std::unique_ptr<Transfer>> incoming_;
     std::vector<CURL*> idle_;
