@@ -8,14 +8,18 @@
 //   - postAsync with 16 requests in flight next to a multi handle with 16.
 // The session object writes its log lines as in the program (standard error
 // goes to /dev/null while the rounds run).
-//   net_bench [ROUNDS]   (default 11, at least 5)
+//   net_bench [ROUNDS] [ROW...]   (default 11 rounds, at least 5; rows: post,
+//                                 worker, ask, inflight; default all of them)
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -76,6 +80,14 @@ bool answered(CURL* handle, const std::string& answer) {
     return status == 200 && answer.find("\"infocode\"") != std::string::npos;
 }
 
+// Processor time of the whole process so far (all threads, user and system).
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void fail(const char* what) {
     std::fprintf(stderr, "net_bench: %s\n", what);
     std::exit(1);
@@ -105,6 +117,10 @@ void runTogether(CURLM* multi, std::vector<std::unique_ptr<PlainHandle>>& handle
 
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 11;
+    std::vector<std::string> chosen(argv + std::min(argc, 2), argv + argc);
+    auto wanted = [&](const char* row) {
+        return chosen.empty() || std::find(chosen.begin(), chosen.end(), row) != chosen.end();
+    };
     platform::net::initialize();
     platform::RunLoop::main().attachToCurrentThread();
 
@@ -144,39 +160,65 @@ int main(int argc, char** argv) {
         });
     };
 
+    // Besides the rates, the processor time of the whole process (the
+    // in-process server included, the same for both) per request, which the
+    // machine's other work sways less than the rates.
+    struct CpuPerRequest {
+        std::vector<double> variant, reference;  // microseconds, one per round
+    };
     std::vector<bench::Pair> pairs;
-    pairs.push_back(bench::alternate("HTTP client post(), one thread", "reference: plain easy-handle loop", rounds,
-                                     [&] {
-                                         return perSecond(kPerRound, [&] {
-                                             for (int i = 0; i < kPerRound; ++i) {
-                                                 auto r = platform::net::post(url, kJson, body, 30.0000001);
-                                                 if (r.status != 200) fail("post() failed");
-                                             }
-                                         });
-                                     },
-                                     plainLoop));
+    std::vector<CpuPerRequest> cpu;
+    auto metered = [](std::vector<double>& into, int count, std::function<double()> work) {
+        return [&into, count, work = std::move(work)] {
+            double before = cpuSeconds();
+            double rate = work();
+            into.push_back(1e6 * (cpuSeconds() - before) / count);
+            return rate;
+        };
+    };
+    auto measure = [&](const char* row, int count, const char* name, const char* referenceName, int n,
+                       std::function<double()> variant, std::function<double()> reference) {
+        if (!wanted(row)) return;
+        CpuPerRequest& used = cpu.emplace_back();
+        pairs.push_back(bench::alternate(name, referenceName, n, metered(used.variant, count, std::move(variant)),
+                                         metered(used.reference, count, std::move(reference))));
+        // The warm-up round is no round.
+        used.variant.erase(used.variant.begin());
+        used.reference.erase(used.reference.begin());
+    };
+    measure("post", kPerRound, "HTTP client post(), one thread", "reference: plain easy-handle loop", rounds,
+            [&] {
+                return perSecond(kPerRound, [&] {
+                    for (int i = 0; i < kPerRound; ++i) {
+                        auto r = platform::net::post(url, kJson, body, 30.0000001);
+                        if (r.status != 200) fail("post() failed");
+                    }
+                });
+            },
+            plainLoop);
 
-    pairs.push_back(bench::alternate("session PostTo from a worker thread", "reference: plain easy-handle loop",
-                                     rounds,
-                                     [&] {
-                                         double rate = 0;
-                                         std::thread worker([&] {
-                                             rate = perSecond(kPerRound, [&] {
-                                                 for (int i = 0; i < kPerRound; ++i) {
-                                                     if (!road->PostTo(kEndpoint, kParams, 1)) fail("PostTo failed");
-                                                 }
-                                             });
-                                         });
-                                         worker.join();
-                                         drainUi();
-                                         return rate;
-                                     },
-                                     plainLoop));
+    measure("worker", kPerRound, "session PostTo from a worker thread", "reference: plain easy-handle loop",
+            rounds,
+            [&] {
+                double rate = 0;
+                std::thread worker([&] {
+                    rate = perSecond(kPerRound, [&] {
+                        for (int i = 0; i < kPerRound; ++i) {
+                            if (!road->PostTo(kEndpoint, kParams, 1)) fail("PostTo failed");
+                        }
+                    });
+                });
+                worker.join();
+                drainUi();
+                return rate;
+            },
+            plainLoop);
 
     CURLM* multi = curl_multi_init();
     std::vector<std::unique_ptr<PlainHandle>> one;
     one.push_back(std::make_unique<PlainHandle>(url, cookie, body));
-    pairs.push_back(bench::alternate(
+    measure(
+        "ask", kPerRound,
         "asynchronous road: UIinPostTo, ask and wait", "reference: plain multi handle, one at a time", rounds,
         [&] {
             double rate = perSecond(kPerRound, [&] {
@@ -191,12 +233,13 @@ int main(int argc, char** argv) {
             return perSecond(kPerRound, [&] {
                 for (int i = 0; i < kPerRound; ++i) runTogether(multi, one);
             });
-        }));
+        });
 
     std::vector<std::unique_ptr<PlainHandle>> many;
     for (int i = 0; i < kInFlight; ++i) many.push_back(std::make_unique<PlainHandle>(url, cookie, body));
     std::vector<double> slowestBatch;
-    pairs.push_back(bench::alternate(
+    measure(
+        "inflight", kInFlight * kBatches,
         "postAsync, 16 in flight", "reference: plain multi handle, 16 in flight", rounds,
         [&] {
             return perSecond(kInFlight * kBatches, [&] {
@@ -221,16 +264,22 @@ int main(int argc, char** argv) {
             return perSecond(kInFlight * kBatches, [&] {
                 for (int b = 0; b < kBatches; ++b) runTogether(multi, many);
             });
-        }));
+        });
 
     std::fflush(stderr);
     dup2(savedStderr, STDERR_FILENO);
     close(null);
 
     std::printf("requests to %s on loopback, %d rounds\n", kEndpoint, rounds);
-    for (const auto& p : pairs) bench::printRates(p, "req/s");
-    std::printf("postAsync, 16 in flight: slowest batch of 16 %.1f ms (a stall shows as ~1000 ms)\n",
-                1000 * *std::max_element(slowestBatch.begin(), slowestBatch.end()));
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        bench::printRates(pairs[i], "req/s");
+        std::printf("%-52s processor time per request, median: %.1f us (reference %.1f us)\n", "",
+                    bench::median(cpu[i].variant), bench::median(cpu[i].reference));
+    }
+    if (!slowestBatch.empty()) {
+        std::printf("postAsync, 16 in flight: slowest batch of 16 %.1f ms (a stall shows as ~1000 ms)\n",
+                    1000 * *std::max_element(slowestBatch.begin(), slowestBatch.end()));
+    }
 
     many.clear();
     one.clear();
