@@ -46,22 +46,6 @@ void ellipsePath(cairo_t* cr, const Rect& r) {
     cairo_restore(cr);
 }
 
-// Paints `image` (w x h pixels) scaled into `rect`, clipped to it.
-void paintScaled(cairo_t* cr, cairo_surface_t* image, int w, int h, const Rect& rect, cairo_filter_t filter) {
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-    cairo_clip(cr);
-    cairo_translate(cr, rect.x, rect.y);
-    cairo_scale(cr, rect.width / w, rect.height / h);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), filter);
-    // Pad so the edges of a stretched image are not faded by the filter.
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
 // Pixels of a large surface in memory of its own, aligned to and advised
 // for huge pages. A phone screen at 2x is 4 MB: in 4 KiB pages its first
 // paint takes a thousand page faults, which on a virtual machine cost more
@@ -285,7 +269,7 @@ void Canvas::drawPixels(const std::uint8_t* data, int width, int height, int str
     bool whole = std::abs(px - std::round(px)) < 1e-9 && std::abs(py - std::round(py)) < 1e-9 && px >= 1 &&
                  py >= 1 && std::abs(rect.x * scale_ - std::round(rect.x * scale_)) < 1e-6 &&
                  std::abs(rect.y * scale_ - std::round(rect.y * scale_)) < 1e-6;
-    paintScaled(cr_, image, width, height, rect, whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    paintImageScaled(cr_, image, rect, whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_surface_destroy(image);
 }
 

@@ -75,7 +75,7 @@ void ImageStore::clear() {
     scaledBytes_ = 0;
 }
 
-void paintImageScaled(cairo_t* cr, cairo_surface_t* image, const Rect& rect) {
+void paintImageScaled(cairo_t* cr, cairo_surface_t* image, const Rect& rect, cairo_filter_t filter) {
     int w = cairo_image_surface_get_width(image);
     int h = cairo_image_surface_get_height(image);
     if (w <= 0 || h <= 0 || rect.empty()) return;
@@ -86,7 +86,7 @@ void paintImageScaled(cairo_t* cr, cairo_surface_t* image, const Rect& rect) {
     cairo_translate(cr, rect.x, rect.y);
     cairo_scale(cr, rect.width / w, rect.height / h);
     cairo_set_source_surface(cr, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
     // Pad so the edges of a stretched image are not faded by the filter.
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);

@@ -4,6 +4,8 @@
 // A missing or unreadable image is not an error: it answers nothing and the
 // canvas draws a placeholder box in its place.
 
+#include <cairo.h>
+
 #include <cstddef>
 #include <list>
 #include <map>
@@ -13,9 +15,6 @@
 #include <unordered_map>
 
 #include "platform/render/canvas.h"
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace render {
 
@@ -98,7 +97,8 @@ private:
 
 // Paints `image` scaled into `rect` (in the user space of `cr`), clipped to
 // it, with the filter pictures are drawn with.
-void paintImageScaled(cairo_t* cr, cairo_surface_t* image, const Rect& rect);
+void paintImageScaled(cairo_t* cr, cairo_surface_t* image, const Rect& rect,
+                      cairo_filter_t filter = CAIRO_FILTER_GOOD);
 
 // "a.png" -> "a"; "a" -> "a"; "a@2x.png" -> "a".
 std::string imageBaseName(const std::string& name);
