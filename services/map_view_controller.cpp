@@ -5,6 +5,7 @@
 
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
+#include "services/social_security_view_controller.h"
 
 namespace shebao {
 namespace {
@@ -61,6 +62,8 @@ void MapViewController::viewWillAppear(bool animated) {
     locationview_->setZoomLevel(kZoomLevel);
     locationview_->setShowsScale(true);
     locationview_->setZoomEnabled(true);
+    // The map fills the screen; its scale bar and labels stay above the tab bar.
+    locationview_->setLayoutInsets({0, 0, tabBarCover(*this), 0});
     auto self = std::static_pointer_cast<MapViewController>(shared_from_this());
     locationview_->setDelegate(std::weak_ptr<kits::MapViewDelegate>(self));
     geocoder_->setDelegate(std::weak_ptr<kits::ReverseGeocoderDelegate>(self));

@@ -1,10 +1,12 @@
 #include "services/social_security_view_controller.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/tab_bar.h"
 #include "services/map_view_controller.h"
 #include "services/socialservice_detail_view_controller.h"
 
@@ -60,6 +62,14 @@ void socialserviceTableViewCell::lookdetail(ui::Responder*) {
     platform::NotificationCenter::defaultCenter().post(kOfficeDetailNotification, row);
 }
 
+double tabBarCover(const ui::ViewController& screen) {
+    auto tabs = screen.tabBarController();
+    if (!tabs) return 0;
+    auto bar = tabs->tabBar();
+    if (!bar || bar->isHidden() || bar->alpha() < 0.01) return 0;
+    return bar->frame().height();
+}
+
 // ---------------------------------------------- SocialSecurityViewController
 
 ui::Rect SocialSecurityViewController::tableFrameForScreenHeight(double height) {
@@ -89,6 +99,14 @@ void SocialSecurityViewController::viewDidLoad() {
     mytableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     mytableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     view()->addSubview(mytableView_);
+}
+
+void SocialSecurityViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    if (!mytableView_) return;
+    double foot = view()->bounds().height() - tabBarCover(*this);
+    double covered = std::max(0.0, mytableView_->frame().maxY() - foot);
+    mytableView_->setContentInset({0, 0, covered, 0});
 }
 
 void SocialSecurityViewController::initserviceData() {

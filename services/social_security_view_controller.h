@@ -53,6 +53,10 @@ public:
     std::string className() const override { return "SocialSecurityViewController"; }
 
     void viewDidLoad() override;
+    // The list keeps the frame of its screen height; the part of it that the
+    // tab bar covers becomes room to scroll, so the last office comes out
+    // from under the bar.
+    void viewWillAppear(bool animated) override;
     // Fills the six service texts and the office table.
     void initserviceData();
     // Observer of "employtodetailinfo": opens the detail page of the office
@@ -87,6 +91,10 @@ private:
     std::shared_ptr<ui::TableView> mytableView_;
     platform::ObserverToken detailObserver_;
 };
+
+// The height of the tab bar over the foot of the window while `screen` is
+// shown on a tab; 0 when no tab bar shows.
+double tabBarCover(const ui::ViewController& screen);
 
 inline constexpr const char* kOfficeListTitle = "社保服务网点";
 inline constexpr const char* kOfficeDetailNotification = "employtodetailinfo";

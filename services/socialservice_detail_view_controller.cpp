@@ -47,11 +47,12 @@ void socialservicedetailViewController::viewDidLoad() {
 }
 
 // The page's layout: the name under the bar, the services in a text view
-// that scrolls with long texts, then address and telephone at the foot.
+// that scrolls with long texts, then address and telephone at the foot,
+// above the tab bar when the page shows on a tab.
 void socialservicedetailViewController::buildPage() {
     auto root = view();
     ui::Rect screen = ui::Screen::mainBounds();
-    double w = screen.width(), h = screen.height();
+    double w = screen.width(), h = screen.height() - tabBarCover(*this);
     double top = ui::kStatusBarHeight + ui::kNavigationBarHeight;
 
     auto title = ui::make<ui::Label>(ui::Rect{15, top + 12, w - 30, 26});

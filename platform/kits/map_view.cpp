@@ -385,6 +385,15 @@ void MapView::setShowsScale(bool shows) {
     scaleBar_->setHidden(!shows);
 }
 
+void MapView::setLayoutInsets(ui::EdgeInsets insets) {
+    auto room = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+    ui::EdgeInsets kept{room(insets.top), room(insets.left), room(insets.bottom), room(insets.right)};
+    if (kept == layoutInsets_) return;
+    layoutInsets_ = kept;
+    placeScaleBar();
+    ui::setNeedsDisplay();
+}
+
 void MapView::setCenterCoordinate(const Coordinate& centre, bool animated) {
     if (!std::isfinite(centre.latitude) || !std::isfinite(centre.longitude)) return;
     Coordinate c = normalised(centre);
@@ -601,7 +610,7 @@ void MapView::draw(ui::DrawingContext& context, const ui::Rect& rect) const {
     }
     for (const auto& overlay : overlays_) overlay->draw(*this, context);
     if (!attribution_.empty() && !boxes.empty()) {
-        ui::Rect line{rect.width() - 244, rect.height() - 18, 240, 14};
+        ui::Rect line{rect.width() - layoutInsets_.right - 244, rect.height() - layoutInsets_.bottom - 18, 240, 14};
         context.drawText(attribution_, line, ui::Font::system(10), ui::Color::rgb(80, 80, 80, 0.9),
                          ui::TextAlignment::Right);
     }
@@ -636,8 +645,8 @@ void MapView::drawGrid(ui::DrawingContext& context, const ui::Rect& rect) const 
         double shown = lon > 180 ? lon - 360 : lon;
         // A label that would be cut at the right edge is left out.
         if (x + 72 > rect.width()) continue;
-        context.drawText(degreesText(shown, false, decimals), {x + 3, rect.height() - 64, 90, 14}, font, kGridText,
-                         ui::TextAlignment::Left);
+        context.drawText(degreesText(shown, false, decimals), {x + 3, rect.height() - layoutInsets_.bottom - 64, 90, 14},
+                         font, kGridText, ui::TextAlignment::Left);
     }
     double latStart = std::floor(topLeft.latitude / step) * step;
     for (int i = 0; i < 64; ++i) {
@@ -645,8 +654,8 @@ void MapView::drawGrid(ui::DrawingContext& context, const ui::Rect& rect) const 
         if (lat < bottomRight.latitude) break;
         double y = convertCoordinateToPoint({lat, center_.longitude}).y;
         context.line({0, y}, {rect.width(), y}, kGridLine, 1);
-        context.drawText(degreesText(lat, true, decimals), {rect.width() - 93, y - 15, 90, 14}, font, kGridText,
-                         ui::TextAlignment::Right);
+        context.drawText(degreesText(lat, true, decimals), {rect.width() - layoutInsets_.right - 93, y - 15, 90, 14},
+                         font, kGridText, ui::TextAlignment::Right);
     }
 }
 
@@ -659,11 +668,15 @@ void MapView::placeAnnotationView(AnnotationView& view) const {
     view.setFrame({x, y, s.width, s.height});
 }
 
+void MapView::placeScaleBar() {
+    ui::Rect b = bounds();
+    scaleBar_->setFrame({12 + layoutInsets_.left, b.height() - layoutInsets_.bottom - 46, 130, 30});
+    scaleBar_->update(metresPerPoint());
+}
+
 void MapView::layoutSubviews() {
     attachParts();
-    ui::Rect b = bounds();
-    scaleBar_->setFrame({12, b.height() - 46, 130, 30});
-    scaleBar_->update(metresPerPoint());
+    placeScaleBar();
     for (const auto& [key, view] : views_) placeAnnotationView(*view);
     bringSubviewToFront(scaleBar_.get());
 }

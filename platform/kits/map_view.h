@@ -221,6 +221,12 @@ public:
 
     bool showsScale() const { return showsScale_; }
     void setShowsScale(bool shows);
+    // How far the map's own marks (the scale bar, the coordinate labels of
+    // the grid, the attribution line) keep from its edges: the room that
+    // bars laid over the map take, such as a tab bar at its foot. The
+    // pictures and the pins still fill the whole view.
+    ui::EdgeInsets layoutInsets() const { return layoutInsets_; }
+    void setLayoutInsets(ui::EdgeInsets insets);
     bool isZoomEnabled() const { return zoomEnabled_; }
     void setZoomEnabled(bool enabled) { zoomEnabled_ = enabled; }
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -284,6 +290,7 @@ private:
     void regionChanged();
     void requestTiles();
     void placeAnnotationView(AnnotationView& view) const;
+    void placeScaleBar();
     void stopAnimation();
     void animateTo(Coordinate centre, double zoom);
     void handleTap(ui::Point point, int fingers);
@@ -308,6 +315,7 @@ private:
     std::vector<std::shared_ptr<Overlay>> overlays_;
     std::shared_ptr<ScaleBarView> scaleBar_;
     std::string attribution_;
+    ui::EdgeInsets layoutInsets_;
 
     // Touches.
     std::vector<Finger> fingers_;

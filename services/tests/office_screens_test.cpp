@@ -25,6 +25,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/script.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 #include "sample-server/sample_server.h"
 #include "services/map_view_controller.h"
@@ -60,6 +61,8 @@ std::string shortest(double value) {
 class OfficeScreens : public ::testing::Test {
 protected:
     virtual double screenHeight() const { return 667; }
+    // As the application shows it: the list on a tab, under the tab bar.
+    virtual bool underTabBar() const { return false; }
 
     void SetUp() override {
         platform::settings().resetForTesting();
@@ -87,7 +90,13 @@ protected:
             storyboard->instantiateViewControllerWithIdentifier("SocialSecurityViewController"));
         ASSERT_NE(list, nullptr);
         nav = std::make_shared<ui::NavigationController>(list);
-        window->setRootViewController(nav);
+        if (underTabBar()) {
+            tabs = std::make_shared<ui::TabBarController>();
+            tabs->setViewControllers({nav});
+            window->setRootViewController(tabs);
+        } else {
+            window->setRootViewController(nav);
+        }
         time.advance(0.5);
     }
 
@@ -149,6 +158,7 @@ protected:
     std::unique_ptr<ui::Driver> driver;
     std::shared_ptr<SocialSecurityViewController> list;
     std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<ui::TabBarController> tabs;
 };
 
 TEST_F(OfficeScreens, TheListShowsTheSevenOfficesInOrder) {
@@ -363,6 +373,57 @@ TEST_F(OfficeScreens, MapPicturesAreDrawnAsTheyArrive) {
     EXPECT_EQ(pixel.g, 120);
     EXPECT_EQ(pixel.b, 200);
 }
+
+// The screens as the application shows them: the office list is pushed on
+// the home tab, whose tab bar stays over the foot of the window.
+class UnderTheTabBar : public OfficeScreens, public ::testing::WithParamInterface<double> {
+protected:
+    double screenHeight() const override { return GetParam(); }
+    bool underTabBar() const override { return true; }
+};
+
+TEST_P(UnderTheTabBar, TheLastOfficeTheTelephoneAndTheScaleBarStayAboveIt) {
+    ASSERT_NE(tabs, nullptr);
+    double barTop = tabs->tabBar()->frameInWindow().y();
+    ASSERT_EQ(barTop, GetParam() - ui::kTabBarHeight);
+    // A finger scrolls the list to its end: the last office shows whole.
+    double middle = ui::Screen::mainBounds().width() / 2;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(driver->drag({middle, barTop - 20}, {middle, 120}));
+        time.advance(1);
+    }
+    auto table = list->mytableView();
+    auto last = std::dynamic_pointer_cast<socialserviceTableViewCell>(
+        table->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 6)));
+    ASSERT_NE(last, nullptr);
+    EXPECT_LE(last->detailcontent()->frameInWindow().maxY(), barTop);
+    EXPECT_NEAR(last->frameInWindow().maxY(), barTop, 1e-6);
+
+    // Its detail page: the address and the telephone above the bar.
+    auto tapped = driver->tap(last->lookButton());
+    ASSERT_TRUE(tapped) << tapped.reason;
+    time.advance(0.5);
+    auto detail = std::dynamic_pointer_cast<socialservicedetailViewController>(top());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->telLabel()->text(), config.office(6)["tel"].get<std::string>());
+    EXPECT_LE(detail->telLabel()->frameInWindow().maxY(), barTop);
+    EXPECT_LE(detail->addresslabl()->frameInWindow().maxY(), barTop);
+    EXPECT_LE(detail->textviewContent()->frameInWindow().maxY(), detail->addresslabl()->frameInWindow().y());
+    nav->popViewControllerAnimated(false);
+    time.advance(0.5);
+
+    // The map: the scale bar shows above the bar.
+    auto map = openMap(0);
+    ASSERT_NE(map, nullptr);
+    auto bar = map->locationview()->scaleBar();
+    EXPECT_TRUE(bar->isVisibleInWindow());
+    EXPECT_LE(bar->frameInWindow().maxY(), barTop);
+    EXPECT_EQ(map->locationview()->layoutInsets().bottom, ui::kTabBarHeight);
+    // The pin still stands on the map's centre.
+    EXPECT_EQ(map->locationview()->annotations().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UnderTheTabBar, ::testing::Values(480.0, 667.0, 736.0));
 
 }  // namespace
 }  // namespace shebao

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -518,6 +519,31 @@ TEST_F(MapViewTest, GesturesZoomInAndOut) {
     map->setZoomEnabled(false);
     ASSERT_TRUE(driver.pinch(map, 60, 240));
     EXPECT_NEAR(map->zoom(), 15, 1e-9);
+}
+
+TEST_F(MapViewTest, TheScaleBarKeepsClearOfABarOverTheMapsFoot) {
+    map->setShowsScale(true);
+    map->layoutIfNeeded();
+    EXPECT_EQ(map->scaleBar()->frame(), (ui::Rect{12, 480 - 46, 130, 30}));
+    // A tab bar 49 points high lies over the foot of the map.
+    map->setLayoutInsets({0, 0, 49, 0});
+    map->layoutIfNeeded();
+    EXPECT_EQ(map->scaleBar()->frame(), (ui::Rect{12, 480 - 49 - 46, 130, 30}));
+    EXPECT_TRUE(map->scaleBar()->isVisibleInWindow());
+    // The pictures and the pins still fill the whole view: the centre stays.
+    auto a = office();
+    map->addAnnotation(a);
+    time.advance(0.5);
+    map->layoutIfNeeded();
+    EXPECT_NEAR(map->viewForAnnotation(a)->frame().maxY(), 240, 1e-6);
+    ui::Point office = map->convertCoordinateToPoint(kOffice);
+    EXPECT_NEAR(office.x, 160, 1e-6);
+    EXPECT_NEAR(office.y, 240, 1e-6);
+    // Room that is no room is none.
+    map->setLayoutInsets({-5, std::nan(""), -1, INFINITY});
+    EXPECT_EQ(map->layoutInsets(), ui::EdgeInsets{});
+    map->layoutIfNeeded();
+    EXPECT_EQ(map->scaleBar()->frame().y(), 480 - 46);
 }
 
 TEST_F(MapViewTest, OverlaysAndAnnotationsAreListedAndRemoved) {
