@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "info/info_classes.h"
+#include "info/third_view_controller.h"
 #include "messages/tests/messages_fixture.h"
 #include "platform/render/painter.h"
 #include "platform/ui/script.h"
@@ -21,7 +23,25 @@ class MessagesScript : public test_support::MessagesFixture, public ::testing::W
 protected:
     double screenHeight() const override { return GetParam(); }
 
+    // The services tab's root screen at the root of its navigation stack,
+    // as the program shows it; the script opens the message center from it.
+    void openServicesTab() {
+        registerInfoScreens();
+        auto storyboard = ui::Storyboard::named("Main");
+        ASSERT_NE(storyboard, nullptr);
+        nav = std::dynamic_pointer_cast<ui::NavigationController>(
+            storyboard->instantiateViewControllerWithIdentifier("ThirdNavigationC"));
+        ASSERT_NE(nav, nullptr);
+        window->setRootViewController(nav);
+        time.advance(0.5);
+        ASSERT_NE(std::dynamic_pointer_cast<ThirdViewController>(top()), nullptr);
+    }
+
     void settle() {
+        if (auto shown = std::dynamic_pointer_cast<MessageCenterViewController>(top()); shown && !shown->typesAnswered()) {
+            ui::Driver::runLoopUntil([&] { return shown->typesAnswered(); }, 20);
+            time.advance(0.6);
+        }
         if (auto list = std::dynamic_pointer_cast<MessageListScreen>(top()); list && !list->firstLoadDone()) {
             ui::Driver::runLoopUntil([&] { return list->firstLoadDone(); }, 20);
             time.advance(0.6);
@@ -31,6 +51,7 @@ protected:
 };
 
 TEST_P(MessagesScript, WalksTheListsAndReadsANoticeAndAReminder) {
+    openServicesTab();
     ui::Rect screen = ui::Screen::mainBounds();
     std::string folder = std::string(SHEBAO_SNAPSHOT_DIR) + "/messages/" +
                          std::to_string(static_cast<int>(screen.width())) + "x" +
@@ -47,7 +68,9 @@ TEST_P(MessagesScript, WalksTheListsAndReadsANoticeAndAReminder) {
     auto result = script.runFile(std::string(SHEBAO_SOURCE_RESOURCES) + "/messages.script");
     ASSERT_TRUE(result.ok) << result.reason;
     EXPECT_EQ(shots, result.steps);
-    EXPECT_EQ(top(), center);
+    // Back on the tab, having gone through the message center of this folder.
+    EXPECT_NE(std::dynamic_pointer_cast<ThirdViewController>(top()), nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
     // The walk read one notice and one reminder, and the server keeps both.
     EXPECT_EQ(bodiesTo("func/mess/read.do"),
               (std::vector<std::string>{test_support::readBody("M0001"), test_support::readBody("R0002")}));
