@@ -1,11 +1,13 @@
 #include "records/card_of_health_view_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_measurer.h"
 #include "records/answer_text.h"
 #include "records/month_wheel_picker_view.h"
 
@@ -20,11 +22,18 @@ CardOfHealthTVC::CardOfHealthTVC(std::string reuseIdentifier) : TitleDataTVC(std
     lab2_->setLineBreakMode(ui::LineBreakMode::CharWrap);
 }
 
+double CardOfHealthTVC::valueHeight(const std::string& text, double rowWidth) {
+    double width = std::max(0.0, rowWidth / 2 - 20);
+    if (text.empty() || width <= 0) return kLineHeight;
+    double need = ui::textMeasurer().measure(text, ui::Font::system(16), width, 0).height;
+    return std::max(kLineHeight, std::ceil(need));
+}
+
 void CardOfHealthTVC::layoutSubviews() {
     TableViewCell::layoutSubviews();
     double h = bounds().width() / 2;
-    lab1_->setFrame({10, 6, std::max(0.0, h - 20), 30});
-    lab2_->setFrame({h - 10, 6, std::max(0.0, h - 20), 30});
+    lab1_->setFrame({10, kValueTop, std::max(0.0, h - 20), kLineHeight});
+    lab2_->setFrame({h - 10, kValueTop, std::max(0.0, h - 20), valueHeight(datalab_, bounds().width())});
     lab1_->setText(titlelab_);
     lab2_->setText(datalab_);
 }
@@ -73,7 +82,32 @@ void CardOfHealthViewController::takeAnswer(std::optional<nlohmann::ordered_json
 }
 
 void CardOfHealthViewController::initData() {
-    makeResultTable(kTableFrames.forHeight(ui::Screen::mainBounds().height()), /*scrollEnabled=*/false);
+    ui::Rect frame = kTableFrames.forHeight(ui::Screen::mainBounds().height());
+    // The table does not scroll: it is as tall as its rows, so a long value
+    // is never cut off at its foot.
+    double rows = 0;
+    for (int row = 0; row < kRows; ++row) rows += rowHeight(row, frame.width());
+    makeResultTable({frame.x(), frame.y(), frame.width(), std::max(frame.height(), rows)}, /*scrollEnabled=*/false);
+}
+
+std::string CardOfHealthViewController::valueForRow(int row) const {
+    auto session = sharedFunCommon();
+    switch (row) {
+        case 0: return session ? session->userAuthname() : "";
+        case 1: return session ? session->userPersoncode() : "";
+        case 2: return dataArray_.size() > 1 ? dataArray_[1] : "";
+        default: return dataArray_.size() > 2 ? dataArray_[2] : "";
+    }
+}
+
+double CardOfHealthViewController::rowHeight(int row, double tableWidth) const {
+    double value = CardOfHealthTVC::valueHeight(valueForRow(row), tableWidth);
+    return std::max(kRowHeight, CardOfHealthTVC::kValueTop + value + (kRowHeight - CardOfHealthTVC::kValueTop - CardOfHealthTVC::kLineHeight));
+}
+
+std::optional<double> CardOfHealthViewController::heightForRowAtIndexPath(ui::TableView& table,
+                                                                          const ui::IndexPath& path) {
+    return rowHeight(path.row, table.bounds().width());
 }
 
 std::shared_ptr<ui::TableViewCell> CardOfHealthViewController::cellForRowAtIndexPath(ui::TableView& table,
@@ -81,14 +115,7 @@ std::shared_ptr<ui::TableViewCell> CardOfHealthViewController::cellForRowAtIndex
     auto cell = std::dynamic_pointer_cast<CardOfHealthTVC>(table.dequeueReusableCellWithIdentifier("CardOfHealthTVC"));
     if (!cell) cell = std::make_shared<CardOfHealthTVC>("CardOfHealthTVC");
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    auto session = sharedFunCommon();
-    std::string value;
-    switch (path.row) {
-        case 0: value = session ? session->userAuthname() : ""; break;
-        case 1: value = session ? session->userPersoncode() : ""; break;
-        case 2: value = dataArray_.size() > 1 ? dataArray_[1] : ""; break;
-        default: value = dataArray_.size() > 2 ? dataArray_[2] : ""; break;
-    }
+    std::string value = valueForRow(path.row);
     size_t row = static_cast<size_t>(std::clamp(path.row, 0, kRows - 1));
     cell->setTitlelab(titleArray_.size() > row ? titleArray_[row] : "");
     cell->setDatalab(value);

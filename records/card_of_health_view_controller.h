@@ -18,13 +18,21 @@
 namespace shebao {
 
 // A row of the card table: the caption on the left half, the value (green,
-// wrapping at characters) on the right half.
+// wrapping at characters) on the right half. A value longer than a line
+// takes the lines it needs, and its row grows with it.
 class CardOfHealthTVC : public TitleDataTVC {
 public:
     explicit CardOfHealthTVC(std::string reuseIdentifier = "CardOfHealthTVC");
     std::string className() const override { return "CardOfHealthTVC"; }
 
     void layoutSubviews() override;
+
+    // The value's top and its height on one line.
+    static constexpr double kValueTop = 6;
+    static constexpr double kLineHeight = 30;
+    // The height the value label takes in a row `rowWidth` wide: one line's
+    // height at least.
+    static double valueHeight(const std::string& text, double rowWidth);
 };
 
 class CardOfHealthViewController : public RecordScreen {
@@ -45,7 +53,8 @@ public:
 
     int numberOfRowsInSection(ui::TableView&, int) override { return kRows; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
+    // 40 points, or more for a value of several lines.
+    std::optional<double> heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
     const std::vector<std::string>& titleArray() const { return titleArray_; }
     // "code", "cardno" and "state" of the last answer.
@@ -53,6 +62,9 @@ public:
 
 private:
     void takeAnswer(std::optional<nlohmann::ordered_json>& answer);
+    // The value shown in `row`.
+    std::string valueForRow(int row) const;
+    double rowHeight(int row, double tableWidth) const;
 
     std::optional<nlohmann::ordered_json> cidinfo_;
     nlohmann::ordered_json personInfoDic_;

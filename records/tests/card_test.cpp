@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/text_measurer.h"
 #include "records/card_of_health_view_controller.h"
 #include "records/tests/records_fixture.h"
 
@@ -89,6 +90,37 @@ TEST_F(CardTest, MissingAndWrongTypedFieldsShowEmptyOrAsText) {
     EXPECT_EQ(rows(*screen), (std::vector<std::string>{"姓名:|张三", "个人编号:|3100012345", "医保卡号:|12345678",
                                                        "医保卡状态:|"}));
     EXPECT_EQ(alertMessage(), "");
+}
+
+TEST_F(CardTest, ALongStateWrapsAndItsRowGrowsToHoldIt) {
+    logIn();
+    openHome();
+    chooseFirstRecord();
+    const std::string state = "已挂失，请持本人身份证到社保经办机构补办新卡后再使用";
+    server->overrideEndpoint(
+        "sbcard/sbcardquery.do",
+        sample::Override::canned(R"({"infocode":0,"data":{"code":"0","cardno":"A01234567","state":")" + state + R"("}})"));
+    auto screen = open();
+    ASSERT_NE(screen, nullptr);
+    auto table = screen->resultTable();
+    ASSERT_NE(table, nullptr);
+    table->layoutIfNeeded();
+    auto cell = std::static_pointer_cast<CardOfHealthTVC>(table->cellForRowAtIndexPath({0, 3}));
+    ASSERT_NE(cell, nullptr);
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->lab2()->text(), state);
+    // The whole state fits its label, and the label its row.
+    double need = ui::textMeasurer().measure(state, cell->lab2()->font(), cell->lab2()->frame().width(), 0).height;
+    EXPECT_GT(need, CardOfHealthTVC::kLineHeight);
+    EXPECT_GE(cell->lab2()->frame().height(), need);
+    ui::Rect row = table->rectForRowAtIndexPath({0, 3});
+    EXPECT_GT(row.height(), CardOfHealthViewController::kRowHeight);
+    EXPECT_LE(cell->lab2()->frame().maxY(), row.height());
+    // The short rows keep their height; the table, which does not scroll,
+    // shows the grown row whole.
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}).height(), CardOfHealthViewController::kRowHeight);
+    EXPECT_LE(row.maxY(), table->frame().height());
+    EXPECT_EQ(table->frame().y(), 180);
 }
 
 }  // namespace
