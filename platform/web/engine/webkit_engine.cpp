@@ -195,6 +195,9 @@ public:
         int h = std::max(1, static_cast<int>(std::lround(height)));
         gtk_widget_set_size_request(GTK_WIDGET(view_), w, h);
         gtk_window_resize(GTK_WINDOW(host_), w, h);
+        // Allocated now, not on GTK's next layout pass: a frame painted in
+        // between would draw a view that still waits for its allocation.
+        if (gtk_widget_get_visible(host_)) gtk_container_check_resize(GTK_CONTAINER(host_));
     }
 
     void setBackground(double r, double g, double b, double a) override {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -132,6 +136,46 @@ TEST_F(WebViewTest, PageIsPaintedAtTheWindowScaleOverItsBackground) {
     EXPECT_EQ(canvas.pixel(10, 30).b, 0) << "the status bar area is the window's black";
 }
 
+// What the process writes to its standard error while `action` runs (the
+// engine's libraries report their faults there).
+std::string standardErrorOf(const std::function<void()>& action) {
+    std::fflush(stderr);
+    TempFolder folder;
+    std::string path = folder.path() + "/stderr.txt";
+    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int saved = ::dup(2);
+    ::dup2(file, 2);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(WebViewTest, AResizedPageIsPaintedAtOnceAtItsNewSize) {
+    show("<html><body style='margin:0;background:rgb(0,0,255)'></body></html>");
+    render::Canvas canvas(375, 667, 2);
+    auto blueAt = [&](int x, int y) {
+        render::paintWindow(*window, canvas);
+        canvas.flush();
+        auto p = canvas.pixel(x, y);
+        return p.b == 255 && p.r == 0 && p.g == 0;
+    };
+    ASSERT_TRUE(WebView::waitUntil([&] { return blueAt(100, 100); }, 20)) << "the page never showed";
+    // The screen gives the page more room (a bar over it went away) and a
+    // frame is painted straight after, before the engine's next turn.
+    std::string complaints = standardErrorOf([&] {
+        view->setFrame({0, 0, 375, 667});
+        window->layoutIfNeeded();
+        render::paintWindow(*window, canvas);
+        canvas.flush();
+    });
+    EXPECT_EQ(complaints.find("CRITICAL"), std::string::npos) << complaints;
+    EXPECT_TRUE(WebView::waitUntil([&] { return blueAt(700, 1300); }, 20)) << "the page did not grow";
+}
+
 TEST_F(WebViewTest, TapsAndTypingReachThePage) {
     show("<html><head><meta charset='utf-8'></head><body style='margin:0'>"
          "<input id='name' style='position:absolute;left:20px;top:40px;width:200px;height:30px'>"
@@ -156,6 +200,24 @@ TEST_F(WebViewTest, TapsAndTypingReachThePage) {
     ui::Point button = centreOf("#go");
     tapPage(button.x, button.y);
     ASSERT_TRUE(waitForPage(*view, "document.title == '点了:张三ab'")) << pageValue(*view, "document.title");
+}
+
+// A field keeps the page's focus while the person works elsewhere (the web
+// view lost the keyboard); a tap then lands on what the finger touches,
+// not where the page stood before the view took the focus back.
+TEST_F(WebViewTest, ATapAfterTheViewLostTheFocusHitsWhatIsUnderTheFinger) {
+    show("<html><head><meta charset='utf-8'></head><body style='margin:0'>"
+         "<input id='name' style='display:block;width:200px;height:30px'>"
+         "<div style='height:2000px'></div>"
+         "<button id='far' style='display:block;width:200px;height:40px' onclick=\"document.title='far'\">远处</button>"
+         "<div style='height:200px'></div></body></html>");
+    ui::Driver driver(window);
+    ASSERT_TRUE(driver.pageType("#name", "张"));
+    ASSERT_TRUE(waitForPage(*view, "document.getElementById('name').value == '张'"));
+    view->resignFirstResponder();
+    ASSERT_FALSE(view->isFirstResponder());
+    ASSERT_TRUE(driver.pageTap("#far", true));
+    EXPECT_TRUE(waitForPage(*view, "document.title == 'far'", 5)) << "scrolled to " << pageValue(*view, "window.scrollY");
 }
 
 TEST_F(WebViewTest, ADragPansThePageWithoutClicking) {
