@@ -8,6 +8,7 @@
 #include "platform/base/settings.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/tab_bar.h"
 
 namespace shebao {
 
@@ -84,6 +85,15 @@ void SecondShowViewController::viewDidLoad() {
 void SecondShowViewController::viewWillAppear(bool animated) {
     WebShellViewController::viewWillAppear(animated);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
+    // The page fills the screen down to its lower edge: a tab bar over it
+    // would hide its last lines (which no scrolling brings out), the toasts
+    // at the bottom and the date picker's sheet.
+    if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(true);
+}
+
+void SecondShowViewController::viewWillDisappear(bool animated) {
+    WebShellViewController::viewWillDisappear(animated);
+    if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(false);
 }
 
 void SecondShowViewController::webViewDidFinishLoad(web::WebView& view) {

@@ -4,9 +4,11 @@
 // plug-in map, the start-up plug-ins, the allowed origins, the preferences
 // and the www folder; the start page is the screen's dict["pagename"]
 // ("index.html" without one), never the configuration's. While it is on
-// top the navigation bar is hidden (the pages have their own header); after
-// every finished load the page's background is the tab's green. Every page
-// is told where to send its requests (window.ShebaoConfig.serviceAddress).
+// top the navigation bar is hidden (the pages have their own header), and so
+// is the tab bar (it would cover the page's last lines, its toasts and the
+// date picker's sheet); after every finished load the page's background is
+// the tab's green. Every page is told where to send its requests
+// (window.ShebaoConfig.serviceAddress).
 
 #include <memory>
 #include <optional>
@@ -38,6 +40,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void webViewDidFinishLoad(web::WebView& view) override;
     void popViewContorller();
 

@@ -22,6 +22,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
 #include "web/desktop.h"
@@ -165,6 +166,15 @@ TEST_F(PluginsTest, EveryActionAnswersAsThePagesExpect) {
     EXPECT_TRUE(log.contains("update address refused"));
     EXPECT_EQ(pageValue(view, "String(window._gps_isopen)"), "true");
 
+    // The update address is read from the configuration at every call.
+    std::string changed = kConfig;
+    changed.replace(changed.find("updates.example:8080"), 20, "newer.example");
+    folder.write("config.xml", changed);
+    pageValue(view, "call('url2', 'FileDownloader', 'getUpdateUrl', []); 'sent'");
+    ASSERT_TRUE(waitForPage(view, "last() == 'url2'"));
+    EXPECT_EQ(Json::parse(pageValue(view, "JSON.stringify(answers[answers.length - 1])")),
+              Json::array({"url2", "ok", 1, "http://newer.example/shebao.html"}));
+
     // exitApp ends the process (here: the test's hook) and answers nothing.
     pageValue(view, "call('exit', 'Device', 'exitApp', []); 'sent'");
     ASSERT_TRUE(web::WebView::waitUntil([&] { return !exits.empty(); }, 20));
@@ -255,6 +265,18 @@ TEST_F(PluginsTest, TextMessagesGoThroughTheComposerOrAnAlert) {
     EXPECT_EQ(answers, Json::parse(R"([["cancel","ok",0,null],["send","ok",1,null]])"));
     ASSERT_TRUE(web::WebView::waitUntil([&] { return !openedLog().empty(); }, 20));
     EXPECT_EQ(openedLog(), "sms:10086?body=%E6%9F%A5%E8%AF%A2%20%E4%BD%99%E9%A2%9D%26\n");
+
+    // No opener to hand the message to: the send failed, status 6 and the text.
+    std::filesystem::remove(folder.path() + "/bin/xdg-open");
+    ::setenv("PATH", (folder.path() + "/bin").c_str(), 1);
+    pageValue(view, "call('failed', 'SendSMS', 'sendSMS', ['10086', '你好']); 'sent'");
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return nav->presentedViewController() != nullptr; }, 20));
+    clock.advance(1);
+    ASSERT_TRUE(driver.tapText(SmsComposerViewController::kSendText));
+    clock.advance(1);
+    ASSERT_TRUE(waitForPage(view, "last() == 'failed'"));
+    EXPECT_EQ(Json::parse(pageValue(view, "JSON.stringify(answers[answers.length - 1])")),
+              Json::array({"failed", "fail", 6, kMessageFail}));
 }
 
 TEST_F(PluginsTest, TheLocationFlagFollowsThePermission) {
@@ -286,6 +308,32 @@ TEST_F(PluginsTest, TheWebScreenHidesTheBarAndPaintsItsPageGreen) {
         return p.r == 65 && p.g == 163 && p.b == 25;
     };
     EXPECT_TRUE(web::WebView::waitUntil(green, 20)) << "a transparent page shows the green";
+}
+
+// In its tab the web screen covers the tab bar too: the page's last line
+// (which no scrolling can bring out from under a bar) is reached by a
+// finger, and the bar is back when the page is left.
+TEST_F(PluginsTest, InATabThePageReachesDownToTheScreensEdge) {
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    clock.idle();
+    ASSERT_FALSE(tabs->tabBar()->isHidden());
+    folder.write("www/views/long.html",
+                 "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body style='margin:0'>"
+                 "<div style='height:900px'>长内容</div>"
+                 "<button style='display:block;width:100%;height:40px' onclick=\"document.title='点到了'\">最后一行</button>"
+                 "</body></html>");
+    auto screen = open("views/long.html");
+    auto& view = *screen->webView();
+    ASSERT_TRUE(view.waitForPageLoad(30));
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    ui::Driver driver(window);
+    ASSERT_TRUE(driver.pageTap("最后一行"));
+    EXPECT_TRUE(waitForPage(view, "document.title == '点到了'"));
+    nav->popViewControllerAnimated(false);
+    clock.idle();
+    EXPECT_FALSE(tabs->tabBar()->isHidden()) << "the tab's root screen shows its bar";
 }
 
 TEST_F(PluginsTest, AMissingConfigurationOrPageLeavesAWayBack) {
