@@ -19,7 +19,11 @@
 #include "core/app/fun_common.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
+#include "platform/base/dates.h"
 #include "platform/base/ui_test_clock.h"
+#include "platform/kits/date_picker_view.h"
+#include "platform/kits/local_notifications.h"
+#include "platform/kits/tests/session_bus.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/reachability.h"
 #include "platform/render/painter.h"
@@ -33,6 +37,7 @@
 #include "records/first_view_controller.h"
 #include "sample-server/sample_server.h"
 #include "services/second_view_controller.h"
+#include "web/date_picker_plugin.h"
 #include "web/plugins.h"
 #include "web/second_show_view_controller.h"
 #include "web/web_classes.h"
@@ -215,6 +220,15 @@ TEST_F(PagesTest, TheResumeShowsThePersonsOwnAndSavesANewJobWanted) {
 }
 
 TEST_F(PagesTest, ApplicationsShowTheirStatesAndOpenTheirJob) {
+    // The desktop's notification service, on a session bus of the test's own.
+    kits::testing::SessionBus bus;
+    ASSERT_FALSE(bus.address().empty());
+    std::string oldBus = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+    bus.useAsSessionBus();
+    kits::LocalNotificationCenter::shared().resetForTesting();
+    kits::testing::RecordingNotificationService desktop(bus.address());
+    ASSERT_TRUE(desktop.isReady());
+
     logIn("zhangsan", "123456");
     open(kApplications);
     ASSERT_TRUE(pageShows("共 3 条申请记录"));
@@ -225,6 +239,12 @@ TEST_F(PagesTest, ApplicationsShowTheirStatesAndOpenTheirJob) {
         "          a.querySelectorAll('.badge.new').length]; }))"));
     EXPECT_EQ(items, Json::parse(R"([["财务主管","邀请面试",1],["出纳","已查看",0],["厨师","不合适",0]])"));
     EXPECT_TRUE(pageShows("申请日期 2026-12-11 · 状态更新 2026-12-13 10:20"));
+    // The new state reached the desktop as a notification, once.
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return !desktop.calls().empty(); }, 20));
+    kits::LocalNotificationCenter::shared().waitUntilIdle();
+    ASSERT_EQ(desktop.calls().size(), 1u);
+    EXPECT_EQ(desktop.calls()[0].method, "Notify");
+    EXPECT_EQ(desktop.calls()[0].body, "您申请的“财务主管”岗位状态更新为：邀请面试");
 
     // The job of an application opens in the job page; its back button
     // comes back to the list.
@@ -238,6 +258,12 @@ TEST_F(PagesTest, ApplicationsShowTheirStatesAndOpenTheirJob) {
     ASSERT_TRUE(pageShows("共 3 条申请记录"));
     EXPECT_EQ(script("String(document.querySelectorAll('.badge.new').length)"), "0");
     EXPECT_EQ(nav->viewControllers().size(), 2u) << "still on the web screen";
+    kits::LocalNotificationCenter::shared().waitUntilIdle();
+    EXPECT_EQ(desktop.calls().size(), 1u) << "a state is told once";
+    if (oldBus.empty())
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", oldBus.c_str(), 1);
 }
 
 TEST_F(PagesTest, TheJobSearchFiltersPagesOnAndOpensAJob) {
@@ -415,6 +441,37 @@ TEST_F(PagesTest, JobFairsOfTheDaysAPersonPagesTo) {
     }
 }
 
+// A day chosen with the application's date picker: the wheels turned by a
+// finger, "完成" tapped, the page asks for that day's fairs and shows them.
+TEST_F(PagesTest, JobFairsOfADayChosenWithTheDatePicker) {
+    logIn("lisi", "654321");
+    // The picker starts at the application's now: 5 March 2015.
+    platform::setNowForTesting(platform::dateFromComponents({2015, 3, 5, 18, 7, 20, 0, 0}));
+    struct Restore {
+        ~Restore() { platform::setNowForTesting(std::nullopt); }
+    } restore;
+    auto screen = open(kFairs);
+    ASSERT_TRUE(requestsReach("func/jy/fairs.do", 1));
+    ASSERT_TRUE(driver.pageTap("选择日期"));
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return screen->pluginObjects.count("DatePicker") > 0; }, 20));
+    auto picker = std::static_pointer_cast<DatePicker>(screen->pluginObjects.at("DatePicker"));
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return picker->isShowing(); }, 20));
+    clock.advance(1);
+    // Nine months on: 5 December 2015, a Saturday with the weekly fair.
+    auto month = picker->datePicker()->wheels()[1];
+    ui::Point c = month->frameInWindow().center();
+    double dy = -9 * month->rowHeight();
+    window->sendTouch(ui::TouchPhase::Began, c);
+    for (int i = 1; i <= 4; ++i) window->sendTouch(ui::TouchPhase::Moved, {c.x, c.y + dy * i / 4});
+    window->sendTouch(ui::TouchPhase::Ended, {c.x, c.y + dy});
+    ASSERT_TRUE(driver.tapText(kDatePickerClose));
+    clock.advance(1);
+    ASSERT_TRUE(pageShows("2015年12月05日 星期六"));
+    ASSERT_TRUE(pageShows("周六综合人才招聘会"));
+    EXPECT_EQ(server->requestsTo("func/jy/fairs.do").back().body, "data={\"date\":\"20151205\"}");
+    EXPECT_FALSE(picker->isShowing());
+}
+
 struct RecordCase {
     const char* name;
     Entry entry;
@@ -510,6 +567,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnswerCase{"TooSlow", kAgency, "func/jy/agency.do", sample::Override::delayed(8),
                       "服务器响应超时，请稍后重试"}),
     [](const auto& info) { return info.param.name; });
+
+// While a request runs the page puts the application's loading panel over
+// itself, and takes it away with the answer.
+TEST_F(PagesTest, ALoadingPanelStandsOverThePageWhileItWaits) {
+    logIn("zhangsan", "123456");
+    server->overrideEndpoint("func/jy/agency.do", sample::Override::delayed(2));
+    auto screen = open(kAgency);
+    ASSERT_TRUE(screen);
+    auto panel = [&] {
+        for (auto& v : screen->view()->subviews())
+            if (v->className() == "LoadingView" && v->superview()) return v;
+        return std::shared_ptr<ui::View>();
+    };
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return panel() != nullptr; }, 20)) << "no loading panel";
+    EXPECT_TRUE(driver.showsText("正在加载…"));
+    server->clearOverrides();
+    ASSERT_TRUE(pageShows("DL2019070031"));
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return panel() == nullptr; }, 20)) << "the panel stayed";
+    clock.advance(1);
+    EXPECT_FALSE(driver.showsText("正在加载…"));
+}
 
 TEST_F(PagesTest, WithoutALoginThePagesSaySo) {
     open(kResume);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -250,6 +253,32 @@ TEST_F(WebShellTest, APageThatCannotBeShownLeavesAWayBack) {
     EXPECT_FALSE(broken->webView()->hasPage());
     ASSERT_TRUE(driver.tapText(WebShellViewController::kBackText));
     clock.advance(1);
+
+    // A page that fails to load (an allowed address where nothing answers):
+    // the message, a way back and a reload.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(probe);  // the port is free again: nothing listens there
+    std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    auto failing = std::make_shared<TestShell>();
+    failing->init();
+    failing->whitelist = WebShellWhitelist({closed});
+    failing->setWwwDirectory(www.path() + "/www");
+    nav->pushViewController(failing, false);
+    clock.idle();
+    ASSERT_TRUE(failing->webView()->waitForPageLoad(30));
+    ASSERT_TRUE(failing->webView()->loadURL(closed + "/page.html"));
+    ASSERT_TRUE(WebView::waitUntil([&] { return !failing->failureMessage().empty(); }, 30));
+    EXPECT_EQ(failing->failureMessage(), WebShellViewController::kLoadFailedText);
+    EXPECT_TRUE(driver.showsText(WebShellViewController::kReloadText));
+    ASSERT_TRUE(driver.tapText(WebShellViewController::kBackText));
+    clock.advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 
     // A page whose process dies: a message, and a reload brings it back.
     auto shown = open();
