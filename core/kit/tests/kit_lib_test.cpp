@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/kit/kit_lib.h"
 
@@ -105,6 +107,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserName,
 // File helpers, with the application's folders under a folder of the test.
 class FileHelpers : public ::testing::Test {
 protected:
+    // The variables the fixture points at its own folders, as they were
+    // before; given back after each test, so that the next test (and the
+    // next fixture's temporary folder) does not start from a folder that
+    // this one removed.
+    struct SavedVariable {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<SavedVariable> saved = [] {
+        std::vector<SavedVariable> v;
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
+            const char* value = std::getenv(name);
+            v.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        }
+        return v;
+    }();
     fs::path base = fs::temp_directory_path() / ("kit-files-" + std::to_string(::getpid()));
     fs::path outside = base / "outside";
     std::string docs;
@@ -117,7 +135,16 @@ protected:
         fs::create_directories(base / "tmp");
         docs = KWZFoundationLib::getDocumentsPath();
     }
-    void TearDown() override { fs::remove_all(base); }
+    void TearDown() override {
+        fs::remove_all(base);
+        for (const auto& v : saved) {
+            if (v.value) {
+                ::setenv(v.name, v.value->c_str(), 1);
+            } else {
+                ::unsetenv(v.name);
+            }
+        }
+    }
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
     static std::string read(const fs::path& path) {
         std::ifstream in(path);

@@ -62,6 +62,10 @@ public:
         server_.Post(".*", answer);
         server_.Get(".*", answer);
         server_.Put(".*", answer);
+        // One request per connection: the layer's thread keeps its
+        // connection for the next request, and the server, stopping, would
+        // otherwise wait out its keep-alive time on it.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::yield();
