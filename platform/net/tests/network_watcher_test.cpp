@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <arpa/inet.h>
 
@@ -12,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/net/network_watcher.h"
@@ -147,6 +150,98 @@ TEST(ReachabilityWatcherTest, KernelNetworkEventsAreReported) {
     // (Taking it down again keeps its address and the local route, so the
     // flags would not change: nothing to wait for.)
     setLoopbackUp(false);
+}
+
+// Runs the system's "ip" tool with fixed arguments in the calling thread's
+// network namespace. Answers 1 when it succeeded, 0 when it failed, -1 when
+// the tool is not installed.
+int ip(std::vector<std::string> args) {
+    args.insert(args.begin(), "ip");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (int error = ::posix_spawnp(&pid, "ip", nullptr, nullptr, argv.data(), environ); error != 0) {
+        return error == ENOENT ? -1 : 0;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+}
+
+// Two links in the test's own namespace, each a pair of virtual Ethernet
+// ends with its own subnet and a network behind a gateway on it:
+//   wwan0 (a mobile-broadband name)  10.9.0.2/24, 192.0.2.0/24 via 10.9.0.1
+//   eth9                             10.8.0.2/24, 198.51.100.0/24 via 10.8.0.1
+// Answers "" when it is all set up, else why not.
+std::string setUpLinks() {
+    const std::vector<std::vector<std::string>> steps = {
+        {"link", "set", "lo", "up"},
+        {"link", "add", "wwan0", "type", "veth", "peer", "name", "wwpeer0"},
+        {"addr", "add", "10.9.0.2/24", "dev", "wwan0"},
+        {"link", "set", "wwan0", "up"},
+        {"link", "set", "wwpeer0", "up"},
+        {"link", "add", "eth9", "type", "veth", "peer", "name", "ethpeer9"},
+        {"addr", "add", "10.8.0.2/24", "dev", "eth9"},
+        {"link", "set", "eth9", "up"},
+        {"link", "set", "ethpeer9", "up"},
+        {"route", "add", "192.0.2.0/24", "via", "10.9.0.1", "dev", "wwan0"},
+        {"route", "add", "198.51.100.0/24", "via", "10.8.0.1", "dev", "eth9"},
+    };
+    for (const auto& step : steps) {
+        int done = ip(step);
+        if (done < 0) return "the ip tool is not installed";
+        if (done == 0) {
+            std::string words;
+            for (const auto& w : step) words += " " + w;
+            return "ip" + words + " failed";
+        }
+    }
+    return "";
+}
+
+// Routes, links and addresses made for the test decide the flags: the kind
+// of interface that carries the route, and whether the target is on its link.
+TEST(ReachabilityFlags, ComeFromTheRoutesAndInterfacesOfTheSystem) {
+    OwnNetworkNamespace ns;
+    if (!ns.entered()) GTEST_SKIP() << "no network namespace can be made here (needs CAP_SYS_ADMIN)";
+    if (std::string why = setUpLinks(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* target;
+        std::uint32_t flags;
+    };
+    for (const Case& c : {
+             Case{"10.9.0.7", Reachable | IsDirect | IsWWAN},      // on the mobile link
+             Case{"192.0.2.5", Reachable | IsWWAN},                // behind its gateway
+             Case{"10.8.0.9", Reachable | IsDirect},               // on the wired link
+             Case{"198.51.100.5", Reachable},                      // behind its gateway
+             Case{"203.0.113.5", 0},                               // no route (and no default)
+             Case{"127.0.0.1", Reachable | IsDirect | IsLocalAddress},
+         }) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(reachabilityFlagsForAddress(ipv4(c.target, 80)), c.flags);
+        // A host given as its literal address comes to the same.
+        EXPECT_EQ(reachabilityFlagsForHost(c.target), c.flags);
+    }
+}
+
+TEST(ReachabilityWatcherTest, ARouteAddedAndRemovedIsReportedWithTheFlagsItGives) {
+    OwnNetworkNamespace ns;
+    if (!ns.entered()) GTEST_SKIP() << "no network namespace can be made here (needs CAP_SYS_ADMIN)";
+    if (std::string why = setUpLinks(); !why.empty()) GTEST_SKIP() << why;
+    auto watcher = ReachabilityWatcher::forAddress(ipv4("203.0.113.9"));
+    Reports reports;
+    ASSERT_TRUE(watcher->start(reports.callback()));
+    std::uint32_t now = 1;
+    ASSERT_TRUE(watcher->getFlags(now));
+    EXPECT_EQ(now, 0u);
+    ASSERT_EQ(ip({"route", "add", "203.0.113.0/24", "via", "10.9.0.1", "dev", "wwan0"}), 1);
+    ASSERT_TRUE(reports.waitFor(1)) << "no report after the route was added";
+    EXPECT_EQ(reports.seen()[0], Reachable | IsWWAN);
+    ASSERT_EQ(ip({"route", "del", "203.0.113.0/24"}), 1);
+    ASSERT_TRUE(reports.waitFor(2)) << "no report after the route was removed";
+    EXPECT_EQ(reports.seen()[1], 0u);
+    watcher->stop();
 }
 
 }  // namespace
