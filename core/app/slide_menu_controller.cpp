@@ -73,6 +73,8 @@ void SlideMenuController::layoutContainer() {
         if (!menu || !menu->isViewLoaded() || menu->view()->superview() != view()) continue;
         menu->view()->setFrame({left ? b.x() : b.x() + b.width() - kMenuWidth, b.y(), kMenuWidth, b.height()});
     }
+    // A shadow that shows is cast around the new bounds.
+    if (root_ && root_->isViewLoaded() && root_->view()->shadow().opacity != 0) showShadow(true);
 }
 
 void SlideMenuController::viewDidLoad() {

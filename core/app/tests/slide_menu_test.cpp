@@ -315,6 +315,39 @@ TEST_F(SlideMenu, ReplacingTheRootWithTheMenuClosedIsImmediate) {
     EXPECT_TRUE(menu->view()->subviews().empty());
 }
 
+// The phone window does not turn; a container given another size (a larger
+// window) lays its screens out as after a turn: the root as large as the
+// container at the x its menu gives it, the open menu as high as the
+// container at its edge, and the root's shadow around the new bounds.
+TEST_F(SlideMenu, AResizedContainerKeepsTheOpenMenuAndTheRootInPlace) {
+    menu->showLeftController(false);
+    time.idle();
+    menu->view()->setFrame({0, 0, 375, 667});
+    window->layoutIfNeeded();
+    EXPECT_EQ(root->view()->frame(), (ui::Rect{260, 0, 375, 667}));
+    EXPECT_EQ(left->view()->frame(), (ui::Rect{0, 0, 320, 667}));
+    EXPECT_EQ(root->view()->shadow().path, (ui::Rect{0, 0, 375, 667}));
+    EXPECT_DOUBLE_EQ(root->view()->shadow().opacity, 0.8);
+
+    menu->showRightController(false);
+    time.idle();
+    EXPECT_EQ(right->view()->frame(), (ui::Rect{55, 0, 320, 667}));
+    EXPECT_DOUBLE_EQ(rootX(), -260);
+    menu->view()->setFrame({0, 0, 414, 736});
+    window->layoutIfNeeded();
+    EXPECT_EQ(root->view()->frame(), (ui::Rect{-260, 0, 414, 736}));
+    EXPECT_EQ(right->view()->frame(), (ui::Rect{94, 0, 320, 736}));
+    EXPECT_EQ(root->view()->shadow().path, (ui::Rect{0, 0, 414, 736}));
+
+    // Closed, the root fills the container and casts no shadow.
+    menu->showRootController(false);
+    time.idle();
+    menu->view()->setFrame({0, 0, 320, 480});
+    window->layoutIfNeeded();
+    EXPECT_EQ(root->view()->frame(), (ui::Rect{0, 0, 320, 480}));
+    EXPECT_DOUBLE_EQ(root->view()->shadow().opacity, 0);
+}
+
 TEST_F(SlideMenu, PageScriptTexts) {
     EXPECT_EQ(SlideMenuController::pageScript(true), "window._slidemenu_isopen = true;");
     EXPECT_EQ(SlideMenuController::pageScript(false), "window._slidemenu_isopen = false;");
