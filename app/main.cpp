@@ -16,7 +16,6 @@
 #include "info/info_classes.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
-#include "platform/net/http_client.h"
 #include "platform/render/painter.h"
 #include "platform/shell/ui_window.h"
 #include "platform/ui/driver.h"
@@ -130,7 +129,8 @@ int main(int argc, char** argv) {
                 shell::fittingScale(screen.width(), screen.height(), area, ui::Screen::mainScale()));
     }
 
-    platform::net::initialize();
+    // libcurl is loaded by the first request, not here: a run that stops at
+    // the login screen never maps it.
     auto window = launchApplication();
 
     // From here on the program ends as the session-expired alert ends it:

@@ -118,13 +118,16 @@ TEST_F(ScriptRunTest, FirstLaunchShowsTheGuideAtOneXOnTheSmallScreen) {
     EXPECT_NE(readFile(dir / "defaults.json").find("everLaunched"), std::string::npos);
 }
 
-// A run without a window never loads the window system: the loader's list
-// of the objects it maps (which does name the drawing libraries) has no SDL.
-TEST_F(ScriptRunTest, HeadlessRunLoadsNoWindowSystem) {
+// A run without a window never loads the window system, and a run that
+// sends nothing never loads the transfer library: the loader's list of the
+// objects it maps (which does name the drawing libraries) has neither SDL nor
+// libcurl (nor the HTTP/2 and SSH libraries that come only with it).
+TEST_F(ScriptRunTest, HeadlessRunToTheLoginScreenLoadsNoWindowSystemNorTransferLibrary) {
     ASSERT_EQ(run("expect \"登录\"\n", "375x667", "2", true, "LD_DEBUG=files"), 0) << readFile(dir / "stderr.txt");
     std::string loaded = readFile(dir / "stderr.txt");
     EXPECT_NE(loaded.find("libcairo.so"), std::string::npos) << "the loader listed nothing:\n" << loaded;
-    EXPECT_EQ(loaded.find("libSDL2"), std::string::npos) << loaded;
+    for (const char* absent : {"libSDL2", "libcurl", "libnghttp2", "libssh2"})
+        EXPECT_EQ(loaded.find(absent), std::string::npos) << absent << " was mapped:\n" << loaded;
     EXPECT_EQ(snapshots().size(), 1u);
 }
 

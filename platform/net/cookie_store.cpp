@@ -1,6 +1,6 @@
 #include "platform/net/cookie_store.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,21 +53,21 @@ struct UrlParts {
 };
 
 bool splitUrl(const std::string& url, UrlParts& parts) {
-    CURLU* handle = curl_url();
+    CURLU* handle = curl().url();
     if (!handle) return false;
-    bool ok = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    bool ok = curl().url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     auto take = [&](CURLUPart part, std::string& out) {
         char* value = nullptr;
-        if (curl_url_get(handle, part, &value, 0) == CURLUE_OK && value) {
+        if (curl().url_get(handle, part, &value, 0) == CURLUE_OK && value) {
             out = value;
-            curl_free(value);
+            curl().free(value);
             return true;
         }
         return false;
     };
     ok = ok && take(CURLUPART_SCHEME, parts.scheme) && take(CURLUPART_HOST, parts.host);
     if (ok && !take(CURLUPART_PATH, parts.path)) parts.path = "/";
-    curl_url_cleanup(handle);
+    curl().url_cleanup(handle);
     parts.scheme = lower(parts.scheme);
     parts.host = lower(parts.host);
     if (parts.host.size() > 2 && parts.host.front() == '[') parts.host = parts.host.substr(1, parts.host.size() - 2);
@@ -89,14 +89,21 @@ CookieStore& CookieStore::shared() {
     return *store;
 }
 
-CookieStore::CookieStore() {
-    initialize();
-    share_ = curl_share_init();
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieStore::lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieStore::unlock);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+CookieStore::CookieStore() = default;
+
+CURLSH* CookieStore::share() {
+    // Made with the first handle that needs it, once libcurl is loaded.
+    std::call_once(shareMade_, [this] {
+        if (!curlLibrary()) return;
+        share_ = curl().share_init();
+        if (!share_) return;
+        curl().share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieStore::lock);
+        curl().share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieStore::unlock);
+        curl().share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    });
+    return share_;
 }
 
 void CookieStore::lock(CURL*, int data, int, void* self) {
@@ -110,14 +117,17 @@ void CookieStore::unlock(CURL*, int data, void* self) {
 }
 
 void CookieStore::attach(CURL* handle) {
-    curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+    curl().easy_setopt(handle, CURLOPT_SHARE, share());
     // An empty file name switches the cookie engine on without reading a file.
-    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+    curl().easy_setopt(handle, CURLOPT_COOKIEFILE, "");
 }
 
 CURL* CookieStore::inspector() {
-    CURL* handle = curl_easy_init();
-    if (handle) curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+    // Until libcurl is loaded nothing was sent, so no cookie was set: the
+    // store is empty without loading the library to say so.
+    if (!curlLibraryLoaded()) return nullptr;
+    CURL* handle = curl().easy_init();
+    if (handle) curl().easy_setopt(handle, CURLOPT_SHARE, share());
     return handle;
 }
 
@@ -126,27 +136,27 @@ std::vector<Cookie> CookieStore::cookies() {
     CURL* handle = inspector();
     if (!handle) return result;
     curl_slist* list = nullptr;
-    if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
+    if (curl().easy_getinfo(handle, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
         for (curl_slist* item = list; item; item = item->next) {
             Cookie cookie;
             bool tailMatch = false;
             if (item->data && parseCookieLine(item->data, cookie, tailMatch)) result.push_back(cookie);
         }
     }
-    curl_slist_free_all(list);
-    curl_easy_cleanup(handle);
+    curl().slist_free_all(list);
+    curl().easy_cleanup(handle);
     return result;
 }
 
 std::vector<Cookie> CookieStore::cookiesForUrl(const std::string& url) {
     std::vector<Cookie> result;
     UrlParts parts;
-    if (!isSupportedUrl(url) || !splitUrl(url, parts)) return result;
+    if (!curlLibraryLoaded() || !isSupportedUrl(url) || !splitUrl(url, parts)) return result;
     CURL* handle = inspector();
     if (!handle) return result;
     curl_slist* list = nullptr;
     long long now = static_cast<long long>(std::time(nullptr));
-    if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
+    if (curl().easy_getinfo(handle, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
         for (curl_slist* item = list; item; item = item->next) {
             Cookie cookie;
             bool tailMatch = false;
@@ -162,16 +172,16 @@ std::vector<Cookie> CookieStore::cookiesForUrl(const std::string& url) {
             result.push_back(cookie);
         }
     }
-    curl_slist_free_all(list);
-    curl_easy_cleanup(handle);
+    curl().slist_free_all(list);
+    curl().easy_cleanup(handle);
     return result;
 }
 
 void CookieStore::clear() {
     CURL* handle = inspector();
     if (!handle) return;
-    curl_easy_setopt(handle, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_cleanup(handle);
+    curl().easy_setopt(handle, CURLOPT_COOKIELIST, "ALL");
+    curl().easy_cleanup(handle);
 }
 
 }  // namespace platform::net

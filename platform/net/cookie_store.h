@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide cookie store: one libcurl share handle that every request
-// of the process uses, from any thread. Cookies the server sets are kept in
+// of the process uses, from any thread (made with the first request, when
+// libcurl is loaded). Cookies the server sets are kept in
 // memory only and sent back unchanged on the next matching request.
 
 #include <mutex>
@@ -45,9 +46,12 @@ private:
     CookieStore();
     // A handle that only reads or changes the store, never sends.
     CURL* inspector();
+    // The share handle, made on first use; nullptr without libcurl.
+    CURLSH* share();
     static void lock(CURL* handle, int data, int access, void* self);
     static void unlock(CURL* handle, int data, void* self);
 
+    std::once_flag shareMade_;
     CURLSH* share_ = nullptr;
     // One mutex per kind of shared data that libcurl locks.
     std::mutex locks_[8];

@@ -1,6 +1,6 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 #include <strings.h>
 #include <sys/eventfd.h>
@@ -74,7 +74,7 @@ struct Transfer {
     std::shared_ptr<dispatch::OperationQueue> queue;
     Completion completion;
 
-    ~Transfer() { curl_slist_free_all(headers); }
+    ~Transfer() { curl().slist_free_all(headers); }
 
     // Sets every option of the request on `handle` (a new or reset handle).
     void configure(CURL* easy, const std::string& contentType, double timeoutSeconds) {
@@ -102,55 +102,55 @@ struct Transfer {
         const char* acceptEncoding = nullptr;
         for (const auto& [name, value] : merged) {
             std::string header = name + ": " + value;
-            headers = curl_slist_append(headers, header.c_str());
+            headers = curl().slist_append(headers, header.c_str());
             if (strcasecmp(name.c_str(), "Accept-Encoding") == 0) acceptEncoding = value.c_str();
         }
         // No "Expect: 100-continue" round trip before the body.
-        headers = curl_slist_append(headers, "Expect:");
+        headers = curl().slist_append(headers, "Expect:");
         // An answer compressed as asked is handed back decompressed.
         encoding = acceptEncoding ? acceptEncoding : "";
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptEncoding ? encoding.c_str() : nullptr);
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptEncoding ? encoding.c_str() : nullptr);
+        curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl().easy_setopt(easy, CURLOPT_NOBODY, 0L);
         if (method == "GET" && !sendsBody) {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl().easy_setopt(easy, CURLOPT_POST, 1L);
             if (method != "POST") {
                 customMethod = method;
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, customMethod.c_str());
+                curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, customMethod.c_str());
             }
             if (!sendsBody) body.clear();
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(timeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(timeoutSeconds));
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         // The application server is reached directly, never through a proxy
         // named in the environment.
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl().easy_setopt(easy, CURLOPT_NOPROXY, "*");
+        curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     }
 
     void finish(CURLcode code) {
         long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         response.status = status;
         if (code != CURLE_OK) {
             response.transportFailed = true;
             response.failure = failureOf(code);
-            response.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+            response.errorText = errorBuffer[0] ? errorBuffer : curl().easy_strerror(code);
         } else if (status == 0) {
             response.transportFailed = true;
             response.failure = HttpResponse::Failure::Other;
@@ -162,12 +162,12 @@ struct Transfer {
 // A handle kept for the next request must not point at this request's
 // buffers any more.
 void forgetRequest(CURL* handle) {
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, nullptr);
+    curl().easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl().easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+    curl().easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+    curl().easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+    curl().easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl().easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, nullptr);
 }
 
 // The synchronous road keeps one handle per thread so that its connections
@@ -177,11 +177,11 @@ void forgetRequest(CURL* handle) {
 struct ThreadHandle {
     CURL* handle = nullptr;
     ~ThreadHandle() {
-        if (handle) curl_easy_cleanup(handle);
+        if (handle) curl().easy_cleanup(handle);
     }
     CURL* get() {
         if (!handle) {
-            handle = curl_easy_init();
+            handle = curl().easy_init();
             if (handle) CookieStore::shared().attach(handle);
         }
         return handle;
@@ -211,7 +211,7 @@ public:
                 return kept;
             }
         }
-        CURL* made = curl_easy_init();
+        CURL* made = curl().easy_init();
         if (made) CookieStore::shared().attach(made);
         return made;
     }
@@ -229,9 +229,9 @@ private:
     static constexpr size_t kKeptHandles = 32;
 
     AsyncEngine() {
-        multi_ = curl_multi_init();
+        multi_ = curl().multi_init();
         // Keep idle connections for reuse even when no request is in flight.
-        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(kKeptHandles));
+        curl().multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(kKeptHandles));
         wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         std::thread([this] { run(); }).detach();
     }
@@ -241,7 +241,7 @@ private:
     // requests wakes it once). Without a counter, libcurl's own wake-up.
     void wake() {
         if (wakeFd_ < 0) {
-            curl_multi_wakeup(multi_);
+            curl().multi_wakeup(multi_);
             return;
         }
         if (wakePending_.exchange(true)) return;
@@ -253,11 +253,11 @@ private:
     // Waits for socket activity, a due libcurl timer or a wake, at most 1 s.
     void waitForActivity() {
         if (wakeFd_ < 0) {
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl().multi_poll(multi_, nullptr, 0, 1000, nullptr);
             return;
         }
         curl_waitfd counter{wakeFd_, CURL_WAIT_POLLIN, 0};
-        curl_multi_poll(multi_, &counter, 1, 1000, nullptr);
+        curl().multi_poll(multi_, &counter, 1, 1000, nullptr);
         if (counter.revents & CURL_WAIT_POLLIN) {
             uint64_t count = 0;
             while (::read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
@@ -277,7 +277,7 @@ private:
                 return;
             }
         }
-        curl_easy_cleanup(handle);
+        curl().easy_cleanup(handle);
     }
 
     void run() {
@@ -289,14 +289,14 @@ private:
                 added.swap(incoming_);
             }
             for (auto& transfer : added) {
-                curl_multi_add_handle(multi_, transfer->handle);
+                curl().multi_add_handle(multi_, transfer->handle);
                 active.push_back(std::move(transfer));
             }
             added.clear();
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl().multi_perform(multi_, &running);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* message = curl().multi_info_read(multi_, &left)) {
                 if (message->msg != CURLMSG_DONE) continue;
                 CURL* done = message->easy_handle;
                 CURLcode code = message->data.result;
@@ -306,7 +306,7 @@ private:
                 *it = std::move(active.back());
                 active.pop_back();
                 transfer->finish(code);
-                curl_multi_remove_handle(multi_, done);
+                curl().multi_remove_handle(multi_, done);
                 transfer->handle = nullptr;
                 keep(done);
                 deliver(std::move(transfer));
@@ -355,10 +355,7 @@ const char* failureName(HttpResponse::Failure failure) {
 
 HttpResponse::Failure failureForCurlCode(int curlCode) { return failureOf(static_cast<CURLcode>(curlCode)); }
 
-void initialize() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+bool initialize() { return curlLibrary() != nullptr; }
 
 long timeoutMilliseconds(double timeoutSeconds) {
     if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) return 0;
@@ -387,15 +384,16 @@ bool isWellFormedHttpUrl(const std::string& url) {
     for (unsigned char c : url) {
         if (c <= 0x20 || c >= 0x7f) return false;
     }
-    CURLU* parsed = curl_url();
+    if (!curlLibrary()) return false;
+    CURLU* parsed = curl().url();
     if (!parsed) return false;
-    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    bool ok = curl().url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     if (ok) {
         char* host = nullptr;
-        ok = curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
-        curl_free(host);
+        ok = curl().url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+        curl().free(host);
     }
-    curl_url_cleanup(parsed);
+    curl().url_cleanup(parsed);
     return ok;
 }
 
@@ -411,7 +409,8 @@ HttpResponse post(const std::string& url, const std::string& contentType, const 
 
 HttpResponse send(const HttpRequest& request) {
     if (!isSupportedUrl(request.url)) return rejected("only http and https addresses are accepted");
-    initialize();
+    std::string unavailable;
+    if (!curlLibrary(&unavailable)) return rejected(unavailable);
     thread_local ThreadHandle threadHandle;
     CURL* handle = threadHandle.get();
     if (!handle) return rejected("no transfer handle");
@@ -419,7 +418,7 @@ HttpResponse send(const HttpRequest& request) {
     transfer.url = request.url;
     transfer.body = request.body;
     transfer.configure(handle, request.method, request.headers, request.sendsBody, request.timeoutSeconds);
-    CURLcode code = curl_easy_perform(handle);
+    CURLcode code = curl().easy_perform(handle);
     transfer.finish(code);
     forgetRequest(handle);
     return std::move(transfer.response);
@@ -428,8 +427,8 @@ HttpResponse send(const HttpRequest& request) {
 void postAsync(const std::string& url, const std::string& contentType, const std::string& body,
                double timeoutSeconds, std::shared_ptr<dispatch::OperationQueue> queue,
                Completion completion) {
-    auto refuse = [&](const char* why) {
-        auto answer = [completion = std::move(completion), why] {
+    auto refuse = [&](std::string why) {
+        auto answer = [completion = std::move(completion), why = std::move(why)] {
             if (completion) completion(rejected(why));
         };
         // Never inside the caller's own call: the completion runs after it,
@@ -441,7 +440,8 @@ void postAsync(const std::string& url, const std::string& contentType, const std
         }
     };
     if (!isSupportedUrl(url)) return refuse("only http and https addresses are accepted");
-    initialize();
+    std::string unavailable;
+    if (!curlLibrary(&unavailable)) return refuse(unavailable);
     CURL* handle = AsyncEngine::shared().handle();
     if (!handle) return refuse("no transfer handle");
     auto transfer = std::make_unique<Transfer>();

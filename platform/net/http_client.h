@@ -1,9 +1,10 @@
 #pragma once
-// HTTP POST over libcurl: one Content-Type header and a byte body, sent
-// synchronously on the caller's thread or asynchronously, the completion run
-// on a queue or on the transfer thread. Every request uses the process-wide cookie
-// store (cookie_store.h), so cookies that the server sets come back on the
-// next request from any thread.
+// HTTP POST over libcurl (loaded with the first request, curl_library.h):
+// one Content-Type header and a byte body, sent synchronously on the
+// caller's thread or asynchronously, the completion run on a queue or on the
+// transfer thread. Every request uses the process-wide cookie store
+// (cookie_store.h), so cookies that the server sets come back on the next
+// request from any thread.
 
 #include <functional>
 #include <memory>
@@ -41,9 +42,11 @@ const char* failureName(HttpResponse::Failure failure);
 // How a libcurl result code counts (CURLE_OK: Failure::None).
 HttpResponse::Failure failureForCurlCode(int curlCode);
 
-// Initialises libcurl once for the process. Call it from main before any
-// other thread starts; post() calls it too (once) for tests and tools.
-void initialize();
+// Loads and initialises libcurl once for the process; false when it cannot
+// be loaded. Every request (and isWellFormedHttpUrl) does it on first use,
+// from any thread, so a run that sends nothing never loads the library; a
+// tool may call it to pay the loading before it starts timing.
+bool initialize();
 
 // Sends a POST and waits for the answer on the caller's thread. Only "http"
 // and "https" addresses are accepted; anything else answers a transport

@@ -1,6 +1,6 @@
 #include "platform/net/http_get.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 namespace platform::net {
 namespace {
@@ -26,10 +26,10 @@ size_t appendLimited(char* data, size_t size, size_t count, void* target) {
 struct GetHandle {
     CURL* handle = nullptr;
     ~GetHandle() {
-        if (handle) curl_easy_cleanup(handle);
+        if (handle) curl().easy_cleanup(handle);
     }
     CURL* get() {
-        if (!handle) handle = curl_easy_init();
+        if (!handle) handle = curl().easy_init();
         return handle;
     }
 };
@@ -46,7 +46,8 @@ GetResponse rejectedGet(const std::string& why) {
 
 GetResponse get(const std::string& url, const GetOptions& options) {
     if (!isSupportedUrl(url)) return rejectedGet("only http and https addresses are accepted");
-    initialize();
+    std::string unavailable;
+    if (!curlLibrary(&unavailable)) return rejectedGet(unavailable);
     thread_local GetHandle threadHandle;
     CURL* easy = threadHandle.get();
     if (!easy) return rejectedGet("no transfer handle");
@@ -55,36 +56,36 @@ GetResponse get(const std::string& url, const GetOptions& options) {
     Sink sink{&response.body, options.maxBytes, false};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
-    for (const auto& h : options.headers) headers = curl_slist_append(headers, h.c_str());
+    for (const auto& h : options.headers) headers = curl().slist_append(headers, h.c_str());
 
-    curl_easy_reset(easy);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(options.timeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMilliseconds(options.timeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendLimited);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl().easy_reset(easy);
+    curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(options.timeoutSeconds));
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMilliseconds(options.timeoutSeconds));
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendLimited);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     // Loopback and local services are reached directly, never through a
     // proxy named in the environment.
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl().easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
 
-    CURLcode code = curl_easy_perform(easy);
+    CURLcode code = curl().easy_perform(easy);
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     char* type = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
-    curl_slist_free_all(headers);
+    if (curl().easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    curl().slist_free_all(headers);
 
     response.status = status;
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
@@ -99,7 +100,7 @@ GetResponse get(const std::string& url, const GetOptions& options) {
         response.body.clear();
         response.transportFailed = true;
         response.failure = failureForCurlCode(code);
-        response.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        response.errorText = errorBuffer[0] ? errorBuffer : curl().easy_strerror(code);
     } else if (status == 0) {
         response.transportFailed = true;
         response.failure = HttpResponse::Failure::Other;
