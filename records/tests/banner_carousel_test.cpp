@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/base/ui_test_clock.h"
 #include "platform/render/tests/image_shape.h"
@@ -62,6 +63,38 @@ TEST(BannerPictures, FillTheBannerUndistortedAtEveryHeight) {
         ASSERT_EQ(carousel->scrllimageview()->subviews().size(), 4u);
         for (const auto& page : carousel->scrllimageview()->subviews())
             render::testing::expectFilledUndistorted(*std::static_pointer_cast<ui::ImageView>(page), 0.2);
+    }
+}
+
+// The pictures are made for the banner: at 2x no phone enlarges them, the
+// largest banner shows them pixel for pixel (so no larger picture is decoded
+// than any phone shows), and the 1x picture is the 2x one at half the size.
+TEST(BannerPictures, AreMadeAtTheSizeTheLargestBannerShowsAt2x) {
+    platform::UiTestClock clock;
+    for (const std::string& name : BannerCarousel::initArray()) {
+        SCOPED_TRACE(name);
+        cairo_surface_t* at2x = render::ImageStore::shared().image(name, 2);
+        cairo_surface_t* at1x = render::ImageStore::shared().image(name, 1);
+        ASSERT_TRUE(at2x && at1x);
+        const int width = cairo_image_surface_get_width(at2x), height = cairo_image_surface_get_height(at2x);
+        EXPECT_EQ(cairo_image_surface_get_width(at1x) * 2, width);
+        EXPECT_EQ(cairo_image_surface_get_height(at1x) * 2, height);
+        for (double screenHeight : {480.0, 568.0, 667.0, 736.0}) {
+            SCOPED_TRACE(screenHeight);
+            HomeLayout layout = HomeLayout::forScreenHeight(screenHeight);
+            auto screen = ui::make<ui::View>(ui::Rect{0, 0, layout.WidthForSBPageImage, screenHeight});
+            auto carousel = std::make_shared<BannerCarousel>();
+            carousel->configScrollView(screen, layout.WidthForSBPageImage, layout.HeightForSBPageImage,
+                                       {layout.xForPageControl, layout.HeightForPageControl});
+            auto page = std::static_pointer_cast<ui::ImageView>(carousel->scrllimageview()->subviews().at(0));
+            render::Rect placed = render::imageRectInView(*page);
+            EXPECT_LE(placed.width * 2, width + 1e-6);
+            EXPECT_LE(placed.height * 2, height + 1e-6);
+            if (screenHeight == 736) {
+                EXPECT_DOUBLE_EQ(placed.width * 2, width);
+                EXPECT_DOUBLE_EQ(placed.height * 2, height);
+            }
+        }
     }
 }
 

@@ -20,9 +20,19 @@ using render::pictureText;
 const Rgba kGreen{65, 163, 25, 1};
 const Rgba kWhite{255, 255, 255, 1};
 
+// The banners are made at the largest size the home tab draws them: the
+// carousel fills its box at the picture's proportions, and the largest box
+// (414 x 170 points) takes the whole height, so no phone enlarges the picture
+// at 2x and none decodes more pixels than it needs. At least 2.56 times as
+// wide as high, as the pictures always were, so the smallest box (320 x 100)
+// cuts no more than a fifth of their height. The layout is designed 250
+// high and drawn at 170 / 250 of it.
+constexpr double kBannerWidth = 436, kBannerHeight = 170;
+
 // A banner: a soft two-tone background, circles, a headline and a line.
 void banner(Canvas& c, Rgba from, Rgba to, const std::string& title, const std::string& line) {
-    const double w = 640, h = 250;
+    const double h = 250, w = kBannerWidth * h / kBannerHeight;
+    c.scaleAbout(kBannerHeight / h, kBannerHeight / h, 0, 0);
     c.fillRect({0, 0, w, h}, from);
     c.fillRect({w * 0.55, 0, w * 0.45, h}, to);
     c.fillEllipse({w * 0.62, -60, 280, 280}, kWhite.withAlpha(0.16));
@@ -86,13 +96,13 @@ void tabIcon(Canvas& c, Rgba color) {
 
 std::vector<DrawnImage> images() {
     std::vector<DrawnImage> list{
-        {"pic1", 640, 250,
+        {"pic1", kBannerWidth, kBannerHeight,
          [](Canvas& c) { banner(c, {65, 163, 25, 1}, {88, 184, 48, 1}, "社保查询 一手掌握", "参保、缴费、待遇信息随时查"); }},
-        {"pic2", 640, 250,
+        {"pic2", kBannerWidth, kBannerHeight,
          [](Canvas& c) { banner(c, {33, 132, 196, 1}, {64, 160, 220, 1}, "医保个人账户", "账户余额与消费明细一目了然"); }},
-        {"newstyle_pic4", 640, 250,
+        {"newstyle_pic4", kBannerWidth, kBannerHeight,
          [](Canvas& c) { banner(c, {230, 126, 34, 1}, {243, 156, 18, 1}, "社保计算器", "缴费、生育、失业待遇轻松测算"); }},
-        {"pic4_640", 640, 250,
+        {"pic4_640", kBannerWidth, kBannerHeight,
          [](Canvas& c) { banner(c, {142, 68, 173, 1}, {165, 105, 189, 1}, "就近办理 服务网点", "查找身边的社保经办机构"); }},
         {"text_logo_rs", 120, 30,
          [](Canvas& c) { c.drawText("掌上社保", {0, 0, 120, 30}, pictureText(19, true, kWhite)); }},
