@@ -29,6 +29,7 @@
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/net/http_client.h"
+#include "platform/render/images.h"
 #include "platform/render/painter.h"
 #include "platform/shell/ui_window.h"
 #include "platform/ui/driver.h"
@@ -94,9 +95,15 @@ int appWindow(int port) {
     if (!login || !(*login)["data"].is_object()) return fail("the demo user could not log in");
     road->fillUserFromLoginData((*login)["data"]);
     window->setRootViewController(storyboard->instantiateViewControllerWithIdentifier("MyTabbarview"));
-    settle(1);
+    // The chooser of person records opens when the records' answer is in:
+    // waited for (on a loaded machine it may take more than a second).
     ui::Driver driver(window);
-    if (!driver.tapText(road->userPersoncode()).ok) return fail("no person-record chooser");
+    bool chosen = false;
+    for (int tries = 0; tries < 100 && !chosen; ++tries) {
+        settle(0.2);
+        chosen = driver.tapText(road->userPersoncode()).ok;
+    }
+    if (!chosen) return fail("no person-record chooser");
     settle(1);
     auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController());
     auto nav = tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
@@ -110,6 +117,11 @@ int appWindow(int port) {
     platform::RunLoop::main().runUntil([&] { return screen->answersTaken() >= 1; });
     settle(1);
     long paints = shown->phoneWindow().paintCount();
+    // What the picture store holds at this point (the home tab's pictures
+    // stay decoded under the contributions screen).
+    std::fprintf(stderr, "window: pictures decoded %.1f MB, scaled copies %.1f MB\n",
+                 render::ImageStore::shared().decodedBytes() / 1048576.0,
+                 render::ImageStore::shared().scaledBytes() / 1048576.0);
     shown.reset();
     window->setRootViewController(nullptr);
     shebao::setSharedFunCommon(nullptr);
