@@ -178,9 +178,13 @@ TEST_F(GuardTest, HundredsOfIdleAndSlowConnectionsLeaveRoomForOtherClients) {
         // One in five starts a request and never finishes it.
         if (i % 5 == 0) ASSERT_TRUE(held.back()->send("POST /qv-mobile-server-www/user/login.action HTTP/1.1\r\nHo"));
     }
-    // Every other client is still answered, each well within its time-out.
+    // Every other client is still answered. A starved client would wait for
+    // the whole queue of held connections: with a fixed pool of 8 workers and
+    // their 5 s read time-out, 250 / 8 x 5 s = 156 s. The 30 s time-out
+    // leaves room for a server that starts its 250 workers slowly (a
+    // sanitizer build on a busy machine) and still fails a starved one.
     for (int i = 0; i < 27; ++i) {
-        auto response = postRaw("user/login.action", kForm, loginForm("zhangsan", passwordDigest("123456")), 5);
+        auto response = postRaw("user/login.action", kForm, loginForm("zhangsan", passwordDigest("123456")), 30);
         ASSERT_FALSE(response.transportFailed) << "request " << i << ": " << response.errorText;
         EXPECT_EQ(response.status, 200) << i;
     }
