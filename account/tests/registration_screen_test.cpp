@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -703,12 +704,14 @@ class SubmitRefusalTest : public RegistrationTest, public ::testing::WithParamIn
 protected:
     sample::SampleServer::Options serverOptions() override {
         sample::SampleServer::Options options;
-        options.clock = [this] { return std::chrono::steady_clock::time_point{} + serverTime; };
+        options.clock = [this] { return std::chrono::steady_clock::time_point{} + std::chrono::seconds(serverSeconds.load()); };
         return options;
     }
 
 public:
-    std::chrono::seconds serverTime{1000};
+    // The server's threads read its clock (session pruning runs on its own
+    // thread) while the test moves it on.
+    std::atomic<std::chrono::seconds::rep> serverSeconds{1000};
 };
 
 TEST_P(SubmitRefusalTest, ShowsTheServersMessageAndKeepsTheStep) {
@@ -741,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "验证码错误"},
         SubmitRefusalCase{"ExpiredCode",
                           [](RegistrationTest& t, const Registrant&) {
-                              static_cast<SubmitRefusalTest&>(t).serverTime += std::chrono::seconds(301);
+                              static_cast<SubmitRefusalTest&>(t).serverSeconds += 301;
                           },
                           "验证码已过期，请重新获取"},
         SubmitRefusalCase{"RegisteredMeanwhile",
