@@ -37,7 +37,14 @@ function(shebao_tests name)
     SHEBAO_RESOURCES=${PROJECT_SOURCE_DIR}/resources
     SHEBAO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     ${sanitizer_env})
+  # A test that hangs fails after two minutes; under a sanitizer everything
+  # runs several times slower (a web page's script walk takes close to two
+  # minutes under ThreadSanitizer on a busy machine), so there it has ten.
+  set(timeout 120)
+  if(SHEBAO_SANITIZE)
+    set(timeout 600)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT ${timeout})
 endfunction()
