@@ -1,14 +1,16 @@
 #include "platform/net/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
+
+#include "platform/base/shared_library.h"
 
 namespace platform::net {
 namespace {
 
 // The name the library is installed under (its ABI version).
 constexpr const char* kLibrary = "libcurl.so.4";
+// What the library is to this program, for the log.
+constexpr const char* kWhat = "the network library";
 
 struct Loaded {
     CurlLibrary functions;
@@ -20,20 +22,12 @@ std::atomic<const CurlLibrary*> loaded{nullptr};
 
 Loaded load() {
     Loaded result;
-    // Local: the library's symbols stay out of the global namespace of
-    // modules loaded later (the web engine brings libraries of its own).
-    void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = ::dlerror();
-        result.error = std::string("cannot load the network library (") + kLibrary + "): " + (why ? why : "");
-        return result;
-    }
-#define SHEBAO_CURL_RESOLVE(name)                                                                             \
-    result.functions.name = reinterpret_cast<decltype(result.functions.name)>(::dlsym(handle, "curl_" #name)); \
-    if (!result.functions.name) {                                                                             \
-        result.error = std::string("the network library ") + kLibrary + " has no curl_" #name;               \
-        return result;                                                                                        \
-    }
+    void* handle = platform::openLocalLibrary(kLibrary, kWhat, result.error);
+    if (!handle) return result;
+#define SHEBAO_CURL_RESOLVE(name)                                                                        \
+    result.functions.name = reinterpret_cast<decltype(result.functions.name)>(                           \
+        platform::librarySymbol(handle, kLibrary, kWhat, "curl_" #name, result.error));                  \
+    if (!result.functions.name) return result;
     SHEBAO_CURL_FUNCTIONS(SHEBAO_CURL_RESOLVE)
 #undef SHEBAO_CURL_RESOLVE
     // The library's set-up runs here, once, on whichever thread sends first:

@@ -1,14 +1,16 @@
 #include "platform/shell/sdl_library.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
+
+#include "platform/base/shared_library.h"
 
 namespace shell {
 namespace {
 
 // The name the library is installed under (its ABI version).
 constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+// What the library is to this program, for the log.
+constexpr const char* kWhat = "the window system";
 
 struct Loaded {
     SdlLibrary functions;
@@ -20,20 +22,12 @@ std::atomic<bool> loaded{false};
 
 Loaded load() {
     Loaded result;
-    // Local: SDL's symbols stay out of the global namespace of later
-    // modules (the web engine brings a GTK of its own).
-    void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = ::dlerror();
-        result.error = std::string("cannot load the window system (") + kLibrary + "): " + (why ? why : "");
-        return result;
-    }
-#define SHEBAO_SDL_RESOLVE(name)                                                                             \
-    result.functions.name = reinterpret_cast<decltype(result.functions.name)>(::dlsym(handle, "SDL_" #name)); \
-    if (!result.functions.name) {                                                                            \
-        result.error = std::string("the window system ") + kLibrary + " has no SDL_" #name;                 \
-        return result;                                                                                       \
-    }
+    void* handle = platform::openLocalLibrary(kLibrary, kWhat, result.error);
+    if (!handle) return result;
+#define SHEBAO_SDL_RESOLVE(name)                                                                         \
+    result.functions.name = reinterpret_cast<decltype(result.functions.name)>(                           \
+        platform::librarySymbol(handle, kLibrary, kWhat, "SDL_" #name, result.error));                   \
+    if (!result.functions.name) return result;
     SHEBAO_SDL_FUNCTIONS(SHEBAO_SDL_RESOLVE)
 #undef SHEBAO_SDL_RESOLVE
     // The handle stays open for the process's lifetime: SDL keeps threads

@@ -49,19 +49,28 @@ TEST_F(BannerCarouselTest, BuildsFourPagesUnderAPageControl) {
     EXPECT_EQ(screen->subviews().back(), dots);
 }
 
+// The banner as the home layout of a phone `height` points high builds it,
+// on a screen of that layout's width.
+struct HomeBanner {
+    explicit HomeBanner(double height) {
+        HomeLayout layout = HomeLayout::forScreenHeight(height);
+        screen = ui::make<ui::View>(ui::Rect{0, 0, layout.WidthForSBPageImage, height});
+        carousel->configScrollView(screen, layout.WidthForSBPageImage, layout.HeightForSBPageImage,
+                                   {layout.xForPageControl, layout.HeightForPageControl});
+    }
+    std::shared_ptr<ui::View> screen;
+    std::shared_ptr<BannerCarousel> carousel = std::make_shared<BannerCarousel>();
+};
+
 // The banner pictures fill the banner of every phone's home layout without
 // being stretched (their circles stay round, their text upright).
 TEST(BannerPictures, FillTheBannerUndistortedAtEveryHeight) {
     platform::UiTestClock clock;
     for (double height : {480.0, 568.0, 667.0, 736.0}) {
         SCOPED_TRACE(height);
-        HomeLayout layout = HomeLayout::forScreenHeight(height);
-        auto screen = ui::make<ui::View>(ui::Rect{0, 0, layout.WidthForSBPageImage, height});
-        auto carousel = std::make_shared<BannerCarousel>();
-        carousel->configScrollView(screen, layout.WidthForSBPageImage, layout.HeightForSBPageImage,
-                                   {layout.xForPageControl, layout.HeightForPageControl});
-        ASSERT_EQ(carousel->scrllimageview()->subviews().size(), 4u);
-        for (const auto& page : carousel->scrllimageview()->subviews())
+        HomeBanner banner(height);
+        ASSERT_EQ(banner.carousel->scrllimageview()->subviews().size(), 4u);
+        for (const auto& page : banner.carousel->scrllimageview()->subviews())
             render::testing::expectFilledUndistorted(*std::static_pointer_cast<ui::ImageView>(page), 0.2);
     }
 }
@@ -81,12 +90,8 @@ TEST(BannerPictures, AreMadeAtTheSizeTheLargestBannerShowsAt2x) {
         EXPECT_EQ(cairo_image_surface_get_height(at1x) * 2, height);
         for (double screenHeight : {480.0, 568.0, 667.0, 736.0}) {
             SCOPED_TRACE(screenHeight);
-            HomeLayout layout = HomeLayout::forScreenHeight(screenHeight);
-            auto screen = ui::make<ui::View>(ui::Rect{0, 0, layout.WidthForSBPageImage, screenHeight});
-            auto carousel = std::make_shared<BannerCarousel>();
-            carousel->configScrollView(screen, layout.WidthForSBPageImage, layout.HeightForSBPageImage,
-                                       {layout.xForPageControl, layout.HeightForPageControl});
-            auto page = std::static_pointer_cast<ui::ImageView>(carousel->scrllimageview()->subviews().at(0));
+            HomeBanner banner(screenHeight);
+            auto page = std::static_pointer_cast<ui::ImageView>(banner.carousel->scrllimageview()->subviews().at(0));
             render::Rect placed = render::imageRectInView(*page);
             EXPECT_LE(placed.width * 2, width + 1e-6);
             EXPECT_LE(placed.height * 2, height + 1e-6);
