@@ -47,7 +47,10 @@ Json envelope(int infocode, const std::string& infomessage, Json data) {
     return body;
 }
 
-Agency::Agency(Config config) : config_(std::move(config)), random_(std::random_device{}()) {}
+std::string serialise(const Json& body) { return body.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+Agency::Agency(Config config)
+    : config_(std::move(config)), recordAnswers_(config_.answerMemoLimit), random_(std::random_device{}()) {}
 
 Agency::TimePoint Agency::now() const {
     return config_.clock ? config_.clock() : std::chrono::steady_clock::now();
@@ -99,6 +102,7 @@ bool Agency::load(const std::string& dir, bool persistent, std::string& error) {
     messages_ = std::move(messages);
     if (!member(messages_, "readBy").is_object()) messages_["readBy"] = Json::object();
     calculators_ = std::move(calculators);
+    recordAnswers_.clear();
     return true;
 }
 

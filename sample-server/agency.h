@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sample-server/answer_memo.h"
 #include "sample-server/sample_server.h"
 
 namespace sample {
@@ -23,10 +24,16 @@ using Json = nlohmann::ordered_json;
 
 // The answer envelope.
 Json envelope(int infocode, const std::string& infomessage, Json data);
+// The bytes of an answer as they go out (one line, UTF-8; a broken UTF-8
+// sequence is replaced, never an error).
+std::string serialise(const Json& body);
 
 struct Reply {
     int status = 200;
     Json body;
+    // When set, the answer already serialised: the bytes that go out, and
+    // `body` is not used.
+    std::string text;
     // Set when the request opened a new session (a login).
     std::string newSessionId;
 };
@@ -42,6 +49,8 @@ public:
         std::string desKey = "shebao91";
         // Makes the SMS codes; six random digits when empty.
         std::function<std::string()> smsCodes;
+        // Serialised answers of the record endpoints kept for asking again.
+        size_t answerMemoLimit = 4096;
     };
 
     explicit Agency(Config config);
@@ -75,6 +84,8 @@ public:
     size_t pruneExpiredSessions();
     // The sessions held now.
     size_t sessionCount() const;
+    // The record answers kept serialised now.
+    size_t memoisedAnswers() const { return recordAnswers_.size(); }
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -112,6 +123,9 @@ private:
     Reply answer(const std::string& endpoint, const Json& params, Session* session);
     // Each part answers the endpoints it knows and none for the others.
     std::optional<Reply> records(const std::string& endpoint, const Json& params, Session* session, Json* user);
+    // The answer of a record endpoint that only reads, its parameter checked.
+    Json recordAnswer(const std::string& endpoint, const std::string& parameter, const Session& session,
+                      const Json& user) const;
     std::optional<Reply> account(const std::string& endpoint, const Json& params, Session* session, Json* user);
     std::optional<Reply> services(const std::string& endpoint, const Json& params, Session* session, Json* user);
     std::optional<Reply> messages(const std::string& endpoint, const Json& params, Json* user);
@@ -137,6 +151,11 @@ private:
     Json messages_;     // messages.json, "readBy" always an object
     Json calculators_;  // calculators.json
     Json employment_;   // employment.json
+    // The record endpoints' answers by user, person record, endpoint and
+    // parameter. What they read (the records, a user's employer and flag)
+    // never changes after load(); a registration adds a user of a new name.
+    // Nothing of the request or session but those keys is in an answer.
+    AnswerMemo recordAnswers_;
 
     // The data above, the SMS codes and the recoveries: the endpoints that
     // only read (most of the traffic: records, messages, policies, estimates,

@@ -449,7 +449,7 @@ struct SampleServer::Impl {
     explicit Impl(Options o)
         : options(std::move(o)),
           agency(Agency::Config{options.sessionIdleSeconds, options.clock, options.log, options.desKey,
-                                options.smsCodes}) {}
+                                options.smsCodes, options.answerMemoLimit}) {}
 
     void handle(const httplib::Request& request, httplib::Response& response);
     // The map services (agency_map.h), by GET.
@@ -459,8 +459,14 @@ struct SampleServer::Impl {
     // Answers with the override; false when it only delayed the usual answer.
     bool answerOverride(const Override& override, const httplib::Request& request, httplib::Response& response);
     void answer(httplib::Response& response, int status, const Json& body) {
+        answerText(response, status, serialise(body));
+    }
+    void answerText(httplib::Response& response, int status, std::string text) {
         response.status = status;
-        response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), kJsonType);
+        // As set_content() does, without copying the text once more.
+        response.body = std::move(text);
+        response.headers.erase("Content-Type");
+        response.set_header("Content-Type", kJsonType);
     }
 
     Options options;
@@ -573,7 +579,11 @@ void SampleServer::Impl::handle(const httplib::Request& request, httplib::Respon
         response.set_header("Set-Cookie",
                             std::string(kSessionCookie) + "=" + reply.newSessionId + "; Path=" + path + "; HttpOnly");
     }
-    answer(response, reply.status, reply.body);
+    if (reply.text.empty()) {
+        answer(response, reply.status, reply.body);
+    } else {
+        answerText(response, reply.status, std::move(reply.text));
+    }
 }
 
 SampleServer::SampleServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -799,6 +809,8 @@ void SampleServer::clearOverrides() {
 size_t SampleServer::sessionCount() const { return impl_->agency.sessionCount(); }
 
 size_t SampleServer::pruneExpiredSessions() { return impl_->agency.pruneExpiredSessions(); }
+
+size_t SampleServer::memoisedAnswers() const { return impl_->agency.memoisedAnswers(); }
 
 std::string SampleServer::lastSmsCode(const std::string& tel) const { return impl_->agency.lastSmsCode(tel); }
 

@@ -117,6 +117,10 @@ public:
         // Makes the SMS codes; six random digits when empty. Tests and
         // scripted demos pass one that answers known codes.
         std::function<std::string()> smsCodes;
+        // The record endpoints' answers are the same bytes for the same user,
+        // person record and parameter: this many are kept serialised, the
+        // least recently used going first (0: each is built anew).
+        size_t answerMemoLimit = 4096;
     };
 
     explicit SampleServer(Options options);
@@ -158,6 +162,10 @@ public:
     // many it forgot.
     size_t sessionCount() const;
     size_t pruneExpiredSessions();
+
+    // The record endpoints' answers kept serialised now (see
+    // Options::answerMemoLimit).
+    size_t memoisedAnswers() const;
 
     // The last SMS code sent to a mobile number ("" when none); for tests.
     std::string lastSmsCode(const std::string& tel) const;

@@ -16,32 +16,10 @@ namespace {
 constexpr int kClients = 8;
 const char* const kPersons[] = {"3100012345", "3100012399"};
 
-// One client: a kept-alive connection of its own that keeps the session
-// cookie the server sets.
-class Client {
+class Client : public SessionClient {
 public:
-    explicit Client(int port) : http_("127.0.0.1", port) {
-        http_.set_keep_alive(true);
-        http_.set_tcp_nodelay(true);
-    }
-
-    std::string post(const std::string& endpoint, const char* type, const std::string& body) {
-        httplib::Headers headers;
-        if (!cookie_.empty()) headers.emplace("Cookie", cookie_);
-        auto result = http_.Post(std::string(kBasePath) + endpoint, headers, body, type);
-        if (!result) return "no answer";
-        std::string cookie = result->get_header_value("Set-Cookie");
-        if (!cookie.empty()) cookie_ = cookie.substr(0, cookie.find(';'));
-        return result->body;
-    }
-
-    void login() { post("user/login.action", kForm, loginForm("zhangsan", passwordDigest("123456"))); }
-    void choose(const char* person) { post("queryac01/confirmaac001.do", kJson, Json{{"aac001", person}}.dump()); }
+    using SessionClient::SessionClient;
     std::string month() { return post("queryac20/ac20.do", kJson, Json{{"aae003", "202501"}, {"aae140", "11"}}.dump()); }
-
-private:
-    httplib::Client http_;
-    std::string cookie_;
 };
 
 // Runs `work(client)` on kClients threads at once.

@@ -54,6 +54,38 @@ inline std::string protectedPassword(const std::string& password, const std::str
     return platform::crypto::base64Encode(platform::crypto::desCbcEncrypt(password, key).value_or(""));
 }
 
+// One client: a kept-alive connection of its own that keeps the session
+// cookie the server sets.
+class SessionClient {
+public:
+    explicit SessionClient(int port) : http_("127.0.0.1", port) {
+        http_.set_keep_alive(true);
+        http_.set_tcp_nodelay(true);
+    }
+
+    // The body of the answer, as it came ("no answer" when none did).
+    std::string post(const std::string& endpoint, const char* type, const std::string& body) {
+        httplib::Headers headers;
+        if (!cookie_.empty()) headers.emplace("Cookie", cookie_);
+        auto result = http_.Post(std::string(kBasePath) + endpoint, headers, body, type);
+        if (!result) return "no answer";
+        std::string cookie = result->get_header_value("Set-Cookie");
+        if (!cookie.empty()) cookie_ = cookie.substr(0, cookie.find(';'));
+        return result->body;
+    }
+
+    std::string login(const std::string& user = "zhangsan", const std::string& password = "123456") {
+        return post("user/login.action", kForm, loginForm(user, passwordDigest(password)));
+    }
+    std::string choose(const std::string& person) {
+        return post("queryac01/confirmaac001.do", kJson, Json{{"aac001", person}}.dump());
+    }
+
+private:
+    httplib::Client http_;
+    std::string cookie_;
+};
+
 class ServerTest : public ::testing::Test {
 protected:
     virtual SampleServer::Options options() {
