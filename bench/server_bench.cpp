@@ -6,7 +6,9 @@
 // the same size as the contributions answer. Both run with the same
 // settings: the sample server's growing pool (a worker per connection, 8 to
 // 1024), keep-alive for 100,000 requests or 5 s, 5 s read and write
-// time-outs, TCP_NODELAY and the longest accept queue.
+// time-outs, TCP_NODELAY and the longest accept queue. The sample server
+// runs as shebao-sample-server runs it, recording no requests; the same
+// server recording every request (as tests start it) is measured too.
 //   server_bench [ROUNDS]            requests per second, 8 and 32 clients
 //   server_bench memory [REQUESTS]   the server's memory while it answers
 //                                    REQUESTS (default 1,000,000) from 8 clients
@@ -168,9 +170,16 @@ long residentKb() {
     return 0;
 }
 
-int memory(long requests) {
+// The sample server's options as shebao-sample-server sets them.
+sample::SampleServer::Options demoOptions() {
     sample::SampleServer::Options options;
     options.log = [](const std::string&) {};
+    options.recordLimit = 0;
+    return options;
+}
+
+int memory(long requests) {
+    sample::SampleServer::Options options = demoOptions();
     sample::SampleServer server(options);
     if (!server.start(0)) fail(server.error());
     constexpr int kClients = 8;
@@ -200,10 +209,12 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "memory") == 0) return memory(argc > 2 ? std::atol(argv[2]) : 1000000);
     int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
 
-    sample::SampleServer::Options options;
-    options.log = [](const std::string&) {};
-    sample::SampleServer server(options);
+    sample::SampleServer server(demoOptions());
     if (!server.start(0)) fail(server.error());
+    sample::SampleServer::Options recordingOptions = demoOptions();
+    recordingOptions.recordLimit = sample::SampleServer::Options{}.recordLimit;
+    sample::SampleServer recording(recordingOptions);
+    if (!recording.start(0)) fail(recording.error());
     // The hello server answers with as many bytes as the contributions do.
     httplib::Client peek("127.0.0.1", server.port());
     auto loginAnswer = peek.Post(std::string(kBase) + "user/login.action", kLoginBody,
@@ -227,6 +238,15 @@ int main(int argc, char** argv) {
                                      [&] { return load(hello.base(), clients, cycles); });
         bench::printRates(pair, "req/s");
     }
+    for (int clients : {8, 32}) {
+        int cycles = clients == 8 ? 60 : 15;
+        auto pair = bench::alternate("sample server recording every request, " + std::to_string(clients) + " clients",
+                                     "reference: hello server, " + std::to_string(clients) + " clients", rounds,
+                                     [&] { return load(recording.baseUrl(), clients, cycles); },
+                                     [&] { return load(hello.base(), clients, cycles); });
+        bench::printRates(pair, "req/s");
+    }
+    recording.stop();
     server.stop();
     return 0;
 }

@@ -48,6 +48,9 @@ bool parseNumber(const char* text, double& value) {
 
 int main(int argc, char** argv) {
     sample::SampleServer::Options options;
+    // The record of the requests is for tests that start the server in their
+    // own process; nothing reads it here, so nothing is recorded.
+    options.recordLimit = 0;
     int port = 9500;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
