@@ -46,6 +46,12 @@ const std::string kLoginBody = loginBody();
 const std::string kPersonBody = "{\n  \"aac001\": \"3100012345\"\n}";
 const std::string kMonthBody = "{\n  \"aae003\": \"202601\",\n  \"aae140\": \"11\"\n}";
 
+// Cycles per client and round: 16,000 requests a round, so that a round
+// lasts long enough (most of a second) for a busy machine's swings to even
+// out, and connecting weighs little.
+constexpr int kCycles8 = 200;
+constexpr int kCycles32 = 50;
+
 void fail(const std::string& what) {
     std::fprintf(stderr, "server_bench: %s\n", what.c_str());
     std::exit(1);
@@ -231,7 +237,7 @@ int main(int argc, char** argv) {
 
     std::printf("login and contributions (10 requests a cycle), %d rounds\n", rounds);
     for (int clients : {8, 32}) {
-        int cycles = clients == 8 ? 60 : 15;
+        int cycles = clients == 8 ? kCycles8 : kCycles32;
         auto pair = bench::alternate("sample server, " + std::to_string(clients) + " clients",
                                      "reference: hello server, " + std::to_string(clients) + " clients", rounds,
                                      [&] { return load(server.baseUrl(), clients, cycles); },
@@ -239,7 +245,7 @@ int main(int argc, char** argv) {
         bench::printRates(pair, "req/s");
     }
     for (int clients : {8, 32}) {
-        int cycles = clients == 8 ? 60 : 15;
+        int cycles = clients == 8 ? kCycles8 : kCycles32;
         auto pair = bench::alternate("sample server recording every request, " + std::to_string(clients) + " clients",
                                      "reference: hello server, " + std::to_string(clients) + " clients", rounds,
                                      [&] { return load(recording.baseUrl(), clients, cycles); },

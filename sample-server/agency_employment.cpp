@@ -90,7 +90,9 @@ std::string today() {
 }  // namespace
 
 bool Agency::isEmploymentEndpoint(const std::string& endpoint) {
-    return std::find(std::begin(kEndpoints), std::end(kEndpoints), endpoint) != std::end(kEndpoints);
+    // Asked of every request: most are told apart by their folder at once.
+    return endpoint.starts_with("func/jy/") &&
+           std::find(std::begin(kEndpoints), std::end(kEndpoints), endpoint) != std::end(kEndpoints);
 }
 
 bool Agency::loadEmployment(const std::string& dir, const std::string& fallbackDir, std::string& error) {

@@ -248,7 +248,9 @@ std::string passwordDigest(const std::string& password) {
 namespace {
 class PackedRequest {
 public:
-    PackedRequest(const httplib::Request& request, const std::string& endpoint) {
+    // Packs `request` in place of what this held, in the memory it has when
+    // that is enough (and not far too much).
+    void pack(const httplib::Request& request, const std::string& endpoint) {
         size_t question = request.target.find('?');
         std::string_view query = question == std::string::npos
                                      ? std::string_view()
@@ -256,6 +258,8 @@ public:
         size_t size = 5 * 4 + request.method.size() + request.path.size() + endpoint.size() + query.size() +
                       request.body.size();
         for (const auto& [name, value] : request.headers) size += 8 + name.size() + value.size();
+        if (packed_.capacity() > 2 * size + 4096) std::string().swap(packed_);
+        packed_.clear();
         packed_.reserve(size);
         for (std::string_view field : {std::string_view(request.method), std::string_view(request.path),
                                        std::string_view(endpoint), query, std::string_view(request.body)}) {
@@ -320,8 +324,9 @@ public:
     RequestRing(const RequestRing&) = delete;
     RequestRing& operator=(const RequestRing&) = delete;
 
-    void add(PackedRequest request) {
-        Node* node = new Node{std::move(request), nullptr};
+    void add(const httplib::Request& request, const std::string& endpoint) {
+        Node* node = takeSpare();
+        node->request.pack(request, endpoint);
         Node* head = pending_.load(std::memory_order_relaxed);
         do {
             node->next = head;
@@ -334,7 +339,7 @@ public:
             if (!lock) return;
             dropped = settleLocked();
         }
-        deleteChain(dropped);
+        keepSpares(dropped);
     }
 
     // The requests in the ring, oldest first.
@@ -369,7 +374,7 @@ public:
 private:
     struct Node {
         PackedRequest request;
-        Node* next;
+        Node* next = nullptr;
     };
     // Pending requests moved into the ring per batch.
     static constexpr long kBatch = 64;
@@ -380,6 +385,38 @@ private:
             delete node;
             node = next;
         }
+    }
+
+    // A full ring drops a request for every one it takes. The thread that
+    // drops them keeps them (up to two batches) for its own next requests,
+    // so a worker packs into memory it has, instead of taking fresh pages
+    // from its heap while another thread frees the old ones to its own.
+    struct Spares {
+        std::vector<Node*> nodes;
+        ~Spares() {
+            for (Node* node : nodes) delete node;
+        }
+    };
+    static Spares& spares() {
+        thread_local Spares kept;
+        return kept;
+    }
+    static Node* takeSpare() {
+        Spares& kept = spares();
+        if (kept.nodes.empty()) return new Node{};
+        Node* node = kept.nodes.back();
+        kept.nodes.pop_back();
+        return node;
+    }
+    static void keepSpares(Node* dropped) {
+        Spares& kept = spares();
+        while (dropped && kept.nodes.size() < 2 * kBatch) {
+            Node* next = dropped->next;
+            dropped->next = nullptr;
+            kept.nodes.push_back(dropped);
+            dropped = next;
+        }
+        deleteChain(dropped);
     }
 
     // Moves the pending requests into the ring and drops the oldest beyond
@@ -491,7 +528,7 @@ struct SampleServer::Impl {
 
 std::optional<Override> SampleServer::Impl::record(const httplib::Request& request, const std::string& endpoint) {
     if (options.recordLimit > 0) {
-        recorded.add(PackedRequest(request, endpoint));
+        recorded.add(request, endpoint);
     }
     // Without overrides (a server that no test steers) no lock is needed.
     if (!anyOverride.load(std::memory_order_acquire)) return std::nullopt;
