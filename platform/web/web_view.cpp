@@ -270,6 +270,25 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCallback done)
     });
 }
 
+void WebView::whenRendered(std::function<void(bool)> done) {
+    if (!page_ || !options_.javascript) {
+        if (done) done(false);
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    page_->whenRendered([alive, done = std::move(done)](bool rendered) {
+        auto still = alive.lock();
+        if (still && *still && done) done(rendered);
+    });
+}
+
+bool WebView::waitForRendering(double timeoutSeconds) {
+    auto answer = std::make_shared<std::optional<bool>>();
+    whenRendered([answer](bool rendered) { *answer = rendered; });
+    waitUntil([&] { return answer->has_value() || !page_; }, timeoutSeconds);
+    return answer->value_or(false);
+}
+
 void WebView::close() {
     listener_.reset();
     if (page_) {

@@ -102,6 +102,15 @@ public:
     using ScriptCallback = std::function<void(std::optional<std::string> value, const std::string& error)>;
     void evaluateJavaScript(const std::string& script, ScriptCallback done = {});
 
+    // Calls `done(true)` once the page as it stands now has been rendered
+    // and that frame reached the view, so the next paint shows it;
+    // `done(false)` when the page cannot say (no page, scripts off). Never
+    // called after the view has gone.
+    void whenRendered(std::function<void(bool rendered)> done);
+    // Runs the UI loop until then, at most `timeoutSeconds` of real time;
+    // answers whether the page said it was rendered.
+    bool waitForRendering(double timeoutSeconds);
+
     // Ends the page and its process now (the screen is going away).
     void close();
     bool hasPage() const { return page_ != nullptr; }

@@ -19,7 +19,7 @@ typedef struct _cairo cairo_t;
 
 namespace webengine {
 
-inline constexpr int kApiVersion = 2;
+inline constexpr int kApiVersion = 3;
 
 // What a page tells its owner. All calls come on the UI thread, from the
 // engine's dispatch.
@@ -80,6 +80,10 @@ public:
     // answers false when it has nothing to draw yet.
     virtual bool draw(cairo_t* cr) = 0;
     virtual void evaluate(const std::string& script, std::function<void(const ScriptValue&)> done) = 0;
+    // Calls `done(true)` once the page as it stands now has been rendered
+    // and that frame has reached the view (the next draw() shows it);
+    // `done(false)` when the page cannot say (scripts are off, it went away).
+    virtual void whenRendered(std::function<void(bool)> done) = 0;
 
     // Input, in points from the page's top left.
     virtual void pointerDown(double x, double y) = 0;
@@ -98,6 +102,8 @@ public:
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
+    // A line for the application's log. The toolkit's own warnings and
+    // criticals come here too ("Gtk-CRITICAL: ..."), from any thread.
     virtual void log(const std::string& line) = 0;
 };
 

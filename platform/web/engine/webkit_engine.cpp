@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +31,27 @@ std::string processReason(WebKitWebProcessTerminationReason reason) {
     return "ended";
 }
 
+// Where the toolkit's warnings and criticals go: the application's log,
+// not GLib's own lines on stderr. Set once, before GTK starts; read on
+// whichever thread GTK, GLib or the engine complains from.
+std::atomic<EngineHost*> toolkitLog{nullptr};
+GLogFunc glibHandler = nullptr;
+
+void onToolkitMessage(const gchar* domain, GLogLevelFlags flags, const gchar* message, gpointer data) {
+    int level = flags & G_LOG_LEVEL_MASK;
+    const char* name = level == G_LOG_LEVEL_ERROR      ? "ERROR"
+                       : level == G_LOG_LEVEL_CRITICAL ? "CRITICAL"
+                       : level == G_LOG_LEVEL_WARNING  ? "WARNING"
+                                                       : nullptr;
+    EngineHost* host = toolkitLog.load();
+    if (!name || !host) {
+        // Messages and debug output keep GLib's handling (G_MESSAGES_DEBUG).
+        if (glibHandler) glibHandler(domain, flags, message, data);
+        return;
+    }
+    host->log(std::string(domain && *domain ? domain : "GLib") + "-" + name + ": " + (message ? message : ""));
+}
+
 class WebKitPage;
 
 class WebKitEngine final : public Engine {
@@ -45,6 +67,11 @@ public:
             std::string value = std::to_string(static_cast<int>(whole));
             ::setenv("GDK_SCALE", value.c_str(), 0);
         }
+        if (!toolkitLog.exchange(host)) glibHandler = g_log_set_default_handler(onToolkitMessage, nullptr);
+        // GTK's accessibility bridge would publish windows nobody sees (the
+        // pages are painted into our own window), and on a session bus
+        // without the accessibility service it only warns.
+        ::setenv("NO_AT_BRIDGE", "1", 0);
         // The pages are drawn by our window; GTK must never take over the
         // process on an X error or parse our command line.
         if (!gtk_init_check(nullptr, nullptr)) {
@@ -206,7 +233,13 @@ public:
     }
 
     bool draw(cairo_t* cr) override {
-        // Drawing before the first allocation makes GTK complain.
+        // GTK carries out a queued resize in the layout phase of its own
+        // frame cycle, on its own clock, and the engine queues one each time
+        // a load starts. Our frames come on the window's clock, so the
+        // layout is done here first, as GTK's frame does before it paints
+        // (drawing a widget that waits for its allocation draws nothing and
+        // makes GTK complain). Nothing to lay out costs next to nothing.
+        if (gtk_widget_get_visible(host_)) gtk_container_check_resize(GTK_CONTAINER(host_));
         if (!allocated_) return false;
         gtk_widget_draw(GTK_WIDGET(view_), cr);
         return true;
@@ -222,6 +255,25 @@ public:
         pending_.push_back(pending);
         webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, onEvaluated,
                                             pending);
+    }
+
+    void whenRendered(std::function<void(bool)> done) override {
+        // The page's next rendering update runs the animation frame; a task
+        // queued from it runs once that update is over, its painted frame
+        // already sent. Drawn without acceleration, that frame travels on
+        // the same channel as the answer and ahead of it, so when the answer
+        // is here the frame is in the view. Run in a script world of its
+        // own, where a page's scripts cannot replace the functions used.
+        static const char* body =
+            "return new Promise(function (done) {"
+            "  requestAnimationFrame(function () { setTimeout(function () { done(true); }, 0); });"
+            "});";
+        auto* pending = new Pending{this, [done = std::move(done)](const ScriptValue& value) {
+                                        done(value.ok && value.value == "true");
+                                    }};
+        pending_.push_back(pending);
+        webkit_web_view_call_async_javascript_function(view_, body, -1, nullptr, "shebao-rendering", nullptr,
+                                                       nullptr, onRendered, pending);
     }
 
     void pointerDown(double x, double y) override {
@@ -335,11 +387,9 @@ private:
         gdk_event_free(event);
     }
 
-    static void onEvaluated(GObject* object, GAsyncResult* result, gpointer data) {
-        auto* pending = static_cast<Pending*>(data);
+    // The value of a finished evaluation: strings as they are, the rest as JSON.
+    static ScriptValue valueOf(JSCValue* value, GError* error) {
         ScriptValue out;
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
         if (value) {
             out.ok = true;
             if (jsc_value_is_string(value)) {
@@ -358,6 +408,11 @@ private:
             out.error = error && error->message ? error->message : "the script failed";
         }
         if (error) g_error_free(error);
+        return out;
+    }
+
+    // Hands `out` to the caller, unless its page has gone.
+    static void complete(Pending* pending, const ScriptValue& out) {
         WebKitPage* page = pending->page;
         if (page) {
             auto& list = page->pending_;
@@ -370,6 +425,19 @@ private:
             if (pending->done) pending->done(out);
         }
         delete pending;
+    }
+
+    static void onEvaluated(GObject* object, GAsyncResult* result, gpointer data) {
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        complete(static_cast<Pending*>(data), valueOf(value, error));
+    }
+
+    static void onRendered(GObject* object, GAsyncResult* result, gpointer data) {
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        complete(static_cast<Pending*>(data), valueOf(value, error));
     }
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

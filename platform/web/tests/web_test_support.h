@@ -1,8 +1,9 @@
 #pragma once
 // What web tests share: a private X server for the engine (started once per
 // test process and ending with it), settings that keep the engine's data in
-// memory, folders of pages written by the test, and waits on real time for
-// page conditions (page timers do not follow the test clock).
+// memory, folders of pages written by the test, waits on real time for page
+// conditions (page timers do not follow the test clock) and the toolkit's
+// complaints in the log.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/shell/tests/xvfb.h"
 #include "platform/web/web_view.h"
@@ -80,6 +83,17 @@ inline bool waitForPage(WebView& view, const std::string& script, double seconds
             return value && *value == "true";
         },
         seconds);
+}
+
+// The toolkit's warnings and criticals among what the application logged
+// ("web: Gtk-CRITICAL: ...").
+inline std::vector<std::string> toolkitComplaints(const platform::LogCapture& log) {
+    std::vector<std::string> found;
+    for (const std::string& line : log.lines())
+        if (line.rfind("web: ", 0) == 0 &&
+            (line.find("-CRITICAL: ") != std::string::npos || line.find("-WARNING: ") != std::string::npos))
+            found.push_back(line);
+    return found;
 }
 
 inline std::string pageValue(WebView& view, const std::string& script) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/base/log.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/render/canvas.h"
 #include "platform/render/painter.h"
@@ -28,6 +30,7 @@ namespace {
 
 using testing::pageValue;
 using testing::TempFolder;
+using testing::toolkitComplaints;
 using testing::waitForPage;
 
 bool mapped(const std::string& library) {
@@ -174,6 +177,82 @@ TEST_F(WebViewTest, AResizedPageIsPaintedAtOnceAtItsNewSize) {
     });
     EXPECT_EQ(complaints.find("CRITICAL"), std::string::npos) << complaints;
     EXPECT_TRUE(WebView::waitUntil([&] { return blueAt(700, 1300); }, 20)) << "the page did not grow";
+}
+
+TEST_F(WebViewTest, TheToolkitsWarningsAndCriticalsGoToTheApplicationsLog) {
+    show("<html><body></body></html>");
+    platform::LogCapture log;
+    std::string complaints = standardErrorOf([] {
+        g_log("Gtk", G_LOG_LEVEL_CRITICAL, "gtk_thing: assertion '%s' failed", "thing != NULL");
+        g_log("GLib-GObject", G_LOG_LEVEL_WARNING, "a warning of the %s", "test");
+    });
+    EXPECT_EQ(toolkitComplaints(log),
+              (std::vector<std::string>{"web: Gtk-CRITICAL: gtk_thing: assertion 'thing != NULL' failed",
+                                        "web: GLib-GObject-WARNING: a warning of the test"}));
+    // Once in the log, not once more in GLib's own words.
+    EXPECT_EQ(complaints.find("**"), std::string::npos) << complaints;
+}
+
+// The window paints on its own clock while a page opens, as the phone
+// window does: no frame catches the page between the engine asking for a
+// new layout and the toolkit doing it, and the toolkit has nothing to say.
+TEST_F(WebViewTest, PagesOpenedWhileTheWindowPaintsDrawWithoutAToolkitComplaint) {
+    platform::LogCapture log;
+    render::Canvas canvas(375, 667, 2);
+    auto paint = [&] {
+        render::paintWindow(*window, canvas);
+        canvas.flush();
+    };
+    WebViewOptions options;
+    options.localRoot = folder.path();
+    view = ui::make<WebView>(ui::Rect{0, 20, 375, 600}, options);
+    window->addSubview(view);
+    const std::string colours[] = {"0,0,255", "255,0,0", "0,128,0"};
+    std::string complaints = standardErrorOf([&] {
+        for (const std::string& colour : colours) {
+            std::string file = folder.write("page.html", "<html><body style='background:rgb(" + colour + ")'></body></html>");
+            ASSERT_TRUE(view->loadFile(file));
+            ASSERT_TRUE(WebView::waitUntil([&] { paint(); return view->pageIsLoaded(); }, 30)) << colour;
+            ASSERT_TRUE(view->waitForRendering(30)) << colour;
+            paint();
+            auto p = canvas.pixel(100, 200);
+            EXPECT_EQ(std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b), colour);
+        }
+    });
+    EXPECT_EQ(toolkitComplaints(log), std::vector<std::string>{});
+    EXPECT_EQ(complaints.find("CRITICAL"), std::string::npos) << complaints;
+}
+
+// What a script changed in the page shows in the next paint once the page
+// says it is rendered (a paint straight after the change still shows the
+// page before it).
+TEST_F(WebViewTest, WhatThePageShowsNowIsPaintedOnceItIsRendered) {
+    show("<html><body style='margin:0;background:rgb(0,0,255)'></body></html>");
+    render::Canvas canvas(375, 667, 2);
+    auto shown = [&] {
+        render::paintWindow(*window, canvas);
+        canvas.flush();
+        auto p = canvas.pixel(100, 100);
+        return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+    };
+    ASSERT_TRUE(WebView::waitUntil([&] { return shown() == "0,0,255"; }, 20)) << "the page never showed";
+    for (const std::string colour : {"255,0,0", "0,128,0", "0,0,255", "255,255,0"}) {
+        pageValue(*view, "document.body.style.background = 'rgb(" + colour + ")'; 'set'");
+        ASSERT_TRUE(view->waitForRendering(30)) << colour;
+        EXPECT_EQ(shown(), colour);
+    }
+    // A page whose scripts are off cannot say.
+    WebViewOptions off;
+    off.javascript = false;
+    auto quiet = ui::make<WebView>(ui::Rect{0, 20, 100, 100}, off);
+    window->addSubview(quiet);
+    ASSERT_TRUE(quiet->loadHTMLString("<p>x</p>"));
+    ASSERT_TRUE(quiet->waitForPageLoad(30));
+    bool answered = false, rendered = true;
+    quiet->whenRendered([&](bool r) { answered = true, rendered = r; });
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(rendered);
+    quiet->close();
 }
 
 TEST_F(WebViewTest, TapsAndTypingReachThePage) {
