@@ -93,6 +93,8 @@ protected:
         if (window) window->setRootViewController(nullptr);
         window.reset();
         clock.idle();
+        // No page made the toolkit complain.
+        EXPECT_EQ(web::testing::toolkitComplaints(log), std::vector<std::string>{});
         setSharedFunCommon(nullptr);
         if (server) server->stop();
         platform::net::CookieStore::shared().clear();
@@ -159,6 +161,7 @@ protected:
         return std::dynamic_pointer_cast<SecondShowViewController>(nav->topViewController());
     }
 
+    platform::LogCapture log;
     platform::UiTestClock clock;
     std::unique_ptr<sample::SampleServer> server;
     std::shared_ptr<FunCommon> road;
@@ -354,22 +357,38 @@ TEST_F(PagesTest, TheJobSearchFiltersPagesOnAndOpensAJob) {
               std::string("data={\"idno\":\"") + kZhangsanIdno + "\",\"jobid\":\"J1012\"}");
 }
 
+// True when `view` or a view inside it holds `text`, shown or not yet.
+bool holdsText(const std::shared_ptr<ui::View>& view, const std::string& text) {
+    if (ui::Driver::visibleText(*view) == text) return true;
+    for (const auto& sub : view->subviews())
+        if (holdsText(sub, text)) return true;
+    return false;
+}
+
 TEST_F(PagesTest, AJobsEmployerIsContactedByTextMessage) {
     // The desktop's programs: a handler for sms: addresses and an opener
     // that records what it is handed.
     web::testing::TempFolder folder;
-    std::string log = folder.path() + "/opened.txt";
+    std::string openedLog = folder.path() + "/opened.txt";
     auto stub = [&](const std::string& name, const std::string& body) {
         std::string path = folder.write("bin/" + name, "#!/bin/sh\n" + body + "\n");
         ::chmod(path.c_str(), 0755);
     };
-    stub("xdg-open", "printf '%s\\n' \"$1\" >> '" + log + "'");
+    stub("xdg-open", "printf '%s\\n' \"$1\" >> '" + openedLog + "'");
     stub("xdg-mime", "echo sms-stand-in.desktop");
-    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (folder.path() + "/bin:" + oldPath).c_str(), 1);
+    struct Path {
+        std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ~Path() { ::setenv("PATH", old.c_str(), 1); }
+    } path;
+    ::setenv("PATH", (folder.path() + "/bin:" + path.old).c_str(), 1);
+    auto opened = [&] {
+        std::ifstream in(openedLog);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
 
     logIn("zhangsan", "123456");
-    open(kJobs);
+    auto screen = open(kJobs);
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(pageShows("已显示 5 个"));
     ASSERT_TRUE(driver.pageTap("网店客服"));
     ASSERT_TRUE(pageShows("联系招聘单位"));
@@ -382,11 +401,17 @@ TEST_F(PagesTest, AJobsEmployerIsContactedByTextMessage) {
     EXPECT_TRUE(driver.showsText("您好，我在就业服务中看到贵单位招聘“" + title + "”岗位，想咨询相关情况。"));
     ASSERT_TRUE(driver.tapText(SmsComposerViewController::kSendText));
     clock.advance(1);
-    EXPECT_TRUE(driver.waitForText("短信已发送", 20));
-    ::setenv("PATH", oldPath.c_str(), 1);
-    std::ifstream in(log);
-    std::string opened(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(opened.rfind("sms:" + tel + "?body=", 0), 0u) << opened;
+    // The page hears it was sent and says so in a toast: it is put up on
+    // the page's own time, then fades in on the application's clock.
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return holdsText(screen->view(), "短信已发送"); }, 20))
+        << "no toast";
+    clock.advance(0.5);
+    EXPECT_TRUE(driver.showsText("短信已发送"));
+    // The opener was started with the address; it writes down what it got
+    // on its own time.
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return opened().find('\n') != std::string::npos; }, 20))
+        << "the opener was not started";
+    EXPECT_EQ(opened().rfind("sms:" + tel + "?body=", 0), 0u) << opened();
 }
 
 // The day the page starts on and the days after it, as the page counts them.
@@ -631,7 +656,12 @@ TEST_P(JobsScriptTest, VisitsEveryEmploymentPage) {
         auto page = std::dynamic_pointer_cast<web::WebView>(driver.pageView());
         std::string name = page ? std::filesystem::path(page->url()).stem().string() : "";
         if (name.empty() || shot.count(name)) return;
-        web::WebView::waitUntil([] { return false; }, 0.3);  // let the page draw
+        // What the page shows now, drawn: its load is over and the frame
+        // of what the step saw has reached the view.
+        if (!page->waitForPageLoad(30) || !page->waitForRendering(30)) {
+            ADD_FAILURE() << "the page " << name << " was not drawn";
+            return;
+        }
         if (render::writeSnapshot(*window, 2, dir + "/page-" + name + "-" + size + ".png")) shot.insert(name);
     });
     const char* resources = std::getenv("SHEBAO_RESOURCES");
