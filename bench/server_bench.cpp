@@ -10,8 +10,11 @@
 // runs as shebao-sample-server runs it, recording no requests; the same
 // server recording every request (as tests start it) is measured too.
 //   server_bench [ROUNDS]            requests per second, 8 and 32 clients
-//   server_bench memory [REQUESTS]   the server's memory while it answers
-//                                    REQUESTS (default 1,000,000) from 8 clients
+//   server_bench memory [REQUESTS] [recording]
+//                                    the server's memory while it answers
+//                                    REQUESTS (default 1,000,000) from 8 clients;
+//                                    "recording": recording every request, as
+//                                    tests start it
 #include <curl/curl.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -184,13 +187,15 @@ sample::SampleServer::Options demoOptions() {
     return options;
 }
 
-int memory(long requests) {
+int memory(long requests, bool recording) {
     sample::SampleServer::Options options = demoOptions();
+    if (recording) options.recordLimit = sample::SampleServer::Options{}.recordLimit;
     sample::SampleServer server(options);
     if (!server.start(0)) fail(server.error());
     constexpr int kClients = 8;
     const long step = std::max(10000L, requests / 10);
-    std::printf("the sample server's memory (this process) while %d clients send %ld requests\n", kClients, requests);
+    std::printf("the sample server's memory (this process, %s) while %d clients send %ld requests\n",
+                recording ? "recording every request" : "recording none", kClients, requests);
     std::printf("%12s %12s\n", "requests", "resident MB");
     long done = 0;
     long first = 0;
@@ -212,7 +217,9 @@ int memory(long requests) {
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (argc > 1 && std::strcmp(argv[1], "memory") == 0) return memory(argc > 2 ? std::atol(argv[2]) : 1000000);
+    if (argc > 1 && std::strcmp(argv[1], "memory") == 0) {
+        return memory(argc > 2 ? std::atol(argv[2]) : 1000000, argc > 3 && std::strcmp(argv[3], "recording") == 0);
+    }
     int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
 
     sample::SampleServer server(demoOptions());
