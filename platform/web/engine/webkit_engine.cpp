@@ -35,7 +35,9 @@ std::string processReason(WebKitWebProcessTerminationReason reason) {
 // not GLib's own lines on stderr. Set once, before GTK starts; read on
 // whichever thread GTK, GLib or the engine complains from.
 std::atomic<EngineHost*> toolkitLog{nullptr};
-GLogFunc glibHandler = nullptr;
+// GLib's own handler, for the messages left to it; another thread may log
+// while it is being put here.
+std::atomic<GLogFunc> glibHandler{nullptr};
 
 void onToolkitMessage(const gchar* domain, GLogLevelFlags flags, const gchar* message, gpointer data) {
     int level = flags & G_LOG_LEVEL_MASK;
@@ -46,7 +48,7 @@ void onToolkitMessage(const gchar* domain, GLogLevelFlags flags, const gchar* me
     EngineHost* host = toolkitLog.load();
     if (!name || !host) {
         // Messages and debug output keep GLib's handling (G_MESSAGES_DEBUG).
-        if (glibHandler) glibHandler(domain, flags, message, data);
+        if (GLogFunc previous = glibHandler.load()) previous(domain, flags, message, data);
         return;
     }
     host->log(std::string(domain && *domain ? domain : "GLib") + "-" + name + ": " + (message ? message : ""));
@@ -67,7 +69,7 @@ public:
             std::string value = std::to_string(static_cast<int>(whole));
             ::setenv("GDK_SCALE", value.c_str(), 0);
         }
-        if (!toolkitLog.exchange(host)) glibHandler = g_log_set_default_handler(onToolkitMessage, nullptr);
+        if (!toolkitLog.exchange(host)) glibHandler.store(g_log_set_default_handler(onToolkitMessage, nullptr));
         // GTK's accessibility bridge would publish windows nobody sees (the
         // pages are painted into our own window), and on a session bus
         // without the accessibility service it only warns.
