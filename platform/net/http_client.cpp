@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/net/cookie_store.h"
 
@@ -61,34 +63,36 @@ HttpResponse rejected(const std::string& why) {
     return response;
 }
 
-// One request with everything libcurl reads while it runs.
-struct Transfer {
-    CURL* handle = nullptr;
+// The options of a request that a kept handle compares with its last
+// request's: equal ones are not set again.
+struct RequestOptions {
     std::string url;
-    std::string body;
-    curl_slist* headers = nullptr;
-    std::string encoding;
+    // How the method is sent: a GET without body, a HEAD, or a POST whose
+    // method word is `customMethod` when that is not empty (any other
+    // method, or a GET with a body).
+    enum class Kind { Get, Head, Post } kind = Kind::Post;
     std::string customMethod;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    HttpResponse response;
-    std::shared_ptr<dispatch::OperationQueue> queue;
-    Completion completion;
+    // The header lines as sent, "Expect:" last.
+    std::vector<std::string> headerLines;
+    // The "Accept-Encoding" the request names; nullopt when it names none.
+    std::optional<std::string> acceptEncoding;
+    long timeoutMs = 0;
 
-    ~Transfer() { curl().slist_free_all(headers); }
-
-    // Sets every option of the request on `handle` (a new or reset handle).
-    void configure(CURL* easy, const std::string& contentType, double timeoutSeconds) {
-        configure(easy, "POST", {{"Content-Type", contentType}}, true, timeoutSeconds);
-    }
-
-    // The general form: any method, headers in order (a name given again
-    // replaces the earlier value), the body only when `sendsBody`. Options
-    // that only some requests use are set (or cleared) on every request, so
-    // a reused handle keeps nothing of the last one.
-    void configure(CURL* easy, const std::string& method, const HttpHeaders& given, bool sendsBody,
-                   double timeoutSeconds) {
-        handle = easy;
+    static RequestOptions of(const std::string& url, const std::string& method, const HttpHeaders& given,
+                             bool sendsBody, double timeoutSeconds) {
+        RequestOptions options;
+        options.url = url;
+        if (method == "GET" && !sendsBody) {
+            options.kind = Kind::Get;
+        } else if (method == "HEAD") {
+            options.kind = Kind::Head;
+        } else if (method != "POST") {
+            options.customMethod = method;
+        }
+        // A name given again (in any letter case) replaces the earlier value,
+        // in the place of the first.
         HttpHeaders merged;
+        merged.reserve(given.size());
         for (const auto& [name, value] : given) {
             auto same = std::find_if(merged.begin(), merged.end(), [&](const auto& h) {
                 return strcasecmp(h.first.c_str(), name.c_str()) == 0;
@@ -99,39 +103,35 @@ struct Transfer {
                 merged.emplace_back(name, value);
             }
         }
-        const char* acceptEncoding = nullptr;
+        options.headerLines.reserve(merged.size() + 1);
         for (const auto& [name, value] : merged) {
-            std::string header = name + ": " + value;
-            headers = curl().slist_append(headers, header.c_str());
-            if (strcasecmp(name.c_str(), "Accept-Encoding") == 0) acceptEncoding = value.c_str();
+            options.headerLines.push_back(name + ": " + value);
+            if (strcasecmp(name.c_str(), "Accept-Encoding") == 0) options.acceptEncoding = value;
         }
         // No "Expect: 100-continue" round trip before the body.
-        headers = curl().slist_append(headers, "Expect:");
-        // An answer compressed as asked is handed back decompressed.
-        encoding = acceptEncoding ? acceptEncoding : "";
-        curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptEncoding ? encoding.c_str() : nullptr);
-        curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+        options.headerLines.emplace_back("Expect:");
+        options.timeoutMs = timeoutMilliseconds(timeoutSeconds);
+        return options;
+    }
+};
+
+// An easy handle kept from one request to the next, so that its connection
+// and its settings serve again. It owns what libcurl reads and writes while
+// a request runs (body, answer, error text, header list), so nothing it
+// points at goes away between requests. The options every request shares
+// are set once when it is made; of the rest, those that differ from the
+// last request's are set, and each of them is either compared or set on
+// every request, so nothing of one request carries over to the next.
+class KeptHandle {
+public:
+    static std::unique_ptr<KeptHandle> make() {
+        CURL* easy = curl().easy_init();
+        if (!easy) return nullptr;
+        std::unique_ptr<KeptHandle> kept(new KeptHandle(easy));
+        CookieStore::shared().attach(easy);
         curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
-        curl().easy_setopt(easy, CURLOPT_NOBODY, 0L);
-        if (method == "GET" && !sendsBody) {
-            curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        } else if (method == "HEAD") {
-            curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        } else {
-            curl().easy_setopt(easy, CURLOPT_POST, 1L);
-            if (method != "POST") {
-                customMethod = method;
-                curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, customMethod.c_str());
-            }
-            if (!sendsBody) body.clear();
-            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        }
-        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(timeoutSeconds));
         curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         // The application server is reached directly, never through a proxy
         // named in the environment.
@@ -139,52 +139,117 @@ struct Transfer {
         curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
-        curl().easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
-        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, &kept->answer_);
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, kept->errorBuffer_);
+        return kept;
     }
 
-    void finish(CURLcode code) {
+    ~KeptHandle() {
+        curl().easy_cleanup(easy_);
+        curl().slist_free_all(headers_);
+    }
+
+    KeptHandle(const KeptHandle&) = delete;
+    KeptHandle& operator=(const KeptHandle&) = delete;
+
+    CURL* easy() const { return easy_; }
+
+    // Sets the handle up for the next request. `body` goes out only when
+    // `sendsBody` (and never with a GET without body or a HEAD).
+    void prepare(RequestOptions options, std::string body, bool sendsBody) {
+        answer_.clear();
+        errorBuffer_[0] = '\0';
+        bool fresh = !last_;
+        if (fresh || last_->url != options.url) curl().easy_setopt(easy_, CURLOPT_URL, options.url.c_str());
+        if (fresh || last_->headerLines != options.headerLines) {
+            curl_slist* list = nullptr;
+            for (const std::string& line : options.headerLines) list = curl().slist_append(list, line.c_str());
+            curl().easy_setopt(easy_, CURLOPT_HTTPHEADER, list);
+            curl().slist_free_all(headers_);
+            headers_ = list;
+        }
+        if (fresh || last_->acceptEncoding != options.acceptEncoding) {
+            // An answer compressed as asked is handed back decompressed.
+            curl().easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING,
+                               options.acceptEncoding ? options.acceptEncoding->c_str() : nullptr);
+        }
+        if (fresh || last_->timeoutMs != options.timeoutMs) {
+            curl().easy_setopt(easy_, CURLOPT_TIMEOUT_MS, options.timeoutMs);
+        }
+        using Kind = RequestOptions::Kind;
+        if (fresh || last_->kind != options.kind || last_->customMethod != options.customMethod) {
+            curl().easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, nullptr);
+            curl().easy_setopt(easy_, CURLOPT_NOBODY, 0L);
+            if (options.kind == Kind::Get) {
+                curl().easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+            } else if (options.kind == Kind::Head) {
+                curl().easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+            } else {
+                curl().easy_setopt(easy_, CURLOPT_POST, 1L);
+                if (!options.customMethod.empty()) {
+                    curl().easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, options.customMethod.c_str());
+                }
+            }
+        }
+        if (options.kind == Kind::Post) {
+            // The body is this request's own: its address and size are set
+            // every time.
+            body_ = sendsBody ? std::move(body) : std::string();
+            curl().easy_setopt(easy_, CURLOPT_POSTFIELDS, body_.data());
+            curl().easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+        } else {
+            body_.clear();
+        }
+        last_ = std::move(options);
+    }
+
+    // The outcome of the request that ended with `code`.
+    HttpResponse finish(CURLcode code) {
+        HttpResponse response;
         long status = 0;
-        curl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
         response.status = status;
+        response.body = std::move(answer_);
+        answer_.clear();
         if (code != CURLE_OK) {
             response.transportFailed = true;
             response.failure = failureOf(code);
-            response.errorText = errorBuffer[0] ? errorBuffer : curl().easy_strerror(code);
+            response.errorText = errorBuffer_[0] ? errorBuffer_ : curl().easy_strerror(code);
         } else if (status == 0) {
             response.transportFailed = true;
             response.failure = HttpResponse::Failure::Other;
             response.errorText = "no response";
         }
+        return response;
     }
+
+private:
+    explicit KeptHandle(CURL* easy) : easy_(easy) {}
+
+    CURL* easy_;
+    curl_slist* headers_ = nullptr;
+    std::string body_;
+    std::string answer_;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    // What the last request set; none before the first.
+    std::optional<RequestOptions> last_;
 };
 
-// A handle kept for the next request must not point at this request's
-// buffers any more.
-void forgetRequest(CURL* handle) {
-    curl().easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
-    curl().easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-    curl().easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-    curl().easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-    curl().easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
-    curl().easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, nullptr);
-}
+// One asynchronous request: its handle, set up, and where its answer goes.
+struct Transfer {
+    std::unique_ptr<KeptHandle> kept;
+    HttpResponse response;
+    std::shared_ptr<dispatch::OperationQueue> queue;
+    Completion completion;
+};
 
 // The synchronous road keeps one handle per thread so that its connections
 // to the server are reused from one request to the next.
-// Every request sets the same options anew, so the handle needs no reset;
-// the cookie store is attached once, when the handle is made.
 struct ThreadHandle {
-    CURL* handle = nullptr;
-    ~ThreadHandle() {
-        if (handle) curl().easy_cleanup(handle);
-    }
-    CURL* get() {
-        if (!handle) {
-            handle = curl().easy_init();
-            if (handle) CookieStore::shared().attach(handle);
-        }
-        return handle;
+    std::unique_ptr<KeptHandle> kept;
+    KeptHandle* get() {
+        if (!kept) kept = KeptHandle::make();
+        return kept.get();
     }
 };
 
@@ -192,7 +257,7 @@ struct ThreadHandle {
 // handle, which keeps the connections to the server open between requests.
 // Each answer is handed on from that thread once: to the request's queue,
 // or straight to its completion when it has none. Easy handles are kept for
-// the next request (every request sets all its options anew).
+// the next request.
 class AsyncEngine {
 public:
     static AsyncEngine& shared() {
@@ -202,18 +267,16 @@ public:
     }
 
     // A handle for a new request, kept from an earlier one when there is one.
-    CURL* handle() {
+    std::unique_ptr<KeptHandle> handle() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!idle_.empty()) {
-                CURL* kept = idle_.back();
+                std::unique_ptr<KeptHandle> kept = std::move(idle_.back());
                 idle_.pop_back();
                 return kept;
             }
         }
-        CURL* made = curl().easy_init();
-        if (made) CookieStore::shared().attach(made);
-        return made;
+        return KeptHandle::make();
     }
 
     void add(std::unique_ptr<Transfer> transfer) {
@@ -268,16 +331,10 @@ private:
         wakePending_ = false;
     }
 
-    void keep(CURL* handle) {
-        forgetRequest(handle);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (idle_.size() < kKeptHandles) {
-                idle_.push_back(handle);
-                return;
-            }
-        }
-        curl().easy_cleanup(handle);
+    void keep(std::unique_ptr<KeptHandle> handle) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (idle_.size() < kKeptHandles) idle_.push_back(std::move(handle));
+        // Beyond that it is closed as it goes out of scope here.
     }
 
     void run() {
@@ -289,7 +346,7 @@ private:
                 added.swap(incoming_);
             }
             for (auto& transfer : added) {
-                curl().multi_add_handle(multi_, transfer->handle);
+                curl().multi_add_handle(multi_, transfer->kept->easy());
                 active.push_back(std::move(transfer));
             }
             added.clear();
@@ -300,15 +357,15 @@ private:
                 if (message->msg != CURLMSG_DONE) continue;
                 CURL* done = message->easy_handle;
                 CURLcode code = message->data.result;
-                auto it = std::find_if(active.begin(), active.end(), [&](const auto& t) { return t->handle == done; });
+                auto it = std::find_if(active.begin(), active.end(),
+                                       [&](const auto& t) { return t->kept->easy() == done; });
                 if (it == active.end()) continue;
                 std::unique_ptr<Transfer> transfer = std::move(*it);
                 *it = std::move(active.back());
                 active.pop_back();
-                transfer->finish(code);
+                transfer->response = transfer->kept->finish(code);
                 curl().multi_remove_handle(multi_, done);
-                transfer->handle = nullptr;
-                keep(done);
+                keep(std::move(transfer->kept));
                 deliver(std::move(transfer));
             }
             waitForActivity();
@@ -336,7 +393,7 @@ private:
     std::atomic<bool> wakePending_{false};
     std::mutex mutex_;
     std::deque<std::unique_ptr<Transfer>> incoming_;
-    std::vector<CURL*> idle_;
+    std::vector<std::unique_ptr<KeptHandle>> idle_;
 };
 
 }  // namespace
@@ -412,16 +469,12 @@ HttpResponse send(const HttpRequest& request) {
     std::string unavailable;
     if (!curlLibrary(&unavailable)) return rejected(unavailable);
     thread_local ThreadHandle threadHandle;
-    CURL* handle = threadHandle.get();
+    KeptHandle* handle = threadHandle.get();
     if (!handle) return rejected("no transfer handle");
-    Transfer transfer;
-    transfer.url = request.url;
-    transfer.body = request.body;
-    transfer.configure(handle, request.method, request.headers, request.sendsBody, request.timeoutSeconds);
-    CURLcode code = curl().easy_perform(handle);
-    transfer.finish(code);
-    forgetRequest(handle);
-    return std::move(transfer.response);
+    handle->prepare(RequestOptions::of(request.url, request.method, request.headers, request.sendsBody,
+                                       request.timeoutSeconds),
+                    request.body, request.sendsBody);
+    return handle->finish(curl().easy_perform(handle->easy()));
 }
 
 void postAsync(const std::string& url, const std::string& contentType, const std::string& body,
@@ -442,14 +495,14 @@ void postAsync(const std::string& url, const std::string& contentType, const std
     if (!isSupportedUrl(url)) return refuse("only http and https addresses are accepted");
     std::string unavailable;
     if (!curlLibrary(&unavailable)) return refuse(unavailable);
-    CURL* handle = AsyncEngine::shared().handle();
+    std::unique_ptr<KeptHandle> handle = AsyncEngine::shared().handle();
     if (!handle) return refuse("no transfer handle");
+    handle->prepare(RequestOptions::of(url, "POST", {{"Content-Type", contentType}}, true, timeoutSeconds), body,
+                    true);
     auto transfer = std::make_unique<Transfer>();
-    transfer->url = url;
-    transfer->body = body;
+    transfer->kept = std::move(handle);
     transfer->queue = std::move(queue);
     transfer->completion = std::move(completion);
-    transfer->configure(handle, contentType, timeoutSeconds);
     AsyncEngine::shared().add(std::move(transfer));
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <future>
 #include <set>
 #include <thread>
@@ -230,6 +232,133 @@ TEST_F(HttpClient, AsyncCompletionMaySendTheNextRequestOnReusedHandles) {
         EXPECT_EQ(requests[i].contentType, i % 2 ? kJson : kForm);
     }
 }
+
+// One request of a row sent over one kept handle, and what must reach the
+// server for it.
+struct KeptHandleStep {
+    const char* what;
+    bool syncOnly;  // a GET or headers of its own: only send() can ask for them
+    std::string method;
+    std::string endpoint;  // after the base path; "/..." for a path of its own
+    HttpHeaders headers;
+    std::string body;
+    bool sendsBody;
+    double timeout;
+    bool clearCookiesFirst;
+    // Expected: the outcome, and whether the store holds a session before
+    // the request (then it goes with every request whose path it covers).
+    bool timesOut;
+    bool sessionKnown;
+};
+
+class HttpClientKeptHandle : public HttpClient, public ::testing::WithParamInterface<bool> {
+protected:
+    HttpResponse sendStep(const KeptHandleStep& step, const std::string& address) {
+        if (!GetParam()) {
+            HttpRequest request;
+            request.url = address;
+            request.method = step.method;
+            request.headers = step.headers;
+            request.body = step.body;
+            request.sendsBody = step.sendsBody;
+            request.timeoutSeconds = step.timeout;
+            return send(request);
+        }
+        std::promise<HttpResponse> done;
+        postAsync(address, step.headers.at(0).second, step.body, step.timeout, nullptr,
+                  [&](HttpResponse r) { done.set_value(std::move(r)); });
+        return done.get_future().get();
+    }
+
+    // The header lines the client sent, by name (the HTTP library of the
+    // server adds the addresses of both ends as headers of its own).
+    static std::map<std::string, std::string> sentHeaders(const sample::RecordedRequest& request) {
+        std::map<std::string, std::string> sent;
+        for (const auto& [name, value] : request.headers) {
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+                continue;
+            EXPECT_TRUE(sent.emplace(name, value).second) << "header sent twice: " << name;
+        }
+        return sent;
+    }
+};
+
+TEST_P(HttpClientKeptHandle, EachRequestSendsItsOwnBytesWhateverCameBefore) {
+    // A row of different requests in a row, each sent after the answer of
+    // the one before, so they go over one kept handle (and its connection):
+    // nothing of a request (body, method, header, time-out, encoding) may
+    // reach the next, and cookies set or cleared in between count at once.
+    const std::string login = sample::testing::loginForm("zhangsan", sample::passwordDigest("123456"));
+    const std::string geocoder = "/geocoder/reverse";
+    const std::string slow = "queryac20/ac20.do";
+    server->overrideEndpoint(slow, sample::Override::delayed(0.3));
+    const std::vector<KeptHandleStep> steps = {
+        {"get with encoding", true, "GET", geocoder + "?lat=36.0672&lon=120.3827", {{"Accept-Encoding", "gzip"}},
+         "", false, 10, false, false, false},
+        {"form login", false, "POST", "user/login.action", {{"Content-Type", kForm}}, login, true, 10, false, false,
+         false},
+        {"json with a header of its own", true, "POST", "queryac01/queryab01.do",
+         {{"Content-Type", kJson}, {"X-Trace", "7"}}, "{\"a\":1}", true, 10, false, false, true},
+        {"json", false, "POST", "queryac01/queryab01.do", {{"Content-Type", kJson}}, "{}", true, 10, false, false,
+         true},
+        {"get again", true, "GET", geocoder + "?lat=0&lon=0", {}, "", false, 10, false, false, true},
+        {"post without body", true, "POST", "queryac01/queryab01.do", {{"Content-Type", kJson}}, "{\"x\":2}", false,
+         10, false, false, true},
+        {"short time-out", false, "POST", slow, {{"Content-Type", kJson}}, "{\"t\":1}", true, 0.1, false, true, true},
+        {"long time-out again", false, "POST", slow, {{"Content-Type", kJson}}, "{\"t\":2}", true, 10, false, false,
+         true},
+        {"form after cookies cleared", false, "POST", "queryac01/queryab01.do", {{"Content-Type", kForm}},
+         "data={}", true, 10, true, false, false},
+    };
+    std::string host = "127.0.0.1:" + std::to_string(server->port());
+    for (const KeptHandleStep& step : steps) {
+        if (GetParam() && step.syncOnly) continue;
+        SCOPED_TRACE(step.what);
+        if (step.clearCookiesFirst) CookieStore::shared().clear();
+        ASSERT_EQ(!CookieStore::shared().cookies().empty(), step.sessionKnown);
+        server->clearRequests();
+        std::string address = step.endpoint.front() == '/' ? "http://" + host + step.endpoint : url(step.endpoint);
+        std::string cookies;
+        for (const Cookie& cookie : CookieStore::shared().cookiesForUrl(address)) {
+            cookies += (cookies.empty() ? "" : "; ") + cookie.name + "=" + cookie.value;
+        }
+        // The session covers the agency's paths.
+        if (step.sessionKnown && step.endpoint.front() != '/') EXPECT_FALSE(cookies.empty());
+        HttpResponse response = sendStep(step, address);
+        if (step.timesOut) {
+            EXPECT_EQ(response.failure, Failure::TimedOut) << response.errorText;
+        } else {
+            EXPECT_FALSE(response.transportFailed) << response.errorText;
+            EXPECT_GT(response.status, 0);
+        }
+        // The server records a request before it waits out a delay; a
+        // request given up may be recorded a little after the client gave up.
+        auto requests = server->requests();
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (step.timesOut && requests.empty() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+            requests = server->requests();
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        const sample::RecordedRequest& seen = requests[0];
+        bool get = step.method == "GET";
+        std::string body = step.sendsBody ? step.body : "";
+        EXPECT_EQ(seen.method, step.method);
+        size_t question = step.endpoint.find('?');
+        EXPECT_EQ(seen.query, question == std::string::npos ? "" : step.endpoint.substr(question + 1));
+        EXPECT_EQ(seen.body, body);
+        std::map<std::string, std::string> expected = {{"Host", host}, {"Accept", "*/*"}};
+        for (const auto& [name, value] : step.headers) expected[name] = value;
+        if (!get) expected["Content-Length"] = std::to_string(body.size());
+        if (!cookies.empty()) expected["Cookie"] = cookies;
+        EXPECT_EQ(sentHeaders(seen), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, HttpClientKeptHandle, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "PostAsync" : "Send";
+                         });
 
 TEST_F(HttpClient, ManyAsyncRequestsEachGetTheirOwnAnswer) {
     const std::vector<std::pair<std::string, std::string>> users = {
