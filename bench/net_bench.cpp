@@ -5,11 +5,14 @@
 //     thread, next to a loop over one reused easy handle;
 //   - the asynchronous road (UIinPostTo, asked and waited for on the UI
 //     thread) next to a multi handle that sends one request at a time;
-//   - postAsync with 16 requests in flight next to a multi handle with 16.
+//   - postAsync with 16 requests in flight next to a multi handle with 16;
+//   - the cookie store's share of a request: the plain loop with its cookies
+//     from the process's store (its locks and matching, as the road sends)
+//     next to the same loop with the session cookie given as it stands.
 // The session object writes its log lines as in the program (standard error
 // goes to /dev/null while the rounds run).
 //   net_bench [ROUNDS] [ROW...]   (default 11 rounds, at least 5; rows: post,
-//                                 worker, ask, inflight; default all of them)
+//                                 worker, ask, inflight, cookies; default all)
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -265,6 +268,24 @@ int main(int argc, char** argv) {
                 for (int b = 0; b < kBatches; ++b) runTogether(multi, many);
             });
         });
+
+    PlainHandle stored(url, "", body);
+    curl_easy_setopt(stored.handle, CURLOPT_COOKIE, nullptr);
+    platform::net::CookieStore::shared().attach(stored.handle);
+    if (curl_easy_perform(stored.handle) != CURLE_OK || stored.answer.find("\"infocode\":0") == std::string::npos)
+        fail("the cookie store did not give the plain handle the session");
+    measure("cookies", kPerRound, "plain easy-handle loop, cookies from the store",
+            "reference: plain easy-handle loop, cookie as it stands", rounds,
+            [&] {
+                return perSecond(kPerRound, [&] {
+                    for (int i = 0; i < kPerRound; ++i) {
+                        stored.answer.clear();
+                        if (curl_easy_perform(stored.handle) != CURLE_OK || !answered(stored.handle, stored.answer))
+                            fail("a plain request with the cookie store failed");
+                    }
+                });
+            },
+            plainLoop);
 
     std::fflush(stderr);
     dup2(savedStderr, STDERR_FILENO);
