@@ -301,9 +301,9 @@ TEST_P(HttpClientKeptHandle, EachRequestSendsItsOwnBytesWhateverCameBefore) {
          {{"Content-Type", kJson}, {"X-Trace", "7"}}, "{\"a\":1}", true, 10, false, false, true},
         {"json", false, "POST", "queryac01/queryab01.do", {{"Content-Type", kJson}}, "{}", true, 10, false, false,
          true},
-        {"get again", true, "GET", geocoder + "?lat=0&lon=0", {}, "", false, 10, false, false, true},
         {"post without body", true, "POST", "queryac01/queryab01.do", {{"Content-Type", kJson}}, "{\"x\":2}", false,
          10, false, false, true},
+        {"get again", true, "GET", geocoder + "?lat=0&lon=0", {}, "", false, 10, false, false, true},
         {"short time-out", false, "POST", slow, {{"Content-Type", kJson}}, "{\"t\":1}", true, 0.1, false, true, true},
         {"long time-out again", false, "POST", slow, {{"Content-Type", kJson}}, "{\"t\":2}", true, 10, false, false,
          true},
@@ -323,7 +323,9 @@ TEST_P(HttpClientKeptHandle, EachRequestSendsItsOwnBytesWhateverCameBefore) {
             cookies += (cookies.empty() ? "" : "; ") + cookie.name + "=" + cookie.value;
         }
         // The session covers the agency's paths.
-        if (step.sessionKnown && step.endpoint.front() != '/') EXPECT_FALSE(cookies.empty());
+        if (step.sessionKnown && step.endpoint.front() != '/') {
+            EXPECT_FALSE(cookies.empty());
+        }
         HttpResponse response = sendStep(step, address);
         if (step.timesOut) {
             EXPECT_EQ(response.failure, Failure::TimedOut) << response.errorText;
