@@ -54,6 +54,24 @@ int fail(const char* what) {
     return 1;
 }
 
+// Resident memory now and at its peak so far (MB), with what the picture
+// store holds, on standard error: where the window's memory goes.
+void reportStage(const char* stage) {
+    double rss = 0, peak = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kb = 0;
+            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) rss = kb / 1024.0;
+            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) peak = kb / 1024.0;
+        }
+        std::fclose(f);
+    }
+    std::fprintf(stderr, "window, %s: resident %.1f MB, peak %.1f MB; pictures decoded %.1f MB, scaled copies %.1f MB\n",
+                 stage, rss, peak, render::ImageStore::shared().decodedBytes() / 1048576.0,
+                 render::ImageStore::shared().scaledBytes() / 1048576.0);
+}
+
 // Runs the UI loop for `seconds` of real time (transitions, answers, paints).
 void settle(double seconds) {
     auto until = platform::RunLoop::main().clock()->now() +
@@ -89,6 +107,7 @@ int appWindow(int port) {
     auto shown = shell::UiWindow::open(window, {"社保", kWidth, kHeight, kScale, kScale}, &error);
     if (!shown) return fail(error.c_str());
     settle(0.5);
+    reportStage("login screen");
 
     auto login = road->askAndWait(
         "user/login.action", shebao::Params{{"username", "zhangsan"}, {"password", sample::passwordDigest("123456")}}, 0);
@@ -105,6 +124,7 @@ int appWindow(int port) {
     }
     if (!chosen) return fail("no person-record chooser");
     settle(1);
+    reportStage("home tab");
     auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController());
     auto nav = tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
     auto home = nav ? std::dynamic_pointer_cast<shebao::FirstViewController>(nav->topViewController()) : nullptr;
@@ -117,11 +137,7 @@ int appWindow(int port) {
     platform::RunLoop::main().runUntil([&] { return screen->answersTaken() >= 1; });
     settle(1);
     long paints = shown->phoneWindow().paintCount();
-    // What the picture store holds at this point (the home tab's pictures
-    // stay decoded under the contributions screen).
-    std::fprintf(stderr, "window: pictures decoded %.1f MB, scaled copies %.1f MB\n",
-                 render::ImageStore::shared().decodedBytes() / 1048576.0,
-                 render::ImageStore::shared().scaledBytes() / 1048576.0);
+    reportStage("contributions screen");
     shown.reset();
     window->setRootViewController(nullptr);
     shebao::setSharedFunCommon(nullptr);

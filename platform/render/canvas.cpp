@@ -142,11 +142,54 @@ void Canvas::clip(const Rect& rect, double radius) {
     cairo_clip(cr_);
 }
 
+void Canvas::clipToPixelsOf(const Rect& rect) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0 || m.yx != 0) return;
+    double xa = m.xx * rect.x + m.x0, xb = m.xx * rect.maxX() + m.x0;
+    double ya = m.yy * rect.y + m.y0, yb = m.yy * rect.maxY() + m.y0;
+    double left = std::floor(std::min(xa, xb)), right = std::ceil(std::max(xa, xb));
+    double top = std::floor(std::min(ya, yb)), bottom = std::ceil(std::max(ya, yb));
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, left, top, right - left, bottom - top);
+    cairo_clip(cr_);
+    cairo_set_matrix(cr_, &m);
+}
+
 void Canvas::beginGroup() { cairo_push_group(cr_); }
 
 void Canvas::endGroup(double alpha) {
     cairo_pop_group_to_source(cr_);
     cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+}
+
+bool Canvas::fillRectWithAlpha(const Rect& rect, Rgba color, double alpha) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0 || m.yx != 0) return false;
+    double x0 = m.xx * rect.x + m.x0, x1 = m.xx * rect.maxX() + m.x0;
+    double y0 = m.yy * rect.y + m.y0, y1 = m.yy * rect.maxY() + m.y0;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    if (!whole(x0) || !whole(x1) || !whole(y0) || !whole(y1)) return false;
+    if (rect.empty() || !color.visible()) return true;
+    // The fill's one pixel, as the group would hold it inside the rectangle,
+    // repeated over it: every pixel is composited as the group's would be.
+    cairo_surface_t* pixel = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* fill = cairo_create(pixel);
+    setColor(fill, color);
+    cairo_paint(fill);
+    cairo_destroy(fill);
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr_);
+    cairo_set_source_surface(cr_, pixel, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
+    cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+    cairo_restore(cr_);
+    cairo_surface_destroy(pixel);
+    return true;
 }
 
 void Canvas::fillRect(const Rect& rect, Rgba color, double radius) {
@@ -223,8 +266,14 @@ void Canvas::drawText(const std::string& text, const Rect& rect, const TextStyle
 
 void Canvas::drawImage(const std::string& name, const Rect& rect) {
     if (rect.empty()) return;
-    cairo_surface_t* image = ImageStore::shared().image(name, scale_);
-    if (!image || cairo_image_surface_get_width(image) <= 0 || cairo_image_surface_get_height(image) <= 0) {
+    // A picture wholly outside the clip (a carousel's pages off the screen)
+    // would paint no pixel: it is neither decoded nor scaled for it.
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    cairo_clip_extents(cr_, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    if (rect.x >= clipRight || rect.maxX() <= clipLeft || rect.y >= clipBottom || rect.maxY() <= clipTop) return;
+    ImageStore& store = ImageStore::shared();
+    int imageWidth = 0, imageHeight = 0;
+    if (!store.pixelSize(name, scale_, imageWidth, imageHeight) || imageWidth <= 0 || imageHeight <= 0) {
         drawPlaceholder(cr_, rect);
         return;
     }
@@ -238,9 +287,10 @@ void Canvas::drawImage(const std::string& name, const Rect& rect) {
         double left = m.xx * rect.x + m.x0, top = m.yy * rect.y + m.y0;
         double pixelX = std::floor(left), pixelY = std::floor(top);
         ImageStore::Placement placement{m.xx * rect.width, m.yy * rect.height, left - pixelX, top - pixelY};
-        bool sameSize = std::abs(placement.width - cairo_image_surface_get_width(image)) < 1e-9 &&
-                        std::abs(placement.height - cairo_image_surface_get_height(image)) < 1e-9;
-        cairo_surface_t* copy = sameSize ? nullptr : ImageStore::shared().scaledImage(name, scale_, placement);
+        bool sameSize = std::abs(placement.width - imageWidth) < 1e-9 && std::abs(placement.height - imageHeight) < 1e-9;
+        // The copy, when there is one, is what is drawn: the full picture is
+        // not needed for it (and may have been let go).
+        cairo_surface_t* copy = sameSize ? nullptr : store.scaledImage(name, scale_, placement);
         if (copy) {
             cairo_save(cr_);
             cairo_identity_matrix(cr_);
@@ -250,6 +300,11 @@ void Canvas::drawImage(const std::string& name, const Rect& rect) {
             cairo_surface_destroy(copy);
             return;
         }
+    }
+    cairo_surface_t* image = store.image(name, scale_);
+    if (!image) {
+        drawPlaceholder(cr_, rect);
+        return;
     }
     paintImageScaled(cr_, image, rect);
 }

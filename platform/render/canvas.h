@@ -75,12 +75,21 @@ public:
     void scaleAbout(double sx, double sy, double cx, double cy);
     // Intersects the clip with `rect`, rounded by `radius`.
     void clip(const Rect& rect, double radius = 0);
+    // Intersects the clip with the whole device pixels `rect` touches: what
+    // is drawn inside `rect` is not changed by it, but a group begun after it
+    // is no larger than those pixels. Does nothing under a rotation.
+    void clipToPixelsOf(const Rect& rect);
 
     // Everything drawn between beginGroup and endGroup is composited once
     // with `alpha`, so overlapping children of a half-transparent view do not
     // show through each other.
     void beginGroup();
     void endGroup(double alpha);
+    // Paints `rect` in `color` and composites it with `alpha`: the pixels of
+    // filling it inside a group ended with `alpha`, without a group surface
+    // as large as the clip. Only a rectangle on whole device pixels gives
+    // exactly those pixels: for any other it draws nothing and answers false.
+    bool fillRectWithAlpha(const Rect& rect, Rgba color, double alpha);
 
     void fillRect(const Rect& rect, Rgba color, double radius = 0);
     // A border of `lineWidth` drawn inside `rect`.

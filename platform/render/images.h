@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
@@ -28,8 +29,13 @@ public:
     void setDirectory(std::string dir);
 
     // The image named `name`, or nullptr. The store keeps the surface; it
-    // stays valid until the directory changes or clear() is called.
+    // stays valid until the end of the frame being painted (see endFrame),
+    // a change of directory or clear().
     cairo_surface_t* image(const std::string& name, double scale = 1);
+    // The size in pixels of the image image(name, scale) answers, false when
+    // it is missing. Decodes it only the first time; a picture dropped since
+    // is not decoded again for it.
+    bool pixelSize(const std::string& name, double scale, int& width, int& height);
     // The size in points of the image (pixels / its own scale) as a 1x
     // drawing has it; false when missing. Sizes are remembered, pixels are
     // not decoded for it twice nor kept for a scale nothing draws at.
@@ -61,22 +67,44 @@ public:
     // The bytes of decoded pictures the store keeps for drawing.
     std::size_t decodedBytes() const;
 
+    // Frames of the window. Pictures and copies drawn between beginFrame and
+    // endFrame are on the screen and never dropped. endFrame drops a picture
+    // whose copy was drawn in its place at once, then the others not on the
+    // screen (pictures that have copies first, then least recently drawn
+    // first) until those hold at most the off-screen bound in bytes (default
+    // 3 MiB: the copies of a covered screen, so coming back to it is not
+    // slowed down). A dropped picture is decoded again from its file when it
+    // is drawn again (the same pixels), a dropped copy made again at once.
+    // Drawing outside frames (tests, tools) never drops anything.
+    void beginFrame();
+    void endFrame();
+    void setOffscreenLimit(std::size_t bytes);
+    // Bytes (decoded and scaled) held by pictures not drawn in the last frame.
+    std::size_t offscreenBytes() const;
+
     void clear();
 
 private:
     ImageStore();
     ~ImageStore();
     struct Entry {
-        cairo_surface_t* surface = nullptr;
+        cairo_surface_t* surface = nullptr;  // null: missing, or dropped (then `file` is set)
         double scale = 1;
+        std::string file;  // the file it was decoded from
+        int width = 0, height = 0;
+        std::uint64_t drawnIn = 0;  // the frame it was last drawn in
     };
-    const Entry* lookup(const std::string& name, double scale);
-    void trimScaled();  // with mutex_ held
+    // The entry of (name, scale), decoded (again) when `decode`; with
+    // mutex_ held. Null when missing.
+    Entry* lookupLocked(const std::string& name, double scale, bool decode);
+    void trimScaled();     // with mutex_ held
+    void trimOffscreen();  // with mutex_ held
 
     struct Scaled {
         std::string key;
         cairo_surface_t* surface = nullptr;
         std::size_t bytes = 0;
+        std::uint64_t drawnIn = 0;
     };
 
     mutable std::mutex mutex_;
@@ -93,6 +121,9 @@ private:
     std::set<std::string> askedOnce_;
     std::size_t scaledBytes_ = 0;
     std::size_t scaledLimit_ = 32u << 20;
+    std::uint64_t frame_ = 0;
+    bool inFrame_ = false;
+    std::size_t offscreenLimit_ = 3u << 20;
 };
 
 // Paints `image` scaled into `rect` (in the user space of `cr`), clipped to

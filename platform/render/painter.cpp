@@ -284,6 +284,14 @@ std::vector<ContentPainter>& contentPainters() {
     return painters;
 }
 
+// Whether drawContent may draw anything for `view`.
+bool mayDrawContent(const ui::View& view) {
+    return !contentPainters().empty() || dynamic_cast<const ui::Label*>(&view) ||
+           dynamic_cast<const ui::TextField*>(&view) || dynamic_cast<const ui::TextView*>(&view) ||
+           dynamic_cast<const ui::ImageView*>(&view) || dynamic_cast<const ui::ActivityIndicatorView*>(&view) ||
+           dynamic_cast<const ui::PageControl*>(&view);
+}
+
 void drawContent(const ui::View& view, Canvas& canvas, const Rect& box) {
     for (const auto& painter : contentPainters()) {
         if (painter(view, canvas, box)) return;
@@ -336,6 +344,50 @@ void drawStatusBar(Canvas& canvas, double width) {
 
 void addContentPainter(ContentPainter painter) { contentPainters().push_back(std::move(painter)); }
 
+namespace {
+
+// A drawing context that only notes whether a view's own drawing draws.
+class ProbeDrawingContext final : public ui::DrawingContext {
+public:
+    explicit ProbeDrawingContext(double scale) : scale_(scale) {}
+    bool drew = false;
+
+    double scale() const override { return scale_; }
+    void save() override {}
+    void restore() override {}
+    void clip(const ui::Rect&) override {}
+    void fillRect(const ui::Rect&, const ui::Color&, double) override { drew = true; }
+    void strokeRect(const ui::Rect&, const ui::Color&, double, double) override { drew = true; }
+    void fillEllipse(const ui::Rect&, const ui::Color&) override { drew = true; }
+    void strokeEllipse(const ui::Rect&, const ui::Color&, double) override { drew = true; }
+    void line(ui::Point, ui::Point, const ui::Color&, double) override { drew = true; }
+    void fillPolygon(const std::vector<ui::Point>&, const ui::Color&) override { drew = true; }
+    void drawText(const std::string&, const ui::Rect&, const ui::Font&, const ui::Color&, ui::TextAlignment) override {
+        drew = true;
+    }
+    void drawBitmap(const ui::Bitmap&, const ui::Rect&) override { drew = true; }
+
+private:
+    double scale_;
+};
+
+// Whether all `view` paints is its background colour over its square box:
+// no subviews, shadow, border, corners, content or drawing of its own (a
+// dimming layer fading out).
+bool paintsOnlyBackground(const ui::View& view, const Rect& box, double scale) {
+    if (!view.subviews().empty() || view.shadow().isVisible() || view.cornerRadius() > 0) return false;
+    if (view.borderWidth() > 0 && view.borderColor().a > 0) return false;
+    if (mayDrawContent(view) || dynamic_cast<const ui::TableViewCell*>(&view)) return false;
+    if (view.isKindOfClass("NavigationBar") || view.isKindOfClass("TabBar") || view.className() == "NavigationBar" ||
+        view.className() == "TabBar")
+        return false;
+    ProbeDrawingContext probe(scale);
+    view.draw(probe, ui::Rect{0, 0, box.width, box.height});
+    return !probe.drew;
+}
+
+}  // namespace
+
 void paintView(const ui::View& view, Canvas& canvas) {
     if (view.isHidden() || view.alpha() < kHiddenAlpha) return;
     ui::Rect frame = view.frame();
@@ -345,6 +397,18 @@ void paintView(const ui::View& view, Canvas& canvas) {
     if (!t.isIdentity()) canvas.scaleAbout(t.scaleX, t.scaleY, frame.midX(), frame.midY());
     canvas.translate(frame.x(), frame.y());
     bool group = view.alpha() < 1;
+    // A half-transparent view that paints only its background on whole
+    // pixels (a dimming layer fading out over the whole window) is painted
+    // with its alpha at once: the same pixels, without a window-sized group.
+    if (group && paintsOnlyBackground(view, box, canvas.scale()) &&
+        canvas.fillRectWithAlpha(box, rgba(view.backgroundColor()), view.alpha())) {
+        canvas.restore();
+        return;
+    }
+    // A view that clips paints nothing outside its box but its shadow: its
+    // group covers only the box's pixels (a small panel fading in over the
+    // window does not take a window-sized group).
+    if (group && view.clipsToBounds() && !view.shadow().isVisible()) canvas.clipToPixelsOf(box);
     if (group) canvas.beginGroup();
 
     double radius = view.cornerRadius();
@@ -386,9 +450,13 @@ void paintView(const ui::View& view, Canvas& canvas) {
 
 void paintWindow(ui::Window& window, Canvas& canvas) {
     window.layoutIfNeeded();
+    // A frame: the pictures it draws are the ones on the screen; the store
+    // lets go of the others when it ends.
+    ImageStore::shared().beginFrame();
     canvas.clear({0, 0, 0, 1});
     paintView(window, canvas);
     if (!window.isHidden()) drawStatusBar(canvas, window.bounds().width());
+    ImageStore::shared().endFrame();
 }
 
 Rect imageRectInView(const ui::ImageView& view) {

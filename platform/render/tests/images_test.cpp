@@ -224,6 +224,176 @@ TEST_F(ImagesTest, ScaledCopiesStayWithinTheirBound) {
     EXPECT_EQ(store.scaledBytes(), 0u);
 }
 
+// Frames of a window with the store's policy: the pictures drawn in a frame
+// are on the screen, the others are held within the off-screen bound.
+class FramesTest : public ImagesTest {
+protected:
+    void SetUp() override {
+        ImagesTest::SetUp();
+        // Three pictures of distinct sizes, so the bytes kept tell which.
+        ASSERT_TRUE(testing::writeSolidPng(dir / "small.png", 10, 10, 1, 0, 0));   // 400 bytes
+        ASSERT_TRUE(testing::writeSolidPng(dir / "middle.png", 20, 20, 0, 1, 0));  // 1600 bytes
+        ASSERT_TRUE(testing::writeSolidPng(dir / "large.png", 30, 30, 0, 0, 1));   // 3600 bytes
+        ASSERT_TRUE(writeDetailedPng(dir / "banner@2x.png", 640, 250));
+    }
+    void TearDown() override {
+        ImageStore::shared().setOffscreenLimit(3u << 20);
+        ImagesTest::TearDown();
+    }
+    // One frame drawing `names`, each 1:1 at 1x (no copies).
+    void frame(std::initializer_list<const char*> names) {
+        ImageStore& store = ImageStore::shared();
+        store.beginFrame();
+        Canvas canvas(40, 40, 1);
+        for (const char* name : names) {
+            double w = 0, h = 0;
+            ASSERT_TRUE(store.size(name, w, h)) << name;
+            canvas.drawImage(name, {0, 0, w, h});
+        }
+        store.endFrame();
+    }
+    static std::vector<std::uint8_t> pixelsOf(const Canvas& canvas) {
+        canvas.flush();
+        return {canvas.data(), canvas.data() + canvas.stride() * canvas.pixelHeight()};
+    }
+};
+
+TEST_F(FramesTest, OffscreenPicturesGoLeastRecentlyDrawnFirst) {
+    ImageStore& store = ImageStore::shared();
+    store.setOffscreenLimit(1600);
+    frame({"small"});
+    frame({"middle"});
+    frame({"large"});
+    // Off the screen: small (drawn longest ago) and middle, 2000 bytes over a
+    // bound of 1600: small goes, middle stays.
+    EXPECT_EQ(store.decodedBytes(), 1600u + 3600u);
+    EXPECT_EQ(store.offscreenBytes(), 1600u);
+    // Drawn again, small is decoded again and middle is now the oldest.
+    frame({"small", "large"});
+    EXPECT_EQ(store.decodedBytes(), 400u + 1600u + 3600u);
+    frame({"large"});
+    EXPECT_EQ(store.decodedBytes(), 400u + 3600u) << "middle was drawn before small: it goes first";
+}
+
+// Whatever the bound, pictures drawn in the frame stay, the others hold at
+// most the bound, and nothing goes that fits in it.
+struct Bound {
+    std::size_t bytes;
+    std::size_t keptOffscreen;  // of small (400), middle (1600) after drawing only large
+};
+
+class FramesBoundTest : public FramesTest, public ::testing::WithParamInterface<Bound> {};
+
+TEST_P(FramesBoundTest, PicturesOnTheScreenStayAndTheOthersKeepWithinTheBound) {
+    ImageStore& store = ImageStore::shared();
+    store.setOffscreenLimit(GetParam().bytes);
+    frame({"small", "middle", "large"});
+    EXPECT_EQ(store.decodedBytes(), 400u + 1600u + 3600u) << "all on the screen, none goes, whatever the bound";
+    EXPECT_EQ(store.offscreenBytes(), 0u);
+    frame({"middle", "large"});
+    frame({"large"});
+    EXPECT_EQ(store.offscreenBytes(), GetParam().keptOffscreen);
+    EXPECT_LE(store.offscreenBytes(), GetParam().bytes);
+    EXPECT_EQ(store.decodedBytes(), 3600u + GetParam().keptOffscreen);
+    // Drawing outside frames drops nothing, however far over the bound.
+    Canvas canvas(40, 40, 1);
+    canvas.drawImage("small", {0, 0, 10, 10});
+    canvas.drawImage("middle", {0, 0, 20, 20});
+    EXPECT_EQ(store.decodedBytes(), 400u + 1600u + 3600u);
+    // A smaller bound applies at the end of the next frame.
+    store.setOffscreenLimit(0);
+    frame({"large"});
+    EXPECT_EQ(store.decodedBytes(), 3600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, FramesBoundTest,
+                         ::testing::Values(Bound{0, 0}, Bound{399, 0}, Bound{1600, 1600}, Bound{1999, 1600},
+                                           Bound{2000, 2000}, Bound{1u << 20, 2000}),
+                         [](const auto& info) { return "Bound" + std::to_string(info.param.bytes); });
+
+TEST_F(FramesTest, ADroppedPictureComesBackWithTheSamePixels) {
+    ImageStore& store = ImageStore::shared();
+    store.setOffscreenLimit(0);
+    auto draw = [&](Canvas& canvas, bool withBanner) {
+        store.beginFrame();
+        canvas.clear({250, 240, 230, 1});
+        // Drawn 1:1 (its own pixels) and filtered to a size asked once.
+        if (withBanner) canvas.drawImage("banner", {0, 0, 320, 125});
+        if (withBanner) canvas.drawImage("banner", {0.3, 130, 201.7, 70});
+        store.endFrame();
+    };
+    Canvas first(320, 200, 2);
+    draw(first, true);
+    draw(first, true);  // the second time with the copy of the smaller size
+    cairo_surface_t* picture = store.image("banner", 2);
+    ASSERT_NE(picture, nullptr);
+    std::vector<std::uint8_t> decoded(cairo_image_surface_get_data(picture),
+                                      cairo_image_surface_get_data(picture) +
+                                          cairo_image_surface_get_stride(picture) * 250);
+    std::vector<std::uint8_t> shown = pixelsOf(first);
+    Canvas other(320, 200, 2);
+    draw(other, false);  // a screen without it
+    EXPECT_EQ(store.decodedBytes(), 0u);
+    Canvas again(320, 200, 2);
+    draw(again, true);
+    EXPECT_EQ(pixelsOf(again), shown);
+    picture = store.image("banner", 2);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(cairo_image_surface_get_data(picture),
+                                        cairo_image_surface_get_data(picture) +
+                                            cairo_image_surface_get_stride(picture) * 250),
+              decoded);
+}
+
+// A banner drawn smaller than its pixels: from the second frame its copy is
+// drawn and the full picture goes, whatever the bound; the frames after draw
+// the copy alone, with the same pixels, without decoding the picture again.
+TEST_F(FramesTest, APictureReplacedByItsCopyIsLetGo) {
+    ImageStore& store = ImageStore::shared();
+    store.setOffscreenLimit(64u << 20);
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int i = 0; i < 4; ++i) {
+        store.beginFrame();
+        Canvas canvas(320, 140, 2);
+        canvas.drawImage("banner", {0, 10, 300, 117.1875});
+        store.endFrame();
+        frames.push_back(pixelsOf(canvas));
+        if (i == 0) {
+            EXPECT_EQ(store.decodedBytes(), 640u * 250 * 4) << "drawn directly the first time";
+            EXPECT_EQ(store.scaledBytes(), 0u);
+        } else {
+            EXPECT_EQ(store.decodedBytes(), 0u) << "frame " << i;
+            EXPECT_GT(store.scaledBytes(), 0u) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(frames[2], frames[1]);
+    EXPECT_EQ(frames[3], frames[1]);
+    // Drawn at another size (an animation), the picture is decoded again.
+    store.beginFrame();
+    Canvas canvas(320, 140, 2);
+    canvas.drawImage("banner", {0, 10, 290, 113});
+    EXPECT_EQ(store.decodedBytes(), 640u * 250 * 4);
+    store.endFrame();
+}
+
+TEST_F(FramesTest, APictureOutsideTheClipIsNotDecoded) {
+    ImageStore& store = ImageStore::shared();
+    Canvas canvas(100, 50, 2);
+    canvas.save();
+    canvas.clip({0, 0, 50, 50});
+    // A carousel's next pages: wholly to the right of the clip.
+    canvas.drawImage("banner", {50, 0, 50, 20});
+    canvas.drawImage("large", {80, 10, 15, 15});
+    EXPECT_EQ(store.decodedBytes(), 0u);
+    EXPECT_EQ(canvas.pixel(150, 10).a, 0);
+    // One point of it inside the clip: decoded and drawn there.
+    canvas.drawImage("large", {49, 10, 15, 15});
+    EXPECT_EQ(store.decodedBytes(), 30u * 30 * 4);
+    EXPECT_EQ(canvas.pixel(99, 30).b, 255);
+    EXPECT_EQ(canvas.pixel(101, 30).a, 0);
+    canvas.restore();
+}
+
 TEST(ImageNames, BaseNameDropsExtensionAndScale) {
     EXPECT_EQ(imageBaseName("ico_arrow_white.png"), "ico_arrow_white");
     EXPECT_EQ(imageBaseName("ico_arrow_white"), "ico_arrow_white");

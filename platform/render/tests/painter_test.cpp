@@ -122,6 +122,80 @@ TEST_F(PainterTest, BackgroundAlphaAndCornersOfAView) {
     EXPECT_EQ(at(5, 125).g, 255);
 }
 
+// A half-transparent view is composited as one layer: painted through the
+// shortcuts (a background alone on whole pixels painted with its alpha, a
+// group only as large as a clipping view) it must give exactly the pixels of
+// drawing it opaque into a group of the whole canvas composited with its
+// alpha.
+struct FadingView {
+    const char* what;
+    ui::Rect frame;
+    bool clips = false;
+    bool child = false;   // a subview reaching past its edge
+    double corner = 0;
+    bool shadow = false;
+};
+
+class PainterFadeTest : public PainterTest, public ::testing::WithParamInterface<FadingView> {
+protected:
+    static void drawBusyBackground(Canvas& canvas) {
+        canvas.clear({255, 255, 255, 1});
+        for (int i = 0; i < 40; ++i) {
+            canvas.fillRect({i * 9.5, 0, 4.75, 667}, {double(i * 37 % 256), double(i * 91 % 256), 120, 1});
+        }
+        canvas.fillEllipse({40, 60, 200, 120}, {20, 160, 60, 0.6});
+    }
+};
+
+TEST_P(PainterFadeTest, IsTheOpaqueViewCompositedWithItsAlpha) {
+    const FadingView& v = GetParam();
+    auto view = ui::make<ui::View>(v.frame);
+    view->setBackgroundColor(ui::Color::rgb(30, 40, 200).withAlpha(0.8));
+    view->setClipsToBounds(v.clips);
+    view->setCornerRadius(v.corner);
+    if (v.shadow) {
+        ui::Shadow shadow;
+        shadow.opacity = 0.5;
+        shadow.radius = 4;
+        shadow.offset = {0, 3};
+        view->setShadow(shadow);
+    }
+    if (v.child) {
+        auto child = ui::make<ui::View>(ui::Rect{-10, 5, 60, 20});
+        child->setBackgroundColor(ui::Color::rgb(250, 200, 0));
+        view->addSubview(child);
+    }
+    for (double alpha : {0.05, 0.37, 0.5, 0.93}) {
+        Canvas fast(375, 667, 2), grouped(375, 667, 2);
+        drawBusyBackground(fast);
+        drawBusyBackground(grouped);
+        view->setAlpha(alpha);
+        paintView(*view, fast);
+        view->setAlpha(1);
+        grouped.beginGroup();
+        paintView(*view, grouped);
+        grouped.endGroup(alpha);
+        fast.flush();
+        grouped.flush();
+        size_t bytes = static_cast<size_t>(fast.stride()) * fast.pixelHeight();
+        int differing = 0;
+        for (size_t i = 0; i < bytes; ++i) differing += fast.data()[i] != grouped.data()[i];
+        EXPECT_EQ(differing, 0) << v.what << ", alpha " << alpha;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, PainterFadeTest,
+    ::testing::Values(FadingView{"a dimming layer over the window", {0, 0, 375, 667}},
+                      FadingView{"a layer on half points", {10.5, 20.5, 100, 50}},
+                      FadingView{"a layer between pixels", {10.3, 20.6, 100.2, 50.1}},
+                      FadingView{"a layer with corners", {10, 20, 100, 50}, false, false, 8},
+                      FadingView{"a clipping panel with a subview", {30, 40, 120, 60}, true, true, 10},
+                      FadingView{"a clipping panel between pixels", {30.3, 40.7, 120.1, 60.2}, true, true},
+                      FadingView{"a clipping panel with a shadow", {30, 40, 120, 60}, true, true, 0, true},
+                      FadingView{"a panel whose subview reaches out", {30, 40, 120, 60}, false, true}),
+    [](const auto& info) { return "View" + std::to_string(info.index); });
+
 TEST_F(PainterTest, HiddenAndTransparentViewsAreNotDrawn) {
     auto hidden = ui::make<ui::View>(ui::Rect{0, 100, 50, 50});
     hidden->setBackgroundColor(ui::Color::black());
