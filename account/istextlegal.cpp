@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
+
 namespace shebao {
 
 namespace {
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::isAsciiDigit;
+
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace

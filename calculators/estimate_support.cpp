@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/base/text.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/screen.h"
@@ -13,16 +14,17 @@ namespace shebao {
 
 namespace {
 
+using platform::isAsciiDigit;
+
 constexpr long long kMaxCents = 100'000'000'000'000LL;  // 10^12 yuan
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads digits [i, ...) into `value` (saturating past the limit); answers
 // how many digits were read.
 size_t readDigits(std::string_view text, size_t& i, long long& value, bool& tooLarge) {
     size_t count = 0;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && isAsciiDigit(text[i])) {
         if (value > kMaxCents) tooLarge = true;
         else value = value * 10 + (text[i] - '0');
         ++i;
@@ -46,7 +48,7 @@ std::optional<long long> parseAmountCents(std::string_view text) {
     size_t fractionDigits = 0;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
+        while (i < text.size() && isAsciiDigit(text[i])) {
             if (++fractionDigits > 2) return std::nullopt;
             cents = cents * 10 + (text[i] - '0');
             ++i;
@@ -72,7 +74,7 @@ long long leadingCents(std::string_view text) {
     int roundUp = 0;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
+        while (i < text.size() && isAsciiDigit(text[i])) {
             if (fractionDigits < 2) cents = cents * 10 + (text[i] - '0');
             else if (fractionDigits == 2) roundUp = text[i] >= '5' ? 1 : 0;
             ++fractionDigits;

@@ -8,9 +8,10 @@
 namespace shebao {
 namespace {
 
+using platform::isAsciiDigit;
+
 constexpr size_t kMaxWholeDigits = 15;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -29,10 +30,10 @@ std::optional<Cents> parseCents(std::string_view raw) {
     if (whole.empty() && fraction.empty()) return std::nullopt;
     if (whole.size() > kMaxWholeDigits) return std::nullopt;
     for (char c : whole) {
-        if (!isDigit(c)) return std::nullopt;
+        if (!isAsciiDigit(c)) return std::nullopt;
     }
     for (char c : fraction) {
-        if (!isDigit(c)) return std::nullopt;
+        if (!isAsciiDigit(c)) return std::nullopt;
     }
     for (size_t i = 2; i < fraction.size(); ++i) {
         if (fraction[i] != '0') return std::nullopt;

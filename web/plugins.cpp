@@ -8,6 +8,7 @@
 #include "core/kit/url_opener.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
+#include "platform/base/text.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
@@ -23,11 +24,7 @@ using Json = nlohmann::json;
 using web::WebShellCommand;
 using web::WebShellResult;
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+using platform::lowerAscii;
 
 // "http://Host:80/x" -> "host:80"; "" for no http(s) address.
 std::string hostAndPort(const std::string& url) {

@@ -37,6 +37,9 @@
 
 namespace shebao::testing {
 
+// The login endpoint, whose requests several account tests count.
+inline constexpr const char* kLoginPath = "user/login.action";
+
 class AccountScreenTest : public test_support::SampleServerFixture {
 protected:
     void SetUp() override {

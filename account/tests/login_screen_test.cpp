@@ -11,7 +11,6 @@
 namespace shebao::testing {
 namespace {
 
-const char* const kLoginPath = "user/login.action";
 const char* const kFormType = "application/x-www-form-urlencoded";
 
 class LoginScreenTest : public AccountScreenTest {

@@ -22,7 +22,6 @@
 namespace shebao::testing {
 namespace {
 
-const char* const kLoginPath = "user/login.action";
 
 // A demo user of the sample server, as the recovery screen asks for them.
 struct Person {

@@ -25,7 +25,6 @@ namespace {
 const char* const kCheckPath = "func/reg/new_check.action";
 const char* const kSmsPath = "func/reg/phoneSms.action";
 const char* const kRegisterPath = "func/reg/new.action";
-const char* const kLoginPath = "user/login.action";
 
 // The pretty-printed JSON body of the identity check.
 std::string identityBody(const std::string& name, const std::string& idno, const std::string& sino,
@@ -185,15 +184,15 @@ TEST_F(RegistrationTest, AFieldStillBeingEditedCountsWithWhatItHolds) {
     EXPECT_EQ(top<NewUserReg2ViewController>()->regDicstep1_tostep2().at("SinNo"), who.sino);
 }
 
-struct LiftCase {
+struct RegistrationLiftCase {
     int tag;
     double y;
 };
 
 TEST_F(RegistrationTest, TheIdentityStepLiftsTheViewByTheFieldEdited) {
     auto step = openIdentityStep();
-    for (LiftCase lift : {LiftCase{kNameTag, -64}, LiftCase{kIdNumberTag, -84}, LiftCase{kPersonCodeTag, -104},
-                          LiftCase{kTelTag, -134}}) {
+    for (RegistrationLiftCase lift : {RegistrationLiftCase{kNameTag, -64}, RegistrationLiftCase{kIdNumberTag, -84}, RegistrationLiftCase{kPersonCodeTag, -104},
+                          RegistrationLiftCase{kTelTag, -134}}) {
         if (lift.tag == kNameTag) {
             ASSERT_TRUE(driver->tap(step->field(lift.tag)));
         } else {

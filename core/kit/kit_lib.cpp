@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::isAsciiDigit;
+
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Decodes one UTF-8 code point at `i` (advancing it); a malformed byte

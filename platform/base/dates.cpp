@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/base/text.h"
+
 namespace platform {
 
 namespace {
@@ -14,7 +16,6 @@ std::atomic<bool> nowFixed{false};
 std::atomic<double> fixedNow{0};
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -201,7 +202,7 @@ std::optional<Date> parseDate(std::string_view text, std::string_view format, Zo
     auto readDigits = [&](int minDigits, int maxDigits, long long& value) {
         int n = 0;
         value = 0;
-        while (n < maxDigits && pos < text.size() && isDigit(text[pos])) {
+        while (n < maxDigits && pos < text.size() && isAsciiDigit(text[pos])) {
             value = value * 10 + (text[pos] - '0');
             ++pos, ++n;
         }

@@ -65,7 +65,6 @@ bool isSpace(char32_t cp) {
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 size_t skipSpace(std::string_view s, size_t pos) {
     while (pos < s.size()) {
@@ -81,10 +80,10 @@ size_t numberLength(std::string_view s) {
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && isAsciiDigit(s[i])) ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         size_t j = i + 1, frac = 0;
-        while (j < s.size() && isDigit(s[j])) ++j, ++frac;
+        while (j < s.size() && isAsciiDigit(s[j])) ++j, ++frac;
         if (digits + frac > 0) {
             i = j;
             digits += frac;
@@ -95,7 +94,7 @@ size_t numberLength(std::string_view s) {
         size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
         size_t exp = 0;
-        while (j < s.size() && isDigit(s[j])) ++j, ++exp;
+        while (j < s.size() && isAsciiDigit(s[j])) ++j, ++exp;
         if (exp > 0) i = j;
     }
     return i;
@@ -251,6 +250,12 @@ std::string uuidString() {
         out += digits[(word >> shift) & 0xF];
     }
     return out;
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
 }
 
 }  // namespace platform

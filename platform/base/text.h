@@ -9,6 +9,11 @@
 
 namespace platform {
 
+// An ASCII digit 0-9 (never another script's digits, whatever the locale).
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+// `s` with its ASCII capitals made small; every other byte as it was.
+std::string lowerAscii(std::string s);
+
 // Number of UTF-16 units of a UTF-8 text. A code point above U+FFFF counts 2;
 // each byte of a malformed sequence counts 1 (it would show as U+FFFD).
 size_t utf16Length(std::string_view text);

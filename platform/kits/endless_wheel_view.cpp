@@ -3,10 +3,6 @@
 #include <cmath>
 
 namespace kits {
-namespace {
-// A finger must move this far before a touch counts as a drag.
-constexpr double kDragSlop = 4.0;
-}  // namespace
 
 EndlessWheelView::EndlessWheelView(ui::Rect frame) : View(frame) {
     setClipsToBounds(true);
@@ -107,7 +103,7 @@ void EndlessWheelView::touchesBegan(const ui::Touches& touches) {
 void EndlessWheelView::touchesMoved(const ui::Touches& touches) {
     if (!tracking_ || touches.empty()) return;
     double dy = touches.front().windowLocation.y - touchStartY_;
-    if (!dragging_ && std::fabs(dy) < kDragSlop) return;
+    if (!dragging_ && std::fabs(dy) < ui::kDragSlop) return;
     dragging_ = true;
     // The content follows the finger: a finger moving up moves the content
     // up, so later pages come into view.

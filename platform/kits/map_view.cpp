@@ -15,7 +15,7 @@
 namespace kits {
 namespace {
 
-const bool registered = [] {
+const bool mapViewRegistered = [] {
     auto& registry = ui::ClassRegistry::shared();
     registry.registerClass("MapView", "View");
     registry.registerClass("AnnotationView", "View");
@@ -30,7 +30,7 @@ constexpr double kDropSeconds = 0.4;
 constexpr double kZoomSeconds = 0.25;
 constexpr double kDoubleTapSeconds = 0.3;
 constexpr double kDoubleTapDistance = 30;
-constexpr double kDragSlop = 4;
+using ui::kDragSlop;
 // Finer levels than the pictures come in are drawn from coarser pictures.
 constexpr int kFallbackLevels = 6;
 
@@ -88,7 +88,7 @@ void CircleOverlay::draw(const MapView& map, ui::DrawingContext& context) const 
 // -------------------------------------------------------------- CalloutView
 
 CalloutView::CalloutView() : ui::View(ui::Rect{0, 0, 60, 44 + kArrowHeight}) {
-    (void)registered;
+    (void)mapViewRegistered;
     title_ = ui::make<ui::Label>();
     title_->setFont(ui::Font::boldSystem(15));
     title_->setTextAlignment(ui::TextAlignment::Center);
@@ -276,7 +276,7 @@ void PinAnnotationView::draw(ui::DrawingContext& context, const ui::Rect& rect) 
 // ------------------------------------------------------------- ScaleBarView
 
 ScaleBarView::ScaleBarView(ui::Rect frame) : ui::View(frame) {
-    (void)registered;
+    (void)mapViewRegistered;
     setUserInteractionEnabled(false);
 }
 
@@ -329,7 +329,7 @@ void ScaleBarView::draw(ui::DrawingContext& context, const ui::Rect& rect) const
 
 MapView::MapView(ui::Rect frame, std::shared_ptr<TileStore> store)
     : ui::View(frame), store_(store ? std::move(store) : TileStore::shared()) {
-    (void)registered;
+    (void)mapViewRegistered;
     setClipsToBounds(true);
     setMultipleTouchEnabled(true);
     setBackgroundColor(kPaper);

@@ -6,7 +6,6 @@ namespace render {
 namespace {
 
 Rect box(const ui::Rect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-Rgba rgba(const ui::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 
 namespace render {
 
+// A colour of the UI model as the canvas takes it.
+inline Rgba rgba(const ui::Color& c) { return {c.r, c.g, c.b, c.a}; }
+
 class CanvasDrawingContext final : public ui::DrawingContext {
 public:
     explicit CanvasDrawingContext(Canvas& canvas) : canvas_(canvas) {}

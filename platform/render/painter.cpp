@@ -21,7 +21,6 @@ namespace {
 
 constexpr double kHiddenAlpha = 0.01;  // views below this are not drawn (nor hit)
 
-Rgba rgba(const ui::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 
 bool namesBold(const std::string& name) {

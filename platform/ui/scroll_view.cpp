@@ -10,8 +10,6 @@ namespace ui {
 namespace {
 constexpr double kScrollAnimationSeconds = 0.3;
 constexpr double kStep = 1.0 / 60.0;
-// A finger must move this far before a touch counts as a drag.
-constexpr double kDragSlop = 4.0;
 }  // namespace
 
 ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }

@@ -38,6 +38,10 @@ struct Touch {
 };
 using Touches = std::vector<Touch>;
 
+// A finger must move this far (points) before a touch counts as a drag
+// (scrolling, a picker's wheel, the map).
+constexpr double kDragSlop = 4.0;
+
 // The shadow a view casts under itself: its shape is `path` when given (in
 // the view's own coordinates), else the view's bounds with its corners; it is
 // moved by `offset` and blurred over `radius` points. None while opacity is 0.

@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/run_loop.h"
+#include "platform/base/text.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/storyboard.h"
 
@@ -13,11 +14,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+using platform::lowerAscii;
 
 std::string jsonText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 

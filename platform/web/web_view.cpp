@@ -8,6 +8,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/run_loop.h"
+#include "platform/base/text.h"
 #include "platform/render/canvas.h"
 #include "platform/ui/display.h"
 #include "platform/web/web_engine.h"
@@ -25,11 +26,7 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+using platform::lowerAscii;
 
 // "HTTP://Host:80/x?y" -> "http://host:80"; "" when it is no http(s) address.
 std::string originOf(const std::string& url) {

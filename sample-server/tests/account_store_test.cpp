@@ -37,12 +37,6 @@ Json registrationBody(const std::string& password = "abc123", const std::string&
                 {"passwordLabor", enciphered.empty() ? protectedPassword(password) : enciphered}};
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A server on a data folder of the test's own, with known SMS codes.
 class StoredAccounts : public ServerTest {
@@ -60,7 +54,7 @@ protected:
         fs::remove_all(dir);
         std::string error;
         ASSERT_TRUE(SampleServer::seedDataDir(dir.string(), error)) << error;
-        usersBefore = readFile(dir / "users.json");
+        usersBefore = fileText(dir / "users.json");
         ServerTest::SetUp();
     }
 
@@ -92,7 +86,7 @@ public:
 
     // The users of the stored users.json.
     Json storedUsers() {
-        Json document = Json::parse(readFile(dir / "users.json"), nullptr, false);
+        Json document = Json::parse(fileText(dir / "users.json"), nullptr, false);
         EXPECT_TRUE(document.is_object());
         return document.is_object() ? document["users"] : Json();
     }
@@ -133,7 +127,7 @@ TEST_F(StoredAccounts, ARegistrationIsStoredAtOnceAndSurvivesARestart) {
     EXPECT_EQ((*added)["stat"], "1");
     EXPECT_EQ((*added)["securityQuestion"]["type"], "1");
     // Only the digest is kept, never the password.
-    EXPECT_EQ(readFile(dir / "users.json").find("abc123"), std::string::npos);
+    EXPECT_EQ(fileText(dir / "users.json").find("abc123"), std::string::npos);
     struct stat info {};
     ASSERT_EQ(::stat((dir / "users.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -147,13 +141,13 @@ TEST_F(StoredAccounts, ARegistrationIsStoredAtOnceAndSurvivesARestart) {
     EXPECT_EQ(registration("abc123", kCode, "serial-2")["infomessage"], "该身份证号已注册");
 }
 
-struct RefusalCase {
+struct RegistrationRefusalCase {
     const char* name;
     std::function<Json(StoredAccounts&)> attempt;
     const char* message;
 };
 
-class RegistrationRefusals : public StoredAccounts, public ::testing::WithParamInterface<RefusalCase> {};
+class RegistrationRefusals : public StoredAccounts, public ::testing::WithParamInterface<RegistrationRefusalCase> {};
 
 TEST_P(RegistrationRefusals, AnswerTheirOwnMessageAndStoreNothing) {
     Json answer = GetParam().attempt(*this);
@@ -170,60 +164,60 @@ TEST_P(RegistrationRefusals, AnswerTheirOwnMessageAndStoreNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistrationRefusals,
     ::testing::Values(
-        RefusalCase{"NoCodeAskedFor", [](StoredAccounts& t) { return t.registration(); }, "请先获取验证码"},
-        RefusalCase{"NoCodeTyped",
+        RegistrationRefusalCase{"NoCodeAskedFor", [](StoredAccounts& t) { return t.registration(); }, "请先获取验证码"},
+        RegistrationRefusalCase{"NoCodeTyped",
                     [](StoredAccounts& t) {
                         t.requestCode();
                         return t.registration("abc123", "");
                     },
                     "请输入验证码"},
-        RefusalCase{"WrongCode",
+        RegistrationRefusalCase{"WrongCode",
                     [](StoredAccounts& t) {
                         t.requestCode();
                         return t.registration("abc123", "000000");
                     },
                     "验证码错误"},
-        RefusalCase{"CodeOfAnotherRequest",
+        RegistrationRefusalCase{"CodeOfAnotherRequest",
                     [](StoredAccounts& t) {
                         t.requestCode("serial-1");
                         return t.registration("abc123", kCode, "serial-0");
                     },
                     "验证码错误"},
-        RefusalCase{"CodeUsedTwice",
+        RegistrationRefusalCase{"CodeUsedTwice",
                     [](StoredAccounts& t) {
                         t.requestCode();
                         EXPECT_EQ(t.registration("zzz999", kCode, "serial-1", "110101200001010038")["data"], "SUCCESS");
                         return t.registration();
                     },
                     "验证码已使用，请重新获取"},
-        RefusalCase{"IdentityAlreadyRegistered",
+        RegistrationRefusalCase{"IdentityAlreadyRegistered",
                     [](StoredAccounts& t) {
                         t.requestCode();
                         return t.registration("abc123", kCode, "serial-1", "110101199003071234");
                     },
                     "该身份证号已注册"},
-        RefusalCase{"EncipheredPasswordDiffers",
+        RegistrationRefusalCase{"EncipheredPasswordDiffers",
                     [](StoredAccounts& t) {
                         t.requestCode();
                         return t.call("func/reg/new.action",
                                       registrationBody("abc123", kCode, "serial-1", kIdno, kShortRegist, protectedPassword("abc124")));
                     },
                     "密码格式错误"},
-        RefusalCase{"EncipheredUnderAnotherKey",
+        RegistrationRefusalCase{"EncipheredUnderAnotherKey",
                     [](StoredAccounts& t) {
                         t.requestCode();
                         return t.call("func/reg/new.action",
                                       registrationBody("abc123", kCode, "serial-1", kIdno, kShortRegist, protectedPassword("abc123", "otherkey")));
                     },
                     "密码格式错误"},
-        RefusalCase{"NoSecurityAnswer",
+        RegistrationRefusalCase{"NoSecurityAnswer",
                     [](StoredAccounts& t) {
                         t.requestCode();
                         return t.call("func/reg/new.action",
                                       registrationBody("abc123", kCode, "serial-1", kIdno, Json{{"question", "q"}, {"type", "1"}, {"answer", ""}}, ""));
                     },
                     "请选择密保问题并填写答案"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RegistrationRefusalCase>& info) { return info.param.name; });
 
 TEST_F(StoredAccounts, ARegistrationThatCannotBeStoredIsRefusedAndLeavesNoTrace) {
     // The temporary file's place is taken by a folder: the write fails.
@@ -234,7 +228,7 @@ TEST_F(StoredAccounts, ARegistrationThatCannotBeStoredIsRefusedAndLeavesNoTrace)
     EXPECT_EQ(response.status, 500);
     Json answer = Json::parse(response.body, nullptr, false);
     EXPECT_EQ(answer["infomessage"], "服务器暂时无法保存，请稍后重试");
-    EXPECT_EQ(readFile(dir / "users.json"), usersBefore);
+    EXPECT_EQ(fileText(dir / "users.json"), usersBefore);
     // Not registered in memory either, and the code is still good.
     EXPECT_EQ(login(kIdno, "abc123")["infomessage"], "用户名或密码错误");
     fs::remove(dir / ("users.json.tmp-" + std::to_string(::getpid())));
@@ -255,7 +249,7 @@ TEST_P(StoredPasswordChanges, SurviveARestart) {
     Json changed = GetParam().change(*this);
     ASSERT_EQ(changed["data"], "SUCCESS") << changed.dump();
     expectNoTemporaryFiles();
-    EXPECT_NE(readFile(dir / "users.json"), usersBefore);
+    EXPECT_NE(fileText(dir / "users.json"), usersBefore);
     restart();
     EXPECT_EQ(login(GetParam().user, GetParam().oldPassword)["infomessage"], "用户名或密码错误");
     EXPECT_EQ(login(GetParam().user, "newpass9")["infocode"], 0);
@@ -310,7 +304,7 @@ TEST_P(SmsRecoveryRefusals, NeedTheCodeThatWasSent) {
     for (const auto& [key, value] : GetParam().extra.items()) body[key] = value;
     Json answer = call("func/reg/changepasswauth.action", body);
     EXPECT_EQ(answer["infomessage"], GetParam().message);
-    EXPECT_EQ(readFile(dir / "users.json"), usersBefore);
+    EXPECT_EQ(fileText(dir / "users.json"), usersBefore);
     EXPECT_EQ(login("lisi", "654321")["infocode"], 0);
 }
 
@@ -337,21 +331,21 @@ TEST(SeedDataDir, CopiesTheDemoDataOnceAndNeverOverwrites) {
     std::string error;
     ASSERT_TRUE(SampleServer::seedDataDir((dir / "deeper").string(), error)) << error;
     for (const char* file : {"users.json", "records.json", "policies.json", "messages.json", "calculators.json"}) {
-        EXPECT_EQ(readFile(dir / "deeper" / file), readFile(fs::path(SampleServer::defaultDataDir()) / file)) << file;
+        EXPECT_EQ(fileText(dir / "deeper" / file), fileText(fs::path(SampleServer::defaultDataDir()) / file)) << file;
     }
     std::ofstream(dir / "deeper" / "users.json", std::ios::trunc) << "{\"users\": []}";
     fs::remove(dir / "deeper" / "records.json");
     ASSERT_TRUE(SampleServer::seedDataDir((dir / "deeper").string(), error)) << error;
     // A folder already in use keeps what it has; a missing file stays missing
     // (the start will name it).
-    EXPECT_EQ(readFile(dir / "deeper" / "users.json"), "{\"users\": []}");
+    EXPECT_EQ(fileText(dir / "deeper" / "users.json"), "{\"users\": []}");
     EXPECT_FALSE(fs::exists(dir / "deeper" / "records.json"));
     fs::remove_all(dir);
 }
 
 TEST(DemoData, IsOnlyReadWhenNoDataFolderIsGiven) {
     fs::path users = fs::path(SampleServer::defaultDataDir()) / "users.json";
-    std::string before = readFile(users);
+    std::string before = fileText(users);
     auto modified = fs::last_write_time(users);
     SampleServer server(SampleServer::Options{});
     ASSERT_TRUE(server.start(0)) << server.error();
@@ -364,7 +358,7 @@ TEST(DemoData, IsOnlyReadWhenNoDataFolderIsGiven) {
     EXPECT_NE(changed.body.find("SUCCESS"), std::string::npos) << changed.body;
     server.stop();
     platform::net::CookieStore::shared().clear();
-    EXPECT_EQ(readFile(users), before);
+    EXPECT_EQ(fileText(users), before);
     EXPECT_EQ(fs::last_write_time(users), modified);
 }
 

@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> mids(const Json& answer) {
     std::vector<std::string> out;
@@ -161,12 +155,12 @@ TEST_F(StoredMessages, AReadMarkIsTheUsersOwnAndOutlivesARestart) {
     EXPECT_EQ(statusOf(page("0001", "20"), "M0001"), "Read");
     EXPECT_EQ(statusOf(page("0001", "20"), "M0003"), "Unread");
     // The stored file holds the mark once.
-    Json stored = Json::parse(readFile(dir / "messages.json"));
+    Json stored = Json::parse(fileText(dir / "messages.json"));
     EXPECT_EQ(std::count(stored["readBy"]["zhangsan"].begin(), stored["readBy"]["zhangsan"].end(), Json("M0001")), 1);
 }
 
 TEST_F(StoredMessages, OnlyAMessageTheUserCanSeeIsMarked) {
-    std::string before = readFile(dir / "messages.json");
+    std::string before = fileText(dir / "messages.json");
     ASSERT_EQ(login("zhangsan", "123456")["infocode"], 0);
     for (const Json& params : {Json{{"mid", "R0007"}},  // lisi's reminder
                                Json{{"mid", "X9999"}}, Json{{"mid", ""}}, Json::object(), Json{{"mid", 1}}}) {
@@ -174,13 +168,13 @@ TEST_F(StoredMessages, OnlyAMessageTheUserCanSeeIsMarked) {
         EXPECT_EQ(answer["infocode"], 1) << params.dump();
         EXPECT_EQ(answer["infomessage"], "消息不存在");
     }
-    EXPECT_EQ(readFile(dir / "messages.json"), before);
+    EXPECT_EQ(fileText(dir / "messages.json"), before);
     ASSERT_EQ(login("lisi", "654321")["infocode"], 0);
     EXPECT_EQ(statusOf(page("0002", "20"), "R0007"), "Unread");
 }
 
 TEST_F(StoredMessages, AMarkThatCannotBeStoredIsRefusedAndLeavesNoTrace) {
-    std::string before = readFile(dir / "messages.json");
+    std::string before = fileText(dir / "messages.json");
     // The temporary file's place is taken by a folder: the write fails.
     fs::path blocker = dir / ("messages.json.tmp-" + std::to_string(::getpid()));
     fs::create_directory(blocker);
@@ -188,7 +182,7 @@ TEST_F(StoredMessages, AMarkThatCannotBeStoredIsRefusedAndLeavesNoTrace) {
     auto response = postRaw("func/mess/read.do", kJson, Json{{"mid", "M0003"}}.dump());
     EXPECT_EQ(response.status, 500);
     EXPECT_EQ(Json::parse(response.body, nullptr, false)["infomessage"], "服务器暂时无法保存，请稍后重试");
-    EXPECT_EQ(readFile(dir / "messages.json"), before);
+    EXPECT_EQ(fileText(dir / "messages.json"), before);
     EXPECT_EQ(statusOf(page("0001", "20"), "M0003"), "Unread");
     fs::remove(blocker);
     EXPECT_EQ(call("func/mess/read.do", Json{{"mid", "M0003"}})["data"], "SUCCESS");

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,6 +31,14 @@ using Json = nlohmann::ordered_json;
 
 inline const char* kForm = "application/x-www-form-urlencoded";
 inline const char* kJson = "application/json";
+
+// The whole of a file, byte for byte ("" when it cannot be read).
+inline std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // A clock the test moves by hand.
 struct TestClock {
