@@ -24,6 +24,7 @@ using Json = nlohmann::json;
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
+// How long a call waits for the desktop's answer.
 constexpr int kCallTimeoutMs = 5000;
 
 std::string defaultZoneName() {
@@ -95,6 +96,7 @@ struct LocalNotificationCenter::State {
     std::shared_ptr<platform::dispatch::OperationQueue> queue = platform::dispatch::OperationQueue::create();
     GDBusConnection* connection = nullptr;
     std::atomic<bool> reportedNoBus{false};
+    std::atomic<int> callTimeoutMs{kCallTimeoutMs};
     // Desktop numbers of the notifications this run showed, by key.
     std::map<std::string, std::uint32_t> shown;
 
@@ -142,7 +144,7 @@ struct LocalNotificationCenter::State {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(c, kService, kPath, kInterface, "Notify", parameters,
                                                       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-                                                      kCallTimeoutMs, nullptr, &error);
+                                                      callTimeoutMs, nullptr, &error);
         if (!reply) {
             platform::log("notifications: the desktop did not take the notification (" + errorText(error) + ")");
             g_clear_error(&error);
@@ -161,7 +163,7 @@ struct LocalNotificationCenter::State {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(c, kService, kPath, kInterface, "CloseNotification",
                                                       g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                      kCallTimeoutMs, nullptr, &error);
+                                                      callTimeoutMs, nullptr, &error);
         if (reply) {
             g_variant_unref(reply);
         } else {
@@ -242,6 +244,10 @@ void LocalNotificationCenter::resetForTesting() {
     }
     state_->shown.clear();
     state_->reportedNoBus = false;
+}
+
+void LocalNotificationCenter::setCallTimeoutForTesting(int milliseconds) {
+    state_->callTimeoutMs = milliseconds > 0 ? milliseconds : kCallTimeoutMs;
 }
 
 }  // namespace kits

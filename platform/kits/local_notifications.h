@@ -75,6 +75,10 @@ public:
     // Forgets the connection, the notifications shown and the logged
     // failure (tests that start a bus of their own).
     void resetForTesting();
+    // How long a call to the desktop may take before it counts as failed
+    // (5 s; 0 restores that). Tests of a slow build on a busy machine wait
+    // longer for their own recording desktop.
+    void setCallTimeoutForTesting(int milliseconds);
 
 private:
     LocalNotificationCenter();

@@ -55,7 +55,10 @@ protected:
         ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
         bus.useAsSessionBus();
         center.resetForTesting();
+        // The recording desktop answers at once; only a hang may fail a call.
+        center.setCallTimeoutForTesting(120'000);
     }
+    void TearDown() override { center.setCallTimeoutForTesting(0); }
 
     LocalNotification schedule(std::optional<std::string> text) {
         LocalNotification n;
