@@ -19,7 +19,7 @@ const double kRowHeight = 44;
 // Rows and sections of a panel's table, for its height.
 double tableHeight(int sections, int rows) { return rows * kRowHeight + sections * 2.0; }
 
-float liftFor(int tag) {
+float recoveryLiftFor(int tag) {
     switch (tag) {
     case kRecoveryNameTag: return 50;
     case kRecoveryIdTag: return 76;
@@ -248,7 +248,7 @@ std::shared_ptr<kits::ListPopoverView> FindPasswordViewController::questionList(
 // ----------------------------------------------------------------- editing
 
 void FindPasswordViewController::textFieldDidBeginEditing(ui::TextField& field) {
-    KeyBoard_ = liftFor(field.tag());
+    KeyBoard_ = recoveryLiftFor(field.tag());
     moveViewTo(view(), -KeyBoard_, 0.25);
 }
 

@@ -15,23 +15,23 @@ namespace shebao {
 
 namespace {
 
-constexpr double kFormTop = 230;
+constexpr double kUnemploymentFormTop = 230;
 
 bool allDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The width of the form at a screen height without a layout of its own.
-ui::Rect fallbackFormFrame() { return {centredX(300), kFormTop, 300, 80}; }
+ui::Rect fallbackFormFrame() { return {centredX(300), kUnemploymentFormTop, 300, 80}; }
 
 }  // namespace
 
 // ---- the form -----------------------------------------------------------------------
 
 std::optional<ui::Rect> LoseJobViewController::tableFrameForScreenHeight(double height) {
-    if (height == 480 || height == 568) return ui::Rect{10, kFormTop, 300, 80};
-    if (height == 667) return ui::Rect{16, kFormTop, 343, 80};
-    if (height == 736) return ui::Rect{20, kFormTop, 374, 80};
+    if (height == 480 || height == 568) return ui::Rect{10, kUnemploymentFormTop, 300, 80};
+    if (height == 667) return ui::Rect{16, kUnemploymentFormTop, 343, 80};
+    if (height == 736) return ui::Rect{20, kUnemploymentFormTop, 374, 80};
     return std::nullopt;
 }
 

@@ -13,9 +13,9 @@ namespace shebao {
 
 namespace {
 
-constexpr double kFormTop = 221;
-constexpr double kFormWidth = 300;
-constexpr double kRowHeight = 40;
+constexpr double kContributionFormTop = 221;
+constexpr double kContributionFormWidth = 300;
+constexpr double kContributionRowHeight = 40;
 
 const std::vector<std::string> kEnterpriseCaptions = {"当前社评工资:", "缴费基数:", "人员类型:", "行业类别:"};
 const std::vector<std::string> kFlexibleCaptions = {"当前社评工资:", "养老缴费基数:", "医疗缴费基数:", "人员类型:",
@@ -62,14 +62,14 @@ void PersonSocialViewController::viewDidLoad() {
     navigationItem()->setTitle(kPersonSocialTitle);
     view()->setBackgroundColor(formBackground());
     // The scene's heading and button; the button is wired once the form stands.
-    double x = centredX(kFormWidth);
-    labforTitle_ = ui::make<ui::Label>(ui::Rect{x, 120, kFormWidth, 90});
+    double x = centredX(kContributionFormWidth);
+    labforTitle_ = ui::make<ui::Label>(ui::Rect{x, 120, kContributionFormWidth, 90});
     labforTitle_->setText("选择人员类型并填写缴费基数，即可测算养老、医疗等各险种每月的个人和单位缴费金额。"
                           "测算结果仅供参考，以社保经办机构核定为准。");
     labforTitle_->setNumberOfLines(0);
     labforTitle_->setFont(ui::Font::system(14));
     view()->addSubview(labforTitle_);
-    resultButton_ = makeEstimateButton("开始测算", {x, 0, kFormWidth, 40});
+    resultButton_ = makeEstimateButton("开始测算", {x, 0, kContributionFormWidth, 40});
     resultButton_->setHidden(true);
     view()->addSubview(resultButton_);
 
@@ -127,7 +127,7 @@ void PersonSocialViewController::InitData() {
     labforTitle_->setTextColor(headingOrange());
     auto self = std::static_pointer_cast<PersonSocialViewController>(shared_from_this());
     conditionTableView_ = makeEstimateTable(
-        ui::Rect{centredX(kFormWidth), kFormTop, kFormWidth, kRowHeight * static_cast<double>(arrayForData_.size())},
+        ui::Rect{centredX(kContributionFormWidth), kContributionFormTop, kContributionFormWidth, kContributionRowHeight * static_cast<double>(arrayForData_.size())},
         ui::TableViewStyle::Plain, self, false);
     view()->addSubview(conditionTableView_);
     reloadForm();
@@ -136,7 +136,7 @@ void PersonSocialViewController::InitData() {
 void PersonSocialViewController::reloadForm() {
     if (!conditionTableView_) return;
     ui::Rect frame = conditionTableView_->frame();
-    double height = kRowHeight * static_cast<double>(arrayForData_.size());
+    double height = kContributionRowHeight * static_cast<double>(arrayForData_.size());
     conditionTableView_->setFrame({frame.x(), frame.y(), frame.width(), height});
     ui::Rect button = resultButton_->frame();
     resultButton_->setFrame({button.x(), frame.y() + height + 12, button.width(), button.height()});

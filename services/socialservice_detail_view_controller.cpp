@@ -9,7 +9,7 @@
 namespace shebao {
 namespace {
 
-const ui::Color kGreen = ui::Color::rgb(65, 163, 25);
+const ui::Color kDetailGreen = ui::Color::rgb(65, 163, 25);
 const ui::Color kCaption = ui::Color::rgb(119, 119, 119);
 
 std::shared_ptr<ui::Label> caption(const std::string& text, ui::Rect frame) {
@@ -57,7 +57,7 @@ void socialservicedetailViewController::buildPage() {
 
     auto title = ui::make<ui::Label>(ui::Rect{15, top + 12, w - 30, 26});
     title->setFont(ui::Font::boldSystem(18));
-    title->setTextColor(kGreen);
+    title->setTextColor(kDetailGreen);
     root->addSubview(title);
     titlelabel_ = title;
 

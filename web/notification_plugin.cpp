@@ -28,7 +28,7 @@ public:
     std::string className() const override { return "LoadingFade"; }
 };
 
-const bool registered = [] {
+const bool notificationPluginRegistered = [] {
     ui::ClassRegistry::shared().registerClass("LoadingView", "View");
     ui::ClassRegistry::shared().registerClass("LoadingFade", "View");
     return true;
@@ -58,7 +58,7 @@ std::optional<kits::LocalNotification> storedNotification(const std::string& key
 
 // ---- LoadingView
 
-LoadingView::LoadingView(ui::Rect frame) : View(frame) { (void)registered; }
+LoadingView::LoadingView(ui::Rect frame) : View(frame) { (void)notificationPluginRegistered; }
 
 void LoadingView::setBackgroundOpacity(double opacity) {
     backgroundOpacity_ = opacity;

@@ -84,16 +84,16 @@ TEST_F(ModifyScreenTest, ShowsTheServersRefusalForTwoSeconds) {
 }
 
 // What comes back instead of an answer, and how the screen learns it.
-struct NoAnswerCase {
+struct ModifyNoAnswerCase {
     const char* name;
     enum Kind { ServerGone, Override } kind;
     sample::Override override;
 };
 
-class ModifyNoAnswerTest : public ModifyScreenTest, public ::testing::WithParamInterface<NoAnswerCase> {};
+class ModifyNoAnswerTest : public ModifyScreenTest, public ::testing::WithParamInterface<ModifyNoAnswerCase> {};
 
 TEST_P(ModifyNoAnswerTest, ShowsTheRoadsNetworkMessageAndNoEmptyNotice) {
-    if (GetParam().kind == NoAnswerCase::ServerGone) {
+    if (GetParam().kind == ModifyNoAnswerCase::ServerGone) {
         server->stop();
     } else {
         server->overrideEndpoint(kChangePath, GetParam().override);
@@ -107,13 +107,13 @@ TEST_P(ModifyNoAnswerTest, ShowsTheRoadsNetworkMessageAndNoEmptyNotice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ModifyNoAnswerTest,
-    ::testing::Values(NoAnswerCase{"ServerGone", NoAnswerCase::ServerGone, {}},
-                      NoAnswerCase{"NotJson", NoAnswerCase::Override, sample::Override::notJson()},
-                      NoAnswerCase{"EmptyBody", NoAnswerCase::Override, sample::Override::emptyBody()},
-                      NoAnswerCase{"Dropped", NoAnswerCase::Override, sample::Override::dropConnection()},
-                      NoAnswerCase{"CutOffJson", NoAnswerCase::Override,
+    ::testing::Values(ModifyNoAnswerCase{"ServerGone", ModifyNoAnswerCase::ServerGone, {}},
+                      ModifyNoAnswerCase{"NotJson", ModifyNoAnswerCase::Override, sample::Override::notJson()},
+                      ModifyNoAnswerCase{"EmptyBody", ModifyNoAnswerCase::Override, sample::Override::emptyBody()},
+                      ModifyNoAnswerCase{"Dropped", ModifyNoAnswerCase::Override, sample::Override::dropConnection()},
+                      ModifyNoAnswerCase{"CutOffJson", ModifyNoAnswerCase::Override,
                                    sample::Override::canned(R"({"infocode":0,"data":"SUCC)")},
-                      NoAnswerCase{"NoDataText", NoAnswerCase::Override,
+                      ModifyNoAnswerCase{"NoDataText", ModifyNoAnswerCase::Override,
                                    sample::Override::canned(R"({"infocode":0,"infomessage":"","data":null})")}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,7 +12,7 @@ namespace shebao {
 
 namespace {
 
-const bool registered = ui::registerControllerClass<guideViewController>("guideViewController", "ViewController");
+const bool guideViewControllerRegistered = ui::registerControllerClass<guideViewController>("guideViewController", "ViewController");
 
 }  // namespace
 
@@ -43,7 +43,7 @@ bool presentLoginNavigation(ui::ViewController& presenter) {
 }
 
 void guideViewController::viewDidLoad() {
-    (void)registered;
+    (void)guideViewControllerRegistered;
     ui::ViewController::viewDidLoad();
     layout_ = guideLayoutForScreenHeight(ui::Screen::mainBounds().height());
 

@@ -10,7 +10,7 @@ namespace shebao {
 
 namespace {
 
-const bool registered = [] {
+const bool promptPanelRegistered = [] {
     ui::ClassRegistry::shared().registerClass("PromptPanelView", "View");
     ui::ClassRegistry::shared().registerClass("UIPopoverUpdateView", "PromptPanelView");
     return true;
@@ -20,7 +20,7 @@ const bool registered = [] {
 
 ui::Color applicationGreen() { return ui::Color::rgb(65, 163, 25); }
 
-PromptPanelView::PromptPanelView(ui::Rect frame) : ui::View(frame) { (void)registered; }
+PromptPanelView::PromptPanelView(ui::Rect frame) : ui::View(frame) { (void)promptPanelRegistered; }
 
 void PromptPanelView::setUpPanel(const std::string& info) {
     const double w = frame().width();

@@ -9,7 +9,7 @@ namespace shebao {
 
 namespace {
 
-const bool registered = [] {
+const bool screenBasesRegistered = [] {
     auto& registry = ui::ClassRegistry::shared();
     registry.registerClass("KWZFViewController", "ViewController");
     registry.registerClass("KWZKitViewController", "KWZFViewController");
@@ -22,7 +22,7 @@ const bool registered = [] {
 // ------------------------------------------------------- KWZFViewController
 
 void KWZFViewController::popToLastCell(ui::Responder*) {
-    (void)registered;
+    (void)screenBasesRegistered;
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 

@@ -13,7 +13,7 @@
 namespace shebao {
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool slideMenuControllerRegistered = [] {
     ui::ClassRegistry::shared().registerClass("SlideMenuController", "ViewController");
     return true;
 }();

@@ -6,7 +6,7 @@ namespace shebao {
 
 namespace {
 
-const bool registered = [] {
+const bool sparePanelsRegistered = [] {
     auto& registry = ui::ClassRegistry::shared();
     registry.registerClass("ReviewRenew", "View");
     registry.registerClass("errormsg", "View");
@@ -40,7 +40,7 @@ std::shared_ptr<ui::Button> veilButton(Panel& panel, ui::Rect frame, const ui::C
 // ---------------------------------------------------------------- ReviewRenew
 
 std::shared_ptr<ReviewRenew> ReviewRenew::initWithFrame(ui::Rect frame) {
-    (void)registered;
+    (void)sparePanelsRegistered;
     auto panel = std::make_shared<ReviewRenew>(frame);
     panel->initform();
     return panel;

@@ -9,13 +9,13 @@ namespace shebao {
 
 namespace {
 
-const bool registered =
+const bool splashViewControllerRegistered =
     ui::registerControllerClass<splashViewController>("splashViewController", "ViewController");
 
 }  // namespace
 
 void splashViewController::loadView() {
-    (void)registered;
+    (void)splashViewControllerRegistered;
     ui::ViewController::loadView();
     splshimageview_ = pageImage(view()->bounds(), kSplashImageName);
     view()->addSubview(splshimageview_);

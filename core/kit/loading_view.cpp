@@ -10,7 +10,7 @@ constexpr double kImageSide = 37;
 constexpr int kFrames = 14;
 constexpr double kCycleSeconds = 0.8;
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool loadingViewRegistered = [] {
     ui::ClassRegistry::shared().registerClass("KWZLoadingVIew", "View");
     return true;
 }();

@@ -9,7 +9,7 @@
 namespace kits {
 namespace {
 
-const bool registered = [] {
+const bool datePickerViewRegistered = [] {
     ui::ClassRegistry::shared().registerClass("DatePickerView", "Control");
     return true;
 }();
@@ -25,7 +25,7 @@ std::string twoDigits(int n) {
 DatePickerView::DatePickerView(ui::Rect frame)
     : Control(frame.size.width <= 0 && frame.size.height <= 0 ? ui::Rect{frame.x(), frame.y(), kWidth, kHeight}
                                                                 : frame) {
-    (void)registered;
+    (void)datePickerViewRegistered;
     setBackgroundColor(ui::Color::white());
     setClipsToBounds(true);
     shown_ = platform::components(platform::Date::now());

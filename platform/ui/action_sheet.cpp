@@ -5,7 +5,7 @@
 
 namespace ui {
 namespace {
-const bool registered = [] {
+const bool actionSheetRegistered = [] {
     ClassRegistry::shared().registerClass("ActionSheet", "View");
     return true;
 }();
@@ -13,7 +13,7 @@ const bool registered = [] {
 
 ActionSheet::ActionSheet(std::weak_ptr<ActionSheetDelegate> delegate, Style style)
     : delegate_(std::move(delegate)), style_(style) {
-    (void)registered;
+    (void)actionSheetRegistered;
     setStyle(style);
 }
 

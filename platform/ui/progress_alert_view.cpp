@@ -34,7 +34,7 @@ private:
     const int* progress_;
 };
 
-const bool registered = [] {
+const bool progressAlertViewRegistered = [] {
     ClassRegistry::shared().registerClass("ProgressAlertView", "AlertView");
     ClassRegistry::shared().registerClass("ProgressBarRow", "View");
     return true;
@@ -44,7 +44,7 @@ const bool registered = [] {
 
 ProgressAlertView::ProgressAlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate)
     : AlertView(std::move(title), std::move(message), std::move(delegate)) {
-    (void)registered;
+    (void)progressAlertViewRegistered;
     track_ = std::make_shared<View>();
     track_->setBackgroundColor(Color::rgb(219, 219, 223));
     track_->setCornerRadius(kBarHeight / 2);

@@ -4,14 +4,14 @@
 
 namespace ui {
 namespace {
-const bool registered = [] {
+const bool segmentedControlRegistered = [] {
     ClassRegistry::shared().registerClass("SegmentedControl", "Control");
     return true;
 }();
 }  // namespace
 
 SegmentedControl::SegmentedControl(std::vector<std::string> titles, Rect frame) : Control(frame) {
-    (void)registered;
+    (void)segmentedControlRegistered;
     setCornerRadius(4);
     setBorderWidth(1);
     setClipsToBounds(true);

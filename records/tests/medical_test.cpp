@@ -12,7 +12,7 @@ namespace shebao {
 namespace {
 
 using test_support::RecordsFixture;
-using Rows = std::vector<std::string>;
+using RowTexts = std::vector<std::string>;
 
 std::string accountBody(const std::string& month) { return "{\n  \"aae003\": \"" + month + "\"\n}"; }
 std::string spendingBody(const std::string& month) { return "{\n  \"aae040\": \"" + month + "\"\n}"; }
@@ -25,18 +25,18 @@ protected:
     std::shared_ptr<YiliaoPersonIDDetailVC> openSpending() {
         return openRecordScreen<YiliaoPersonIDDetailVC>("医疗消费明细");
     }
-    Rows accountRows(YiliaoPersonIDViewController& screen) {
+    RowTexts accountRows(YiliaoPersonIDViewController& screen) {
         auto sections = tableTexts<OtherYiliaoPersonalDemandTVC>(
             screen.resultTable(), [](OtherYiliaoPersonalDemandTVC& cell) {
                 return cell.datelab()->text() + "|" + cell.inlab()->text() + "|" + cell.outlab()->text();
             });
-        return sections.empty() ? Rows{} : sections[0];
+        return sections.empty() ? RowTexts{} : sections[0];
     }
-    Rows spendingRows(YiliaoPersonIDDetailVC& screen) {
+    RowTexts spendingRows(YiliaoPersonIDDetailVC& screen) {
         auto sections = tableTexts<YiliaoPersonalIDDetailTVC>(screen.resultTable(), [](YiliaoPersonalIDDetailTVC& cell) {
             return cell.titlelab()->text() + "|" + cell.infolab()->text() + "|" + cell.moneylab()->text();
         });
-        return sections.empty() ? Rows{} : sections[0];
+        return sections.empty() ? RowTexts{} : sections[0];
     }
     // Total credited, total paid out and balance as shown.
     std::vector<std::string> sums(YiliaoPersonIDViewController& screen) {
@@ -57,7 +57,7 @@ TEST_F(MedicalTest, TheAccountOfTheMonthWithItsSums) {
     EXPECT_EQ(screen->lab1()->text(), "当前账户余额:");
     EXPECT_EQ(screen->labintotal()->text(), "累计划入合并:");
     EXPECT_EQ(screen->labouttotal()->text(), "累计支出合并:");
-    EXPECT_EQ(accountRows(*screen), (Rows{"2026-03-05|186.40|-0.00", "2026-03-18|0.00|-56.80"}));
+    EXPECT_EQ(accountRows(*screen), (RowTexts{"2026-03-05|186.40|-0.00", "2026-03-18|0.00|-56.80"}));
     EXPECT_EQ(sums(*screen), (std::vector<std::string>{"186.40元", "56.80元", "129.60元"}));
     EXPECT_EQ(screen->lab3()->textColor(), ui::Color::rgb(207, 104, 16));
     EXPECT_EQ(screen->sumView()->backgroundColor(), ui::Color::rgb(70, 180, 27));
@@ -72,7 +72,7 @@ TEST_F(MedicalTest, TheAccountOfTheMonthWithItsSums) {
     EXPECT_EQ(screen->lab1()->text(), "2026年02月当前帐户余额:");
     waitForAnswers(*screen, 2);
     EXPECT_EQ(server->requestsTo("queryac20/ac20yil.do").back().body, accountBody("202602"));
-    EXPECT_EQ(accountRows(*screen), (Rows{"2026-02-05|186.40|-0.00"}));
+    EXPECT_EQ(accountRows(*screen), (RowTexts{"2026-02-05|186.40|-0.00"}));
     EXPECT_EQ(sums(*screen), (std::vector<std::string>{"186.40元", "0.00元", "186.40元"}));
 }
 
@@ -81,7 +81,7 @@ struct SumCase {
     const char* name;
     const char* list;
     std::vector<std::string> sums;  // credited, paid out, balance
-    Rows rows;
+    RowTexts rows;
 };
 
 class AccountSumTest : public MedicalTest, public ::testing::WithParamInterface<SumCase> {};
@@ -170,7 +170,7 @@ TEST_F(MedicalTest, TheSpendingOfTheMonthWithTheBalance) {
     EXPECT_EQ(asked[0].body, spendingBody("202603"));
     EXPECT_TRUE(driver->showsText(kMedicalSpendingTitle));
     EXPECT_EQ(screen->lab1()->text(), "截止到当前年月的余额:");
-    EXPECT_EQ(spendingRows(*screen), (Rows{"市第一人民医院|门诊购药|44.80", "仁和大药房|药店购药|12.00"}));
+    EXPECT_EQ(spendingRows(*screen), (RowTexts{"市第一人民医院|门诊购药|44.80", "仁和大药房|药店购药|12.00"}));
     // 7746.60 + 44.80 + 12.00
     EXPECT_EQ(screen->lab2()->text(), "7803.40元");
     EXPECT_EQ(screen->resultTable()->frame(), YiliaoPersonIDDetailVC::kTableFrames.forHeight(667));

@@ -38,7 +38,7 @@ using web::testing::pageValue;
 using web::testing::TempFolder;
 using web::testing::waitForPage;
 
-const char* kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* kPluginConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <config>
   <content src="views/ignored.html"/>
   <meta-data name="UPDATE_URL" value="http://first.example/old.html"/>
@@ -51,7 +51,7 @@ const char* kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   <plugin name="SecondShowViewNav" class="SecondShowViewNav"/>
 </config>)";
 
-const char* kPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8">
+const char* kPluginPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8">
 <script src="../js/bridge.js"></script></head><body style="background:transparent">
 <script>
 window.answers = [];
@@ -84,8 +84,8 @@ protected:
         setWebAddressHookForTesting([this](const std::string& url) { opened.push_back(url); });
 
         folder.write("www/js/bridge.js", web::testing::bridgeScript());
-        folder.write("www/views/test.html", kPage);
-        folder.write("config.xml", kConfig);
+        folder.write("www/views/test.html", kPluginPage);
+        folder.write("config.xml", kPluginConfig);
         window = std::make_shared<ui::Window>();
         window->makeKeyAndVisible();
         nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
@@ -167,7 +167,7 @@ TEST_F(PluginsTest, EveryActionAnswersAsThePagesExpect) {
     EXPECT_EQ(pageValue(view, "String(window._gps_isopen)"), "true");
 
     // The update address is read from the configuration at every call.
-    std::string changed = kConfig;
+    std::string changed = kPluginConfig;
     changed.replace(changed.find("updates.example:8080"), 20, "newer.example");
     folder.write("config.xml", changed);
     pageValue(view, "call('url2', 'FileDownloader', 'getUpdateUrl', []); 'sent'");
@@ -346,7 +346,7 @@ TEST_F(PluginsTest, AMissingConfigurationOrPageLeavesAWayBack) {
     clock.advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 
-    folder.write("config.xml", kConfig);
+    folder.write("config.xml", kPluginConfig);
     auto missing = open("views/none.html");
     EXPECT_TRUE(driver.showsText(web::WebShellViewController::kPageMissingText));
 }

@@ -45,14 +45,14 @@ public:
     std::string className() const override { return "StartTestLogin"; }
 };
 
-const bool registered = ui::registerControllerClass<LoginStandIn>("StartTestLogin", "ViewController");
+const bool startScreensTestRegistered = ui::registerControllerClass<LoginStandIn>("StartTestLogin", "ViewController");
 
 // A resources folder whose storyboard "Main" has the login stack, and a
 // recorder in place of the desktop's opener.
 class StartScreenTest : public testing::UiFixture {
 protected:
     void SetUp() override {
-        (void)registered;
+        (void)startScreensTestRegistered;
         UiFixture::SetUp();
         dir = std::filesystem::path(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "/tmp") /
               uniqueFolderName("start-resources");

@@ -79,13 +79,13 @@ protected:
     }
 };
 
-const bool registered = KWZJsonKvcClass::registerClass<Phone>("KitTestPhone") &&
+const bool jsonMappingTestRegistered = KWZJsonKvcClass::registerClass<Phone>("KitTestPhone") &&
                         KWZJsonKvcClass::registerClass<Address>("KitTestAddress") &&
                         KWZJsonKvcClass::registerClass<Person>("KitTestPerson") &&
                         KWZJsonKvcClass::registerClass<Retiree>("KitTestRetiree");
 
 TEST(JsonMapping, FillsDeclaredPropertiesAndIgnoresTheRest) {
-    ASSERT_TRUE(registered);
+    ASSERT_TRUE(jsonMappingTestRegistered);
     Person p;
     EXPECT_TRUE(p.setJsonDataWithDic(Json::parse(R"({"name": "x", "age": 3, "extra_key": "y", "rate": 0.5,
                                                      "insured": true})")));

@@ -49,7 +49,7 @@ public:
     std::string className() const override { return "SegScreenC"; }
 };
 
-const bool registered = [] {
+const bool seguesTestRegistered = [] {
     ui::registerControllerClass<ScreenA>("SegScreenA", "ViewController");
     ui::registerControllerClass<ScreenB>("SegScreenB", "ViewController");
     ui::registerControllerClass<ScreenBSub>("SegScreenBSub", "SegScreenB");
@@ -62,7 +62,7 @@ const bool registered = [] {
 class SegueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        (void)registered;
+        (void)seguesTestRegistered;
         dir = std::filesystem::path(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "/tmp") /
               uniqueFolderName("segue-resources");
         std::filesystem::create_directories(dir / "storyboards");

@@ -27,7 +27,7 @@ std::string threadName() {
 
 // Records which tasks ran, in order, and on which thread. A task whose
 // annexObj holds a gate waits for it before it returns.
-class Recorder : public KWZTaskProtocol, public std::enable_shared_from_this<Recorder> {
+class TaskRecorder : public KWZTaskProtocol, public std::enable_shared_from_this<TaskRecorder> {
 public:
     using Gate = std::shared_future<void>;
     bool answersRunTask = true;
@@ -93,7 +93,7 @@ private:
 class TaskPool : public ::testing::Test {
 protected:
     KWZTaskPool& pool = KWZTaskPool::Instance();
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<TaskRecorder> recorder = std::make_shared<TaskRecorder>();
     std::promise<void> openA, openB;
     std::latch started{2};
 
@@ -160,10 +160,10 @@ TEST_F(TaskPool, LevelsAboveThreeAndMissingTasksAreRefused) {
 TEST_F(TaskPool, TasksWithoutAWorkingDelegateAreDroppedAndTheRestRun) {
     occupyBothWorkers();
     {
-        auto gone = std::make_shared<Recorder>();
+        auto gone = std::make_shared<TaskRecorder>();
         EXPECT_TRUE(KWZTaskPoolInterFace::addTask(gone->task("orphan", 1)));
     }
-    auto idle = std::make_shared<Recorder>();
+    auto idle = std::make_shared<TaskRecorder>();
     idle->answersRunTask = false;
     EXPECT_TRUE(KWZTaskPoolInterFace::addTask(idle->task("no runTask", 1)));
     std::latch done(1);
@@ -269,7 +269,7 @@ TEST_F(TaskPool, TaskToMainThreadRunsOnTheUiThread) {
     EXPECT_EQ(recorder->ran().back(), "main later");
 
     // A delegate that has gone is skipped.
-    auto orphan = std::make_shared<Recorder>()->task("orphan", 0);
+    auto orphan = std::make_shared<TaskRecorder>()->task("orphan", 0);
     KWZTaskPoolInterFace::taskToMainThread(orphan, true);
     EXPECT_EQ(recorder->ran().back(), "main later");
 }

@@ -10,7 +10,7 @@
 namespace ui {
 namespace {
 
-class Recorder : public AlertViewDelegate {
+class AlertRecorder : public AlertViewDelegate {
 public:
     std::vector<std::string> calls;
     void clickedButtonAtIndex(AlertView& a, int i) override {
@@ -25,7 +25,7 @@ class AlertTest : public ::testing::Test {
 protected:
     platform::UiTestClock time;
     std::shared_ptr<Window> window = make<Window>(Rect{0, 0, 320, 480});
-    std::shared_ptr<Recorder> delegate = std::make_shared<Recorder>();
+    std::shared_ptr<AlertRecorder> delegate = std::make_shared<AlertRecorder>();
     void SetUp() override { window->makeKeyAndVisible(); }
     void tap(const std::shared_ptr<View>& v) {
         Point p = v->frameInWindow().center();

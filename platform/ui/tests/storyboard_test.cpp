@@ -63,7 +63,7 @@ public:
     }
 };
 
-const bool registered = [] {
+const bool storyboardTestRegistered = [] {
     auto& r = ClassRegistry::shared();
     registerControllerClass<TestListScreen>("TestListScreen", "ViewController");
     registerControllerClass<TestDetailScreen>("TestDetailScreen", "TestListScreen");
@@ -85,7 +85,7 @@ protected:
     std::shared_ptr<Window> window = make<Window>(Rect{0, 0, 320, 480});
 
     void SetUp() override {
-        ASSERT_TRUE(registered);
+        ASSERT_TRUE(storyboardTestRegistered);
         platform::settings().set("resources.path", UI_TEST_DATA);
         events().clear();
         window->makeKeyAndVisible();
