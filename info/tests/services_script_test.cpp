@@ -45,8 +45,10 @@ TEST_P(ServicesScriptTest, TheScriptWalksTheTab) {
     script.setStepHook([&](int, const std::string& command) {
         if (command == "expect \"关于公布2026年度社会保险缴费基数上下限的通知\"") shot("list"), ++shots;
         if (command == "page expect \"本通知自印发之日起施行。\"") {
-            // Let the page draw, then keep a picture.
-            web::WebView::waitUntil([] { return false; }, 0.3);
+            // What the page shows now, drawn: its load is over and its frame
+            // has reached the view; then keep a picture.
+            auto page = std::dynamic_pointer_cast<web::WebView>(driver->pageView());
+            ASSERT_TRUE(page && page->waitForPageLoad(30) && page->waitForRendering(30)) << "the page was not drawn";
             shot("document"), ++shots;
         }
         if (command == "expect \"注销\"") shot("settings"), ++shots;

@@ -166,8 +166,10 @@ TEST_P(SecondTabScriptTest, TheTabsScriptWalksAPageAndBack) {
     bool pageShot = false;
     script.setStepHook([&](int, const std::string& command) {
         if (command.rfind("page expect", 0) == 0 && !pageShot) {
-            // Let the page draw what the last steps changed, then keep a picture.
-            web::WebView::waitUntil([] { return false; }, 0.3);
+            // What the page shows now, drawn: its load is over and the frame
+            // of what the step saw has reached the view; then keep a picture.
+            auto page = std::dynamic_pointer_cast<web::WebView>(driver.pageView());
+            ASSERT_TRUE(page && page->waitForPageLoad(30) && page->waitForRendering(30)) << "the page was not drawn";
             pageShot = render::writeSnapshot(*tab.window, 2, dir + "/page-" + size + ".png");
         }
     });
