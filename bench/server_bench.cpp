@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench_rounds.h"
@@ -243,21 +244,20 @@ int main(int argc, char** argv) {
     Hello hello(monthAnswer->body);
 
     std::printf("login and contributions (10 requests a cycle), %d rounds\n", rounds);
-    for (int clients : {8, 32}) {
-        int cycles = clients == 8 ? kCycles8 : kCycles32;
-        auto pair = bench::alternate("sample server, " + std::to_string(clients) + " clients",
-                                     "reference: hello server, " + std::to_string(clients) + " clients", rounds,
-                                     [&] { return load(server.baseUrl(), clients, cycles); },
-                                     [&] { return load(hello.base(), clients, cycles); });
-        bench::printRates(pair, "req/s");
-    }
-    for (int clients : {8, 32}) {
-        int cycles = clients == 8 ? kCycles8 : kCycles32;
-        auto pair = bench::alternate("sample server recording every request, " + std::to_string(clients) + " clients",
-                                     "reference: hello server, " + std::to_string(clients) + " clients", rounds,
-                                     [&] { return load(recording.baseUrl(), clients, cycles); },
-                                     [&] { return load(hello.base(), clients, cycles); });
-        bench::printRates(pair, "req/s");
+    // The server as the program runs it, then as tests start it.
+    const std::pair<const char*, std::string> variants[] = {
+        {"sample server", server.baseUrl()},
+        {"sample server recording every request", recording.baseUrl()},
+    };
+    for (const auto& [name, base] : variants) {
+        for (int clients : {8, 32}) {
+            int cycles = clients == 8 ? kCycles8 : kCycles32;
+            auto pair = bench::alternate(std::string(name) + ", " + std::to_string(clients) + " clients",
+                                         "reference: hello server, " + std::to_string(clients) + " clients", rounds,
+                                         [&] { return load(base, clients, cycles); },
+                                         [&] { return load(hello.base(), clients, cycles); });
+            bench::printRates(pair, "req/s");
+        }
     }
     recording.stop();
     server.stop();
