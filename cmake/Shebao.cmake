@@ -12,7 +12,8 @@ function(shebao_library name)
 endfunction()
 
 # shebao_tests(NAME [WEB_ENGINE] SOURCES a_test.cpp ... DEPS lib ...)
-# A GoogleTest executable; each test case becomes one ctest test. Tests never
+# A GoogleTest executable; each test case becomes one ctest test, or, with
+# SHEBAO_TEST_SHARDS above 0, each of that many shards of its cases does. Tests never
 # touch the user's real configuration: XDG_CONFIG_HOME points into the build.
 # WEB_ENGINE marks an executable whose tests run the web engine: built with
 # AddressSanitizer, its processes skip the leak check at exit, where the
@@ -44,7 +45,22 @@ function(shebao_tests name)
   if(SHEBAO_SANITIZE)
     set(timeout 600)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${timeout})
+  if(SHEBAO_TEST_SHARDS GREATER 0)
+    # The program runs its cases together, split by GoogleTest into
+    # SHEBAO_TEST_SHARDS processes. Each shard runs several cases, so it
+    # gets the time of many; the cases run one after another in one
+    # process, which also shows a case that leans on the state an earlier
+    # one left (the per-case runs of the plain tree never would).
+    math(EXPR last "${SHEBAO_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}/${shard} COMMAND ${name})
+      set_tests_properties(${name}/${shard} PROPERTIES
+        TIMEOUT 1800
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${SHEBAO_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES TIMEOUT ${timeout})
+  endif()
 endfunction()

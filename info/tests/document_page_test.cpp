@@ -121,6 +121,10 @@ struct OpenCase {
 class PolicyDocumentTextTest : public InfoFixture, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(PolicyDocumentTextTest, ARowOpensItsDocumentWithTheTimeInTheLocalZone) {
+    // The page holds a web view: it runs with a display, as in the
+    // program (without one the engine could not start for the rest of
+    // the process).
+    if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
     const OpenCase& c = GetParam();
     test_support::ZoneGuard zoneOfCase(c.zone);
     logIn();

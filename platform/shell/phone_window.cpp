@@ -223,6 +223,9 @@ void PhoneWindow::uninstall() {
     source_->detach();
     platform::RunLoop::main().setEventSource(nullptr);
     source_.reset();
+    // A wake event still queued belongs to the source just dropped; left
+    // there, it would wake the next window's loop for nothing.
+    sdl().FlushEvent(wakeEventType());
 }
 
 void PhoneWindow::pumpEvents() { waitAndHandle(0); }

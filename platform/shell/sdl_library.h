@@ -19,6 +19,7 @@ namespace shell {
     X(GetDisplayBounds)         \
     X(RegisterEvents)           \
     X(PushEvent)                \
+    X(FlushEvent)               \
     X(PollEvent)                \
     X(WaitEvent)                \
     X(WaitEventTimeout)         \

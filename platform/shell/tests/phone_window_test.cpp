@@ -207,6 +207,15 @@ TEST_F(PhoneWindowTest, ManyPostsQueueOneWakeEvent) {
     EXPECT_FALSE(RunLoop::main().hasPendingTasks());
 }
 
+TEST_F(PhoneWindowTest, AClosedWindowLeavesNoWakeEventForTheNextOne) {
+    window->install();
+    RunLoop::main().post([] {});  // queues the window's wake event
+    window.reset();
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 0);
+    RunLoop::main().reset();
+}
+
 TEST_F(PhoneWindowTest, TimersAndWindowEventsRunTogether) {
     window->install();
     bool fired = false;

@@ -334,6 +334,8 @@ TEST_F(WebViewTest, PagesOutsideTheAllowedFolderAndOriginsAreRefused) {
 }
 
 TEST(WebViewAddresses, FileAddressesRoundTripAndOriginsMatchExactly) {
+    // An earlier test of the same process may have started the engine.
+    const bool startedBefore = WebEngine::isStarted();
     EXPECT_EQ(fileURL("/a b/页.html"), "file:///a%20b/%E9%A1%B5.html");
     EXPECT_EQ(pathOfFileURL(fileURL("/a b/页#1.html")), "/a b/页#1.html");
     EXPECT_EQ(pathOfFileURL("file:///a%20b/x.html?q=1#top"), "/a b/x.html");
@@ -353,7 +355,7 @@ TEST(WebViewAddresses, FileAddressesRoundTripAndOriginsMatchExactly) {
     EXPECT_FALSE(view.allows("https://agency.example/x"));
     EXPECT_FALSE(view.allows("javascript:alert(1)"));
     EXPECT_FALSE(view.allows("file:///etc/passwd")) << "no local root: no files";
-    EXPECT_FALSE(WebEngine::isStarted()) << "checking addresses starts no engine";
+    EXPECT_EQ(WebEngine::isStarted(), startedBefore) << "checking addresses starts no engine";
 }
 
 }  // namespace
