@@ -27,6 +27,10 @@ function(shebao_tests name)
     set(sanitizer_env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
   endif()
   add_executable(${name} ${A_SOURCES})
+  # The tests' own code compiles without optimisation in every tree: it is
+  # made of long case bodies that the optimiser takes twice as long over and
+  # that gain nothing from it. The code under test keeps the tree's flags.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   set(test_home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${test_home})
