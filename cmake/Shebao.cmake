@@ -49,18 +49,25 @@ function(shebao_tests name)
   if(SHEBAO_SANITIZE)
     set(timeout 600)
   endif()
-  if(SHEBAO_TEST_SHARDS GREATER 0)
-    # The program runs its cases together, split by GoogleTest into
-    # SHEBAO_TEST_SHARDS processes. Each shard runs several cases, so it
-    # gets the time of many; the cases run one after another in one
-    # process, which also shows a case that leans on the state an earlier
-    # one left (the per-case runs of the plain tree never would).
-    math(EXPR last "${SHEBAO_TEST_SHARDS} - 1")
+  set(shards ${SHEBAO_TEST_SHARDS})
+  if(A_WEB_ENGINE AND NOT shards GREATER 0)
+    # A case of the web engine's programs starts a display server and the
+    # engine's own processes: in a process of its own, every case would
+    # start them again. These programs run in shards in every tree.
+    set(shards 4)
+  endif()
+  if(shards GREATER 0)
+    # The program runs its cases together, split by GoogleTest into that
+    # many processes. Each shard runs several cases, so it gets the time of
+    # many; the cases run one after another in one process, which also
+    # shows a case that leans on the state an earlier one left (a run of
+    # one process per case never would).
+    math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${name}/${shard} COMMAND ${name})
       set_tests_properties(${name}/${shard} PROPERTIES
         TIMEOUT 1800
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${SHEBAO_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
     gtest_discover_tests(${name}

@@ -118,7 +118,9 @@ TEST_P(MemoisedAnswers, AreTheBytesBuiltAfreshForEachUserAndPersonRecord) {
     // data differ, the person records) answers of their own; else this case
     // could not tell them apart.
     EXPECT_NE(expected[0], expected[1]) << "zhangsan and lisi";
-    if (c.recordsDiffer) EXPECT_NE(expected[0], expected[2]) << "zhangsan's two person records";
+    if (c.recordsDiffer) {
+        EXPECT_NE(expected[0], expected[2]) << "zhangsan's two person records";
+    }
     EXPECT_EQ(fresh->memoisedAnswers(), 0u);
 
     // Each asks in turn: the first time builds and keeps the answer, the

@@ -176,7 +176,9 @@ TEST_F(GuardTest, HundredsOfIdleAndSlowConnectionsLeaveRoomForOtherClients) {
         held.push_back(std::make_unique<RawConnection>(server->port()));
         ASSERT_TRUE(held.back()->connected()) << i;
         // One in five starts a request and never finishes it.
-        if (i % 5 == 0) ASSERT_TRUE(held.back()->send("POST /qv-mobile-server-www/user/login.action HTTP/1.1\r\nHo"));
+        if (i % 5 == 0) {
+            ASSERT_TRUE(held.back()->send("POST /qv-mobile-server-www/user/login.action HTTP/1.1\r\nHo"));
+        }
     }
     // Every other client is still answered. A starved client would wait for
     // the whole queue of held connections: with a fixed pool of 8 workers and

@@ -90,7 +90,9 @@ TEST_P(MessagePages, HoldTheUsersMessagesOfTheTypeInOrder) {
     ASSERT_EQ(answer["infocode"], 0) << answer.dump();
     std::vector<std::string> got = mids(answer);
     ASSERT_EQ(got.size(), c.count) << answer.dump();
-    if (c.count) EXPECT_EQ(got.front(), c.first);
+    if (c.count) {
+        EXPECT_EQ(got.front(), c.first);
+    }
     for (const Json& message : answer["data"]["data"]) {
         EXPECT_EQ(message["mt"], c.type);
         EXPECT_FALSE(message.contains("to")) << "the addressees stay on the server";

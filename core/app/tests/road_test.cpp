@@ -310,8 +310,12 @@ TEST_P(RoadHostileAnswer, IsNoAnswerAndOneBoundedLineWithoutSecrets) {
     }
     time.idle();
     EXPECT_FALSE(returned.has_value());
-    if (c.way != Way::Sync) EXPECT_FALSE(road->info().has_value());
-    if (c.way != Way::Table) EXPECT_TRUE(shows(kCheck));
+    if (c.way != Way::Sync) {
+        EXPECT_FALSE(road->info().has_value());
+    }
+    if (c.way != Way::Table) {
+        EXPECT_TRUE(shows(kCheck));
+    }
 
     std::string text = log.text();
     EXPECT_LT(text.size(), 8192u);
