@@ -13,7 +13,8 @@ endfunction()
 
 # shebao_tests(NAME [WEB_ENGINE] SOURCES a_test.cpp ... DEPS lib ...)
 # A GoogleTest executable; each test case becomes one ctest test, or, with
-# SHEBAO_TEST_SHARDS above 0, each of that many shards of its cases does. Tests never
+# SHEBAO_TEST_SHARDS above 0, the program becomes that many ctest tests,
+# each running its share of the cases (GoogleTest's shards). Tests never
 # touch the user's real configuration: XDG_CONFIG_HOME points into the build.
 # WEB_ENGINE marks an executable whose tests run the web engine: built with
 # AddressSanitizer, its processes skip the leak check at exit, where the
@@ -53,15 +54,18 @@ function(shebao_tests name)
   if(A_WEB_ENGINE AND NOT shards GREATER 0)
     # A case of the web engine's programs starts a display server and the
     # engine's own processes: in a process of its own, every case would
-    # start them again. These programs run in shards in every tree.
-    set(shards 4)
+    # start them again. These programs run whole in every tree.
+    set(shards 1)
   endif()
-  if(shards GREATER 0)
-    # The program runs its cases together, split by GoogleTest into that
-    # many processes. Each shard runs several cases, so it gets the time of
-    # many; the cases run one after another in one process, which also
-    # shows a case that leans on the state an earlier one left (a run of
-    # one process per case never would).
+  if(shards EQUAL 1)
+    # The program runs all its cases, one after another, in one process.
+    # The test gets the time of many cases; running them together also
+    # shows a case that leans on what an earlier one left (a run of one
+    # process per case never would).
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+  elseif(shards GREATER 1)
+    # The same, split by GoogleTest into that many processes.
     math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${name}/${shard} COMMAND ${name})

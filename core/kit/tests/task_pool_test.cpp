@@ -122,8 +122,12 @@ TEST_F(TaskPool, WithBothWorkersBusyTasksAreTakenHighThenDefaultThenNormalThenLo
     openA.set_value();
     done.wait();
     openB.set_value();
-    EXPECT_EQ(recorder->ran(), (std::vector<std::string>{"A", "B", "high 1", "high 2", "default 1", "default 2",
-                                                         "normal", "low"}));
+    // The two blockers start on two workers at once, in either order.
+    std::vector<std::string> ran = recorder->ran();
+    ASSERT_EQ(ran.size(), 8u);
+    EXPECT_EQ((std::set<std::string>{ran[0], ran[1]}), (std::set<std::string>{"A", "B"}));
+    EXPECT_EQ(std::vector<std::string>(ran.begin() + 2, ran.end()),
+              (std::vector<std::string>{"high 1", "high 2", "default 1", "default 2", "normal", "low"}));
     EXPECT_EQ(recorder->threads(), (std::set<std::string>{"TaskPool-0", "TaskPool-1"}));
 }
 
