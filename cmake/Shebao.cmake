@@ -51,11 +51,13 @@ function(shebao_tests name)
     set(timeout 600)
   endif()
   set(shards ${SHEBAO_TEST_SHARDS})
-  if(A_WEB_ENGINE AND NOT shards GREATER 0)
+  if(A_WEB_ENGINE AND shards LESS 4)
     # A case of the web engine's programs starts a display server and the
     # engine's own processes: in a process of its own, every case would
-    # start them again. These programs run whole in every tree.
-    set(shards 1)
+    # start them again. Whole, the largest of them runs for minutes under
+    # ThreadSanitizer, and the engine keeps every earlier page's state.
+    # These programs run in four shards in every tree.
+    set(shards 4)
   endif()
   if(shards EQUAL 1)
     # The program runs all its cases, one after another, in one process.

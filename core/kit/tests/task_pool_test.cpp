@@ -95,14 +95,16 @@ protected:
     KWZTaskPool& pool = KWZTaskPool::Instance();
     std::shared_ptr<TaskRecorder> recorder = std::make_shared<TaskRecorder>();
     std::promise<void> openA, openB;
-    std::latch started{2};
+    std::latch startedA{1}, startedB{1};
 
-    // Occupies both workers with two tasks that wait for their gates.
+    // Occupies both workers with two tasks that wait for their gates. B is
+    // given once A runs, so the two always start in that order.
     void occupyBothWorkers() {
         ASSERT_TRUE(pool.waitUntilWorkersEnd(10));
-        ASSERT_TRUE(KWZTaskPoolInterFace::addTask(recorder->blocker("A", &started, openA.get_future().share())));
-        ASSERT_TRUE(KWZTaskPoolInterFace::addTask(recorder->blocker("B", &started, openB.get_future().share())));
-        started.wait();
+        ASSERT_TRUE(KWZTaskPoolInterFace::addTask(recorder->blocker("A", &startedA, openA.get_future().share())));
+        startedA.wait();
+        ASSERT_TRUE(KWZTaskPoolInterFace::addTask(recorder->blocker("B", &startedB, openB.get_future().share())));
+        startedB.wait();
         EXPECT_EQ(pool.liveWorkerCount(), 2);
     }
     void TearDown() override { EXPECT_TRUE(pool.waitUntilWorkersEnd(10)); }
@@ -122,12 +124,8 @@ TEST_F(TaskPool, WithBothWorkersBusyTasksAreTakenHighThenDefaultThenNormalThenLo
     openA.set_value();
     done.wait();
     openB.set_value();
-    // The two blockers start on two workers at once, in either order.
-    std::vector<std::string> ran = recorder->ran();
-    ASSERT_EQ(ran.size(), 8u);
-    EXPECT_EQ((std::set<std::string>{ran[0], ran[1]}), (std::set<std::string>{"A", "B"}));
-    EXPECT_EQ(std::vector<std::string>(ran.begin() + 2, ran.end()),
-              (std::vector<std::string>{"high 1", "high 2", "default 1", "default 2", "normal", "low"}));
+    EXPECT_EQ(recorder->ran(), (std::vector<std::string>{"A", "B", "high 1", "high 2", "default 1", "default 2",
+                                                         "normal", "low"}));
     EXPECT_EQ(recorder->threads(), (std::set<std::string>{"TaskPool-0", "TaskPool-1"}));
 }
 
