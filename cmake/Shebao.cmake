@@ -59,19 +59,20 @@ function(shebao_tests name)
     # These programs run in four shards in every tree.
     set(shards 4)
   endif()
-  if(shards EQUAL 1)
-    # The program runs all its cases, one after another, in one process.
-    # The test gets the time of many cases; running them together also
-    # shows a case that leans on what an earlier one left (a run of one
-    # process per case never would).
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
-  elseif(shards GREATER 1)
-    # The same, split by GoogleTest into that many processes.
+  if(shards GREATER 0)
+    # The program runs its cases one after another in one process, or, with
+    # more than one shard, its share of them (GoogleTest's shards). The test
+    # gets the time of many cases; running them together also shows a case
+    # that leans on what an earlier one left (a run of one process per case
+    # never would).
     math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
-      add_test(NAME ${name}/${shard} COMMAND ${name})
-      set_tests_properties(${name}/${shard} PROPERTIES
+      set(test ${name}/${shard})
+      if(shards EQUAL 1)
+        set(test ${name})
+      endif()
+      add_test(NAME ${test} COMMAND ${name})
+      set_tests_properties(${test} PROPERTIES
         TIMEOUT 1800
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     endforeach()
