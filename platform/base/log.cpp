@@ -1,8 +1,10 @@
 #include "platform/base/log.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -40,6 +42,24 @@ std::string timestamp() {
     return buf;
 }
 
+// The process id of the entries. Asking the kernel costs a system call
+// each time, so it is asked once, and again in a child made by fork (the
+// handler runs in the child, where only the forking thread exists).
+std::atomic<pid_t> gProcessId{0};
+
+pid_t processId() {
+    pid_t pid = gProcessId.load(std::memory_order_relaxed);
+    if (pid != 0) return pid;
+    static const bool forgetInChild = [] {
+        pthread_atfork(nullptr, nullptr, [] { gProcessId.store(0, std::memory_order_relaxed); });
+        return true;
+    }();
+    (void)forgetInChild;
+    pid = ::getpid();
+    gProcessId.store(pid, std::memory_order_relaxed);
+    return pid;
+}
+
 void writeAll(int fd, const std::string& data) {
     const char* p = data.data();
     size_t left = data.size();
@@ -54,9 +74,11 @@ void writeAll(int fd, const std::string& data) {
 }  // namespace
 
 void log(std::string_view message) {
-    std::string entry = timestamp();
+    std::string entry;
+    entry.reserve(48 + message.size());
+    entry += timestamp();
     entry += " shebao[";
-    entry += std::to_string(::getpid());
+    entry += std::to_string(processId());
     entry += "] ";
     entry.append(message);
     entry += '\n';

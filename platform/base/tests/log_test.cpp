@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,14 +16,14 @@ namespace {
 
 // "yyyy-MM-dd HH:mm:ss.SSS shebao[<pid>] " at the start of `line`; answers
 // what follows, or none.
-std::optional<std::string> afterPrefix(const std::string& line) {
+std::optional<std::string> afterPrefix(const std::string& line, pid_t process = ::getpid()) {
     const std::string shape = "dddd-dd-dd dd:dd:dd.ddd shebao[";
     if (line.size() < shape.size()) return std::nullopt;
     for (size_t i = 0; i < shape.size(); ++i) {
         bool digit = line[i] >= '0' && line[i] <= '9';
         if (shape[i] == 'd' ? !digit : line[i] != shape[i]) return std::nullopt;
     }
-    std::string pid = std::to_string(::getpid()) + "] ";
+    std::string pid = std::to_string(process) + "] ";
     if (line.compare(shape.size(), pid.size(), pid) != 0) return std::nullopt;
     return line.substr(shape.size() + pid.size());
 }
@@ -64,6 +65,28 @@ TEST(LogTest, WritesOneTimeStampedEntryToStderr) {
     size_t second = text.rfind("\n", text.size() - 2) + 1;
     EXPECT_EQ(afterPrefix(text.substr(0, second)), "\n 返回值:{\"infocode\":0}\n\n") << text;
     EXPECT_EQ(afterPrefix(text.substr(second)), "manager start failed!\n") << text;
+}
+
+TEST(LogTest, AForkedChildWritesItsOwnProcessId) {
+    StderrToFile err;
+    log("parent before");  // the parent's id is known by now
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        log("child");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    log("parent after");
+    std::istringstream lines(err.text());
+    std::string parentBefore, fromChild, parentAfter;
+    std::getline(lines, parentBefore);
+    std::getline(lines, fromChild);
+    std::getline(lines, parentAfter);
+    EXPECT_EQ(afterPrefix(parentBefore), "parent before");
+    EXPECT_EQ(afterPrefix(fromChild, child), "child") << fromChild;
+    EXPECT_EQ(afterPrefix(parentAfter), "parent after");
 }
 
 TEST(LogTest, CaptureRecordsOnlyWhileAliveAndOverlappingCapturesBothSee) {
