@@ -54,13 +54,17 @@ void PendingAnswer::complete(std::optional<Answer> answer) {
     done_ = true;
 }
 
-void FunCommon::finish(PendingAnswer& pending, std::optional<Answer> answer) {
-    // `info` is written and the UI work of the outcome (popup, alert, hide)
-    // is posted by now, so the asking screen continues after it; `wait`
-    // goes down, the screen gets its answer, and the UI loop is woken.
-    wait = false;
-    pending.complete(std::move(answer));
-    platform::RunLoop::main().post([] {});
+void FunCommon::finish(std::shared_ptr<PendingAnswer> pending, Outcome outcome, std::optional<Answer> answer) {
+    // The task is copyable (the loop keeps std::function); the answer rides
+    // in a box and is moved out once.
+    auto box = std::make_shared<std::optional<Answer>>(std::move(answer));
+    platform::dispatch::mainAsync([self = shared_from_this(), pending = std::move(pending), outcome, box] {
+        if (outcome.expiredAlert) self->showSessionExpiredAlert();
+        if (outcome.popup) self->showPopup(outcome.popup);
+        if (outcome.hideOverlay) self->hideOverlay();
+        self->wait = false;
+        pending->complete(std::move(*box));
+    });
 }
 
 FunCommon::FunCommon() = default;
@@ -93,8 +97,7 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
 
     if (!isConnectionAvailable()) {
         setInfo(std::nullopt);
-        platform::dispatch::mainAsync([self] { self->showPopup(kNoNetworkMessage); });
-        finish(*pending, std::nullopt);
+        finish(pending, Outcome{kNoNetworkMessage, false, false}, std::nullopt);
         return pending;
     }
 
@@ -107,7 +110,7 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
 
     std::string address = addressFor(path);
     // The completion runs on the transfer thread: it decodes and logs the
-    // answer there and posts the UI work of the outcome to the UI loop, one
+    // answer there and hands the outcome to the UI loop as one task, one
     // hop from the transfer to the screen.
     platform::net::postAsync(
         address, body.contentType, body.bytes, requestTimeout(), nullptr,
@@ -116,34 +119,25 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
                 // Nothing usable came: the screen must not act on an older answer.
                 logFailure(address, response);
                 self->setInfo(std::nullopt);
-                const char* message = failureMessage(response);
-                platform::dispatch::mainAsync([self, message] { self->showPopup(message); });
-                platform::dispatch::mainAsync([self] { self->hideOverlay(); });
-                self->finish(*pending, std::nullopt);
+                self->finish(pending, Outcome{failureMessage(response)}, std::nullopt);
                 return;
             }
             if (response.body.empty()) {
-                platform::dispatch::mainAsync([self] { self->showPopup(kCheckNetworkMessage); });
                 self->setInfo(std::nullopt);
                 logAnswer("返回值", "");
-                platform::dispatch::mainAsync([self] { self->hideOverlay(); });
-                self->finish(*pending, std::nullopt);
+                self->finish(pending, Outcome{kCheckNetworkMessage}, std::nullopt);
                 return;
             }
             DecodedAnswer decoded = readAnswer(response.body);
             self->setInfo(decoded.answer);
             if (decoded.answer && infocodeOf(*decoded.answer) == 2) {
-                platform::dispatch::mainAsync([self] { self->showSessionExpiredAlert(); });
-                self->finish(*pending, std::move(decoded.answer));
+                self->finish(pending, Outcome{nullptr, true, false}, std::move(decoded.answer));
                 return;
             }
             logAnswer("返回值", logTextOfAnswer(response.body, decoded));
             // Bytes that are no answer leave the user the same word as no bytes.
-            if (!decoded.answer) {
-                platform::dispatch::mainAsync([self] { self->showPopup(kCheckNetworkMessage); });
-            }
-            platform::dispatch::mainAsync([self] { self->hideOverlay(); });
-            self->finish(*pending, std::move(decoded.answer));
+            const char* popup = decoded.answer ? nullptr : kCheckNetworkMessage;
+            self->finish(pending, Outcome{popup}, std::move(decoded.answer));
         });
     return pending;
 }

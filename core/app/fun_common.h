@@ -131,9 +131,16 @@ public:
     void setUserPersoncode(std::string value);
 
 private:
-    // Ends an ask-and-wait request: lowers `wait`, hands `answer` to the
-    // screen that asked and wakes the UI loop.
-    void finish(PendingAnswer& pending, std::optional<Answer> answer);
+    // What the screen shows of an ask-and-wait request's outcome.
+    struct Outcome {
+        const char* popup = nullptr;  // a popup's text, or none
+        bool expiredAlert = false;    // the session-expired alert (the overlay stays)
+        bool hideOverlay = true;      // the hide sequence (not with the alert)
+    };
+    // Ends an ask-and-wait request with one task on the UI loop, so the loop
+    // is woken once: the UI work of `outcome`, then `wait` goes down and the
+    // screen that asked gets `answer`.
+    void finish(std::shared_ptr<PendingAnswer> pending, Outcome outcome, std::optional<Answer> answer);
     // The height that popups and the overlay use: `heigth`, or the current
     // screen's view height while no login has set it.
     double effectiveHeight() const;
