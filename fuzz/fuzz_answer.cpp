@@ -1,7 +1,8 @@
 // Answer bytes as a server might send them: read, logged and redacted. The
 // reader and the log never crash, never recurse without a bound, and never
 // log bytes that were refused; a logged answer is bounded and well-formed
-// UTF-8.
+// UTF-8. The reader reads every text as the JSON library's own reader does:
+// the same value, or the same reason at the same byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +11,25 @@
 
 #include "core/app/request_body.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/base/json_reader.h"
+#include "platform/base/tests/library_json_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    {
+        platform::JsonRefusal mine, theirs;
+        auto ours = platform::readJson<shebao::Answer>(bytes, &mine, shebao::kMaxAnswerDepth);
+        auto library =
+            platform::reference::readJsonWithLibrary<shebao::Answer>(bytes, &theirs, shebao::kMaxAnswerDepth);
+        FUZZ_CHECK(ours.has_value() == library.has_value());
+        if (ours) {
+            FUZZ_CHECK(*ours == *library);
+            FUZZ_CHECK(ours->dump() == library->dump());  // the same kinds of number too
+        } else {
+            FUZZ_CHECK(mine.reason == theirs.reason);
+            FUZZ_CHECK(mine.at == theirs.at);
+        }
+    }
     shebao::DecodedAnswer decoded = shebao::readAnswer(bytes);
     std::string logged = shebao::logTextOfAnswer(bytes, decoded);
     FUZZ_CHECK(logged.size() <= shebao::kMaxLoggedBytes + 64);

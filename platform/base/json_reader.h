@@ -4,15 +4,34 @@
 // the value (copying, comparing, printing) can run out of stack, and a text
 // that is refused says why without quoting any of its bytes.
 //
-// The reader itself never recurses: the parser keeps its own stack.
+// The reader builds the value straight from the bytes in one pass and never
+// recurses (it keeps its own stack of open lists and objects). It reads
+// exactly what the JSON library's own reader reads, into the same value:
+// the same grammar (RFC 8259, a UTF-8 byte order mark allowed first, no
+// comments, a NUL byte between tokens taken as the end of the text),
+// well-formed UTF-8 only, a later duplicate key replacing the
+// earlier value in place, a positive integer as unsigned, a negative one as
+// signed, an integer too large for either or a number with a fraction or
+// exponent as a double, a double too large refused. It gives the same
+// reason and stops at the same byte for a text it refuses (the tests hold
+// it to the library's reader). It is several times faster, which every
+// answer of the road pays for.
 
 #include <nlohmann/json.hpp>
 
+#include <locale.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -22,81 +41,400 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 // Why a text was refused, fit for the log: never any byte of the text.
 struct JsonRefusal {
     std::string reason;   // e.g. "invalid UTF-8", "nested deeper than 64 levels"
-    std::size_t at = 0;   // byte offset where reading stopped
+    std::size_t at = 0;   // bytes read when reading stopped
 };
 
 namespace detail {
 
-// Builds the value as the library's own reader does, and stops at the first
-// list or object that would open one level too many.
+// The reasons a text is refused for.
+inline constexpr const char* kJsonCutOff = "cut off";
+inline constexpr const char* kJsonNotJson = "not valid JSON";
+inline constexpr const char* kJsonBadUtf8 = "invalid UTF-8";
+inline constexpr const char* kJsonBadSurrogate = "invalid surrogate escape";
+inline constexpr const char* kJsonControl = "control character in a string";
+inline constexpr const char* kJsonTooLarge = "a number too large";
+
 template <typename Json>
-class BoundedSax {
+class JsonTextReader {
 public:
-    BoundedSax(Json& root, std::size_t maxDepth) : dom_(root, false), maxDepth_(maxDepth) {}
+    JsonTextReader(std::string_view text, std::size_t maxDepth)
+        : p_(text.data()), begin_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
 
-    bool null() { return dom_.null(); }
-    bool boolean(bool value) { return dom_.boolean(value); }
-    bool number_integer(typename Json::number_integer_t value) { return dom_.number_integer(value); }
-    bool number_unsigned(typename Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
-    bool number_float(typename Json::number_float_t value, const typename Json::string_t& text) {
-        return dom_.number_float(value, text);
-    }
-    bool string(typename Json::string_t& value) { return dom_.string(value); }
-    bool binary(typename Json::binary_t& value) { return dom_.binary(value); }
-    bool start_object(std::size_t length) { return open() && dom_.start_object(length); }
-    bool key(typename Json::string_t& value) { return dom_.key(value); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t length) { return open() && dom_.start_array(length); }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    template <typename Exception>
-    bool parse_error(std::size_t position, const std::string&, const Exception& error) {
-        refused_ = true;
-        at_ = position;
-        reason_ = reasonOf(error.id, error.what());
-        return false;
+    // The value of the whole text, or false with reason() and at() set.
+    bool read(Json& root) {
+        if (p_ != end_ && static_cast<unsigned char>(*p_) == 0xEF) {
+            // A byte order mark, and only a whole one, may come first.
+            for (unsigned char b : {0xEFu, 0xBBu, 0xBFu}) {
+                if (p_ == end_ || static_cast<unsigned char>(*p_) != b) return failAfter(kJsonNotJson);
+                ++p_;
+            }
+        }
+        // Each open list or object: where its next element goes.
+        std::vector<Json*> open;
+        Json* slot = &root;  // where the next value goes
+        for (;;) {
+            // A value.
+            skipSpace();
+            if (p_ == end_) return failAtEnd(kJsonCutOff);
+            char c = *p_;
+            if (c == '{' || c == '[') {
+                if (open.size() >= maxDepth_) {
+                    tooDeep_ = true;
+                    return false;
+                }
+                ++p_;
+                bool object = c == '{';
+                *slot = Json(object ? Json::value_t::object : Json::value_t::array);
+                open.push_back(slot);
+                skipSpace();
+                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+                    ++p_;
+                    open.pop_back();
+                } else if (object) {
+                    if (!key(*slot, slot)) return false;
+                    continue;
+                } else {
+                    slot = &slot->emplace_back(Json());
+                    continue;
+                }
+            } else if (!scalar(*slot)) {
+                return false;
+            }
+            // After a value: the next element, the end of its list or
+            // object, or the end of the text.
+            for (;;) {
+                skipSpace();
+                if (open.empty()) {
+                    // A NUL byte where a token may start ends the text, as
+                    // it does for the library: what follows it is not read.
+                    if (p_ == end_ || *p_ == '\0') return true;
+                    return unexpectedToken();
+                }
+                Json& parent = *open.back();
+                bool object = parent.is_object();
+                if (p_ == end_) return failAtEnd(kJsonCutOff);
+                if (*p_ == ',') {
+                    ++p_;
+                    if (object) {
+                        if (!key(parent, slot)) return false;
+                    } else {
+                        slot = &parent.emplace_back(Json());
+                    }
+                    break;
+                }
+                if (*p_ != (object ? '}' : ']')) return unexpectedToken();
+                ++p_;
+                open.pop_back();
+            }
+        }
     }
 
-    bool tooDeep() const { return tooDeep_; }
-    bool refused() const { return refused_; }
+    const char* reason() const { return reason_; }
     std::size_t at() const { return at_; }
-    const std::string& reason() const { return reason_; }
+    bool tooDeep() const { return tooDeep_; }
 
 private:
-    bool open() {
-        if (depth_ >= maxDepth_) {
-            tooDeep_ = true;
-            return false;
-        }
-        ++depth_;
+    // A key, its colon and the place of its value in `object`.
+    bool key(Json& object, Json*& slot) {
+        skipSpace();
+        if (p_ == end_) return failAtEnd(kJsonCutOff);
+        if (*p_ != '"') return unexpectedToken();
+        ++p_;
+        std::string name;
+        if (!string(&name)) return false;
+        skipSpace();
+        if (p_ == end_) return failAtEnd(kJsonCutOff);
+        if (*p_ != ':') return unexpectedToken();
+        ++p_;
+        slot = &object[std::move(name)];
         return true;
     }
 
-    // The library's messages quote the token that failed ("; last read:
-    // '...'"); that part is dropped before the kind of fault is picked.
-    static std::string reasonOf(int id, std::string_view what) {
-        what = what.substr(0, what.find("; last read"));
-        auto has = [&](std::string_view part) { return what.find(part) != std::string_view::npos; };
-        if (id == 406 || has("number overflow")) return "a number too large";
-        if (has("UTF-8") || has("UTF8")) return "invalid UTF-8";
-        if (has("surrogate")) return "invalid surrogate escape";
-        if (has("unexpected end of input") || has("missing closing quote")) return "cut off";
-        if (has("control character")) return "control character in a string";
-        return "not valid JSON";
+    // A string, a number, true, false or null where a value goes.
+    bool scalar(Json& into) {
+        char c = *p_;
+        if (c == '"') {
+            ++p_;
+            std::string text;
+            if (!string(&text)) return false;
+            into = Json(std::move(text));
+            return true;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) return number(&into);
+        if (c == 't') return literal("true", into, Json(true));
+        if (c == 'f') return literal("false", into, Json(false));
+        if (c == 'n') return literal("null", into, Json(nullptr));
+        if (c == '}' || c == ']' || c == ',' || c == ':') {
+            ++p_;
+            return failHere(kJsonNotJson);
+        }
+        if (c == '\0') return failAfter(kJsonCutOff);  // the end of the text, as above
+        return failAfter(kJsonNotJson);  // no token starts with this byte
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    // A token where none of its kind may stand: refused as the library
+    // refuses it, for a fault inside the token first (a string that is cut
+    // off, a broken number), else as no valid JSON after the whole token.
+    bool unexpectedToken() {
+        char c = *p_;
+        if (c == '"') {
+            ++p_;
+            if (!string(nullptr)) return false;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            if (!number(nullptr)) return false;
+        } else if (c == 't' || c == 'f' || c == 'n') {
+            Json ignored;
+            if (!literal(c == 't' ? "true" : c == 'f' ? "false" : "null", ignored, Json())) return false;
+        } else if (c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':') {
+            ++p_;
+        } else if (c == '\0') {
+            return failAfter(kJsonCutOff);  // the end of the text, as above
+        } else {
+            return failAfter(kJsonNotJson);
+        }
+        return failHere(kJsonNotJson);
+    }
+
+    bool literal(std::string_view word, Json& into, Json value) {
+        for (char expected : word) {
+            if (p_ == end_) return failAtEnd(kJsonNotJson);
+            if (*p_ != expected) return failAfter(kJsonNotJson);
+            ++p_;
+        }
+        into = std::move(value);
+        return true;
+    }
+
+    // After the opening quote: the string up to its closing quote, into
+    // `out` (only checked when `out` is null).
+    bool string(std::string* out) {
+        for (;;) {
+            const char* run = p_;
+            while (p_ != end_) {
+                unsigned char b = static_cast<unsigned char>(*p_);
+                if (b < 0x20 || b == '"' || b == '\\' || b >= 0x80) break;
+                ++p_;
+            }
+            if (out && p_ != run) out->append(run, p_);
+            if (p_ == end_) return failAtEnd(kJsonCutOff);
+            unsigned char b = static_cast<unsigned char>(*p_);
+            if (b == '"') {
+                ++p_;
+                return true;
+            }
+            if (b < 0x20) return failAfter(kJsonControl);
+            if (b == '\\') {
+                ++p_;
+                if (!escape(out)) return false;
+                continue;
+            }
+            const char* start = p_;
+            if (!utf8Sequence()) return false;
+            if (out) out->append(start, p_);
+        }
+    }
+
+    // One well-formed UTF-8 sequence of two to four bytes (RFC 3629).
+    bool utf8Sequence() {
+        unsigned char lead = static_cast<unsigned char>(*p_);
+        unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+        int follow;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return failAfter(kJsonBadUtf8);
+        }
+        ++p_;
+        for (int i = 0; i < follow; ++i) {
+            if (p_ == end_) return failAtEnd(kJsonBadUtf8);
+            unsigned char b = static_cast<unsigned char>(*p_);
+            if (b < low || b > high) return failAfter(kJsonBadUtf8);
+            ++p_;
+            low = 0x80;
+            high = 0xBF;
+        }
+        return true;
+    }
+
+    // After a backslash.
+    bool escape(std::string* out) {
+        if (p_ == end_) return failAtEnd(kJsonNotJson);
+        char c = *p_;
+        char plain = 0;
+        switch (c) {
+            case '"': plain = '"'; break;
+            case '\\': plain = '\\'; break;
+            case '/': plain = '/'; break;
+            case 'b': plain = '\b'; break;
+            case 'f': plain = '\f'; break;
+            case 'n': plain = '\n'; break;
+            case 'r': plain = '\r'; break;
+            case 't': plain = '\t'; break;
+            case 'u': break;
+            default: return failAfter(kJsonNotJson);
+        }
+        ++p_;
+        if (plain) {
+            if (out) out->push_back(plain);
+            return true;
+        }
+        char32_t code = 0;
+        if (!hex4(code)) return false;
+        if (code >= 0xDC00 && code <= 0xDFFF) return failHere(kJsonBadSurrogate);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            // Must be followed by the low half, written as its own escape.
+            for (char expected : {'\\', 'u'}) {
+                if (p_ == end_) return failAtEnd(kJsonBadSurrogate);
+                if (*p_ != expected) return failAfter(kJsonBadSurrogate);
+                ++p_;
+            }
+            char32_t low = 0;
+            if (!hex4(low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF) return failHere(kJsonBadSurrogate);
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (out) appendUtf8(*out, code);
+        return true;
+    }
+
+    bool hex4(char32_t& code) {
+        for (int i = 0; i < 4; ++i) {
+            if (p_ == end_) return failAtEnd(kJsonNotJson);
+            char c = *p_;
+            int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+            if (digit < 0) return failAfter(kJsonNotJson);
+            code = code << 4 | static_cast<char32_t>(digit);
+            ++p_;
+        }
+        return true;
+    }
+
+    static void appendUtf8(std::string& out, char32_t code) {
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+
+    // A number by the JSON grammar, its value into `into` (only checked
+    // when `into` is null).
+    bool number(Json* into) {
+        const char* start = p_;
+        auto digits = [this] {
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        };
+        // A digit must come next.
+        auto digit = [this]() -> bool {
+            if (p_ == end_) return failAtEnd(kJsonNotJson);
+            if (*p_ < '0' || *p_ > '9') return failAfter(kJsonNotJson);
+            return true;
+        };
+        bool integer = true;
+        if (*p_ == '-') {
+            ++p_;
+            if (!digit()) return false;
+        }
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            digits();
+        }
+        if (p_ != end_ && *p_ == '.') {
+            integer = false;
+            ++p_;
+            if (!digit()) return false;
+            digits();
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integer = false;
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!digit()) return false;
+            digits();
+        }
+        if (!into) return true;
+        if (integer) {
+            if (*start == '-') {
+                std::int64_t value = 0;
+                auto [end, ec] = std::from_chars(start, p_, value);
+                if (ec == std::errc() && end == p_) {
+                    *into = Json(static_cast<typename Json::number_integer_t>(value));
+                    return true;
+                }
+            } else {
+                std::uint64_t value = 0;
+                auto [end, ec] = std::from_chars(start, p_, value);
+                if (ec == std::errc() && end == p_) {
+                    *into = Json(static_cast<typename Json::number_unsigned_t>(value));
+                    return true;
+                }
+            }
+            // Too large for either: a double, as below.
+        }
+        double value = 0;
+        auto [end, ec] = std::from_chars(start, p_, value);
+        if (ec != std::errc() || end != p_) value = parseDoubleAsC(start, p_);
+        if (!std::isfinite(value)) return failHere(kJsonTooLarge);
+        *into = Json(static_cast<typename Json::number_float_t>(value));
+        return true;
+    }
+
+    // What strtod makes of a number that is out of range for from_chars (a
+    // double rounds to zero or to infinity), read in the C locale whatever
+    // locale the process set.
+    static double parseDoubleAsC(const char* begin, const char* end) {
+        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+        std::string token(begin, end);
+        return c ? strtod_l(token.c_str(), nullptr, c) : std::strtod(token.c_str(), nullptr);
+    }
+
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+
+    // Refused at a byte that was read and found wrong: counts it as read.
+    bool failAfter(const char* why) {
+        return fail(why, static_cast<std::size_t>(p_ - begin_) + 1);
+    }
+    // Refused after the bytes read so far.
+    bool failHere(const char* why) { return fail(why, static_cast<std::size_t>(p_ - begin_)); }
+    // Refused at the end of the text, which counts as one more read.
+    bool failAtEnd(const char* why) { return fail(why, static_cast<std::size_t>(end_ - begin_) + 1); }
+    bool fail(const char* why, std::size_t at) {
+        reason_ = why;
+        at_ = at;
+        return false;
+    }
+
+    const char* p_;
+    const char* begin_;
+    const char* end_;
     std::size_t maxDepth_;
-    std::size_t depth_ = 0;
-    bool tooDeep_ = false;
-    bool refused_ = false;
+    const char* reason_ = kJsonNotJson;
     std::size_t at_ = 0;
-    std::string reason_;
+    bool tooDeep_ = false;
 };
 
 }  // namespace detail
@@ -108,16 +446,16 @@ template <typename Json>
 std::optional<Json> readJson(std::string_view text, JsonRefusal* refusal = nullptr,
                              std::size_t maxDepth = kMaxJsonDepth) {
     Json value;
-    detail::BoundedSax<Json> sax(value, maxDepth);
-    bool ok = Json::sax_parse(text, &sax, nlohmann::json::input_format_t::json, true);
-    if (ok && !sax.refused() && !sax.tooDeep()) return value;
+    detail::JsonTextReader<Json> reader(text, maxDepth);
+    if (reader.read(value)) return value;
     if (refusal) {
-        if (sax.tooDeep()) {
+        if (reader.tooDeep()) {
             refusal->reason = "nested deeper than " + std::to_string(maxDepth) + " levels";
+            refusal->at = 0;
         } else {
-            refusal->reason = sax.reason().empty() ? "not valid JSON" : sax.reason();
+            refusal->reason = reader.reason();
+            refusal->at = std::min(reader.at(), text.size());
         }
-        refusal->at = std::min(sax.at(), text.size());
     }
     return std::nullopt;
 }
