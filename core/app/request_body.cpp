@@ -209,6 +209,16 @@ private:
         static const char hex[] = "0123456789abcdef";
         put("\"");
         for (std::size_t i = 0; i < s.size() && !full();) {
+            // A run of characters that stand as they are goes in at once,
+            // never further than one byte past the budget (as one by one).
+            std::size_t run = i;
+            std::size_t stop = std::min(s.size(), i + (budget_ + 1 - out_.size()));
+            while (run < stop && plain(static_cast<unsigned char>(s[run]))) ++run;
+            if (run > i) {
+                out_.append(s.substr(i, run - i));
+                i = run;
+                continue;
+            }
             unsigned char c = static_cast<unsigned char>(s[i]);
             if (c == '"' || c == '\\') {
                 out_ += '\\';
@@ -238,6 +248,8 @@ private:
         }
         put("\"");
     }
+
+    static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
     // Byte length of the well-formed UTF-8 sequence at `i`, 0 when there is none.
     static std::size_t utf8Length(std::string_view s, std::size_t i) {
