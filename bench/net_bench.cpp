@@ -5,6 +5,9 @@
 //     thread, next to a loop over one reused easy handle;
 //   - the asynchronous road (UIinPostTo, asked and waited for on the UI
 //     thread) next to a multi handle that sends one request at a time;
+//   - postAsync handed one request at a time and waited for on a future,
+//     the hand-off to the transfer thread and back alone, next to the same
+//     multi handle;
 //   - postAsync with 16 requests in flight next to a multi handle with 16;
 //   - the cookie store's share of a request: the plain loop with its cookies
 //     from the process's store (its locks and matching, as the road sends)
@@ -12,7 +15,7 @@
 // The session object writes its log lines as in the program (standard error
 // goes to /dev/null while the rounds run).
 //   net_bench [ROUNDS] [ROW...]   (default 11 rounds, at least 5; rows: post,
-//                                 worker, ask, inflight, cookies; default all)
+//                                 worker, ask, handoff, inflight, cookies; default all)
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -231,6 +234,31 @@ int main(int argc, char** argv) {
             });
             drainUi();
             return rate;
+        },
+        [&] {
+            return perSecond(kPerRound, [&] {
+                for (int i = 0; i < kPerRound; ++i) runTogether(multi, one);
+            });
+        });
+
+    // The least a transfer thread costs: the same request handed to it and
+    // waited for on a future, with nothing else done (no decoding, no log,
+    // no UI task). The ask-and-wait row above cannot be faster than this.
+    measure(
+        "handoff", kPerRound, "postAsync waited on a future, one at a time",
+        "reference: plain multi handle, one at a time", rounds,
+        [&] {
+            return perSecond(kPerRound, [&] {
+                for (int i = 0; i < kPerRound; ++i) {
+                    std::promise<void> done;
+                    platform::net::postAsync(url, kJson, body, 30.0000001, nullptr,
+                                             [&](platform::net::HttpResponse r) {
+                                                 if (r.status != 200) fail("postAsync failed");
+                                                 done.set_value();
+                                             });
+                    done.get_future().wait();
+                }
+            });
         },
         [&] {
             return perSecond(kPerRound, [&] {
