@@ -168,6 +168,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, LogBound,
                                                                         wideAnswer(200) + std::string(60, ']') + "}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The cut falls at the bound (on a character boundary) whatever mix of
+// plain runs, escapes and Chinese characters stands there.
+TEST(LogBound, TheCutTextIsThePrefixOfTheWholeOneUpToTheBound) {
+    std::string piece;
+    for (int i = 0; i < 9; ++i) piece += "abc\"d\\e\n" + std::string(static_cast<size_t>(i), 'x') + "张三丰";
+    for (size_t shift = 0; shift < 12; ++shift) {
+        Answer answer = {{"infocode", 0}, {"memo", std::string(shift, 'y')}, {"data", Answer::array()}};
+        while (answer.dump().size() < 2 * kMaxLoggedBytes) answer["data"].push_back(piece);
+        std::string whole = answer.dump();
+        std::string text = whole;
+        std::string logged = redactForLog(text);
+        std::string suffix = "... (" + std::to_string(text.size()) + " bytes)";
+        ASSERT_TRUE(logged.ends_with(suffix)) << shift;
+        std::string cut = logged.substr(0, logged.size() - suffix.size());
+        EXPECT_EQ(whole.compare(0, cut.size(), cut), 0) << shift;
+        EXPECT_LE(cut.size(), kMaxLoggedBytes) << shift;
+        EXPECT_GE(cut.size() + 3, kMaxLoggedBytes) << shift;
+    }
+}
+
 TEST(LogBound, ASmallAnswerIsLoggedWhole) {
     std::string logged = redactForLog(nestedAnswer(63));
     EXPECT_EQ(logged, nestedAnswer(63));
