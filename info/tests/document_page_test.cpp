@@ -9,6 +9,7 @@
 
 #include "info/govemment_file_view_controller.h"
 #include "info/tests/info_fixture.h"
+#include "platform/base/log.h"
 #include "platform/render/painter.h"
 #include "platform/web/tests/web_test_support.h"
 
@@ -47,15 +48,20 @@ protected:
 
 TEST_F(DocumentPageTest, TheBodyShowsWithoutScriptsOrAnythingFetched) {
     if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
-    const std::string body =
-        "<p id=\"first\">各区人力资源和社会保障局：</p><p>现将有关事项通知如下。</p>"
-        "<script>document.body.insertAdjacentText('beforeend', 'SCRIPT RAN');</script>"
-        "<img src=\"" + serverAddress("tiles/probe/image.png") + "\" onerror=\"document.title='HANDLER RAN'\">"
-        "<link rel=\"stylesheet\" href=\"" + serverAddress("tiles/probe/style.css") + "\">"
-        "<iframe src=\"" + serverAddress("tiles/probe/frame.html") + "\"></iframe>"
-        "<img src=\"file:///etc/hostname\">"
-        "<div style=\"background:url(" + serverAddress("tiles/probe/background.png") + ")\">底部</div>"
-        "<meta http-equiv=\"refresh\" content=\"0;url=" + serverAddress("tiles/probe/refresh") + "\">";
+    // A body that fetches from addresses under tiles/<tag>/ in every way a
+    // page can, and runs a script and a handler, if it is let.
+    auto bodyFetching = [&](const std::string& tag) {
+        auto at = [&](const std::string& name) { return serverAddress("tiles/" + tag + "/" + name); };
+        return "<p id=\"first\">各区人力资源和社会保障局：</p><p>现将有关事项通知如下。</p>"
+               "<script>document.body.insertAdjacentText('beforeend', 'SCRIPT RAN');</script>"
+               "<img src=\"" + at("image.png") + "\" onerror=\"document.title='HANDLER RAN'\">"
+               "<link rel=\"stylesheet\" href=\"" + at("style.css") + "\">"
+               "<iframe src=\"" + at("frame.html") + "\"></iframe>"
+               "<img src=\"file:///etc/hostname\">"
+               "<div style=\"background:url(" + at("background.png") + ")\">底部</div>"
+               "<meta http-equiv=\"refresh\" content=\"0;url=" + at("refresh") + "\">";
+    };
+    const std::string body = bodyFetching("probe");
     auto page = showDocument(body);
     ASSERT_NE(page, nullptr);
     auto webView = page->sbodyWebView();
@@ -70,26 +76,32 @@ TEST_F(DocumentPageTest, TheBodyShowsWithoutScriptsOrAnythingFetched) {
     EXPECT_NE(text.find("底部"), std::string::npos) << text;
     EXPECT_EQ(text.find("SCRIPT RAN"), std::string::npos) << "the page's script ran";
 
-    // Give the engine time to fetch what it would, then look at the server.
-    web::WebView::waitUntil([] { return false; }, 1.5);
+    // The same body with its own addresses, in a web view of no such page:
+    // it fetches its picture and tries the refresh (which the view refuses
+    // and logs). Once it has done both, the document page (loaded before
+    // it) has had as long to fetch and to try its own refresh; it must have
+    // fetched nothing and still show its first load.
+    auto fetched = [&](const std::string& part) {
+        for (const auto& request : server->requests())
+            if (request.path.find(part) != std::string::npos) return true;
+        return false;
+    };
+    platform::LogCapture log;
+    auto bare = std::make_shared<web::WebView>(ui::Rect{0, 0, 300, 300}, web::WebViewOptions{});
+    window->addSubview(bare);
+    ASSERT_TRUE(bare->loadHTMLString(bodyFetching("control")));
+    EXPECT_TRUE(web::WebView::waitUntil(
+        [&] {
+            return fetched("tiles/control/image.png") &&
+                   log.contains("navigation refused: " + serverAddress("tiles/control/refresh"));
+        },
+        15));
+    bare->removeFromSuperview();
+    bare->close();
     for (const auto& request : server->requests())
         EXPECT_EQ(request.path.find("probe"), std::string::npos) << "fetched " << request.path;
     EXPECT_NE(web::testing::pageValue(*webView, "document.title"), "HANDLER RAN");
     EXPECT_EQ(webView->finishedLoads(), 1) << "the refresh went nowhere";
-
-    // The same body in a web view of no such page: the picture is fetched,
-    // so the look at the server above would have seen a fetch.
-    auto bare = std::make_shared<web::WebView>(ui::Rect{0, 0, 300, 300}, web::WebViewOptions{});
-    window->addSubview(bare);
-    ASSERT_TRUE(bare->loadHTMLString(body));
-    auto probed = [&] {
-        for (const auto& request : server->requests())
-            if (request.path.find("probe") != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(web::WebView::waitUntil(probed, 15));
-    bare->removeFromSuperview();
-    bare->close();
 
     // The texts above the body.
     EXPECT_TRUE(driver->showsText("关于测试的通知"));
