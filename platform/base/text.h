@@ -14,6 +14,25 @@ constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // `s` with its ASCII capitals made small; every other byte as it was.
 std::string lowerAscii(std::string s);
 
+// Appends code point `code` (at most U+10FFFF, no surrogate) to `out` as UTF-8.
+inline void appendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
 // Number of UTF-16 units of a UTF-8 text. A code point above U+FFFF counts 2;
 // each byte of a malformed sequence counts 1 (it would show as U+FFFD).
 size_t utf16Length(std::string_view text);
