@@ -87,6 +87,13 @@ public:
                 ++p_;
                 bool object = c == '{';
                 *slot = Json(object ? Json::value_t::object : Json::value_t::array);
+                // The records of a list are most often alike: room for as
+                // many elements as the record before had (up to a bound, so
+                // a text cannot make room it does not fill), made at once.
+                if (!open.empty() && open.back()->is_array() && open.back()->size() > 1) {
+                    const Json& before = (*open.back())[open.back()->size() - 2];
+                    if (before.type() == slot->type()) reserve(*slot, std::min<std::size_t>(before.size(), 256));
+                }
                 open.push_back(slot);
                 skipSpace();
                 if (p_ != end_ && *p_ == (object ? '}' : ']')) {
@@ -136,6 +143,14 @@ public:
     bool tooDeep() const { return tooDeep_; }
 
 private:
+    static void reserve(Json& container, std::size_t count) {
+        if (container.is_array()) {
+            container.template get_ptr<typename Json::array_t*>()->reserve(count);
+        } else if constexpr (requires(typename Json::object_t& members) { members.reserve(count); }) {
+            container.template get_ptr<typename Json::object_t*>()->reserve(count);
+        }
+    }
+
     // A key, its colon and the place of its value in `object`.
     bool key(Json& object, Json*& slot) {
         skipSpace();

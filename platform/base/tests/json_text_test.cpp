@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameAsLibraryCase{"ByteOrderMarkCutOff", "\xef"},
         SameAsLibraryCase{"ByteOrderMarkLater", " \xef\xbb\xbf{}"},
         SameAsLibraryCase{"DuplicateKeysKeepTheFirstPlace", R"({"a":1,"b":2,"a":{"c":3}})"},
+        SameAsLibraryCase{"RecordsOfOtherSizes", R"([{"a":1,"b":2},{"c":3},{"d":4,"e":5,"f":6},{"g":{"h":[1,2,3]},"g":7},[1,2],[3],[],{},[[1],[2,3]]])"},
         SameAsLibraryCase{"EmptyContainers", R"({"a":{},"b":[],"c":[{}],"d":{ },"e":[ ]})"},
         SameAsLibraryCase{"Whitespace", " \t\r\n{ \"a\" : [ 1 , 2 ] } \n"},
         SameAsLibraryCase{"ThreeLevels", R"({"a":[[1]]})"},
