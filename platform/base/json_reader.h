@@ -14,15 +14,14 @@
 // signed, an integer too large for either or a number with a fraction or
 // exponent as a double, a double too large refused. It gives the same
 // reason and stops at the same byte for a text it refuses (the tests hold
-// it to the library's reader). It is several times faster, which every
-// answer of the road pays for.
+// it to the library's reader). It is about twice as fast
+// (bench/json_bench.cpp), which every answer of the road pays for.
 
 #include <nlohmann/json.hpp>
 
 #include <locale.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
