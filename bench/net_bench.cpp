@@ -223,6 +223,11 @@ int main(int argc, char** argv) {
     CURLM* multi = curl_multi_init();
     std::vector<std::unique_ptr<PlainHandle>> one;
     one.push_back(std::make_unique<PlainHandle>(url, cookie, body));
+    auto plainMultiOneAtATime = [&] {
+        return perSecond(kPerRound, [&] {
+            for (int i = 0; i < kPerRound; ++i) runTogether(multi, one);
+        });
+    };
     measure(
         "ask", kPerRound,
         "asynchronous road: UIinPostTo, ask and wait", "reference: plain multi handle, one at a time", rounds,
@@ -235,11 +240,7 @@ int main(int argc, char** argv) {
             drainUi();
             return rate;
         },
-        [&] {
-            return perSecond(kPerRound, [&] {
-                for (int i = 0; i < kPerRound; ++i) runTogether(multi, one);
-            });
-        });
+        plainMultiOneAtATime);
 
     // The least a transfer thread costs: the same request handed to it and
     // waited for on a future, with nothing else done (no decoding, no log,
@@ -260,11 +261,7 @@ int main(int argc, char** argv) {
                 }
             });
         },
-        [&] {
-            return perSecond(kPerRound, [&] {
-                for (int i = 0; i < kPerRound; ++i) runTogether(multi, one);
-            });
-        });
+        plainMultiOneAtATime);
 
     std::vector<std::unique_ptr<PlainHandle>> many;
     for (int i = 0; i < kInFlight; ++i) many.push_back(std::make_unique<PlainHandle>(url, cookie, body));

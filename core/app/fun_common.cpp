@@ -97,7 +97,7 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
 
     if (!isConnectionAvailable()) {
         setInfo(std::nullopt);
-        finish(pending, Outcome{kNoNetworkMessage, false, false}, std::nullopt);
+        finish(pending, Outcome{.popup = kNoNetworkMessage, .hideOverlay = false}, std::nullopt);
         return pending;
     }
 
@@ -119,25 +119,25 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
                 // Nothing usable came: the screen must not act on an older answer.
                 logFailure(address, response);
                 self->setInfo(std::nullopt);
-                self->finish(pending, Outcome{failureMessage(response)}, std::nullopt);
+                self->finish(pending, Outcome{.popup = failureMessage(response)}, std::nullopt);
                 return;
             }
             if (response.body.empty()) {
                 self->setInfo(std::nullopt);
                 logAnswer("返回值", "");
-                self->finish(pending, Outcome{kCheckNetworkMessage}, std::nullopt);
+                self->finish(pending, Outcome{.popup = kCheckNetworkMessage}, std::nullopt);
                 return;
             }
             DecodedAnswer decoded = readAnswer(response.body);
             self->setInfo(decoded.answer);
             if (decoded.answer && infocodeOf(*decoded.answer) == 2) {
-                self->finish(pending, Outcome{nullptr, true, false}, std::move(decoded.answer));
+                self->finish(pending, Outcome{.expiredAlert = true, .hideOverlay = false}, std::move(decoded.answer));
                 return;
             }
             logAnswer("返回值", logTextOfAnswer(response.body, decoded));
             // Bytes that are no answer leave the user the same word as no bytes.
             const char* popup = decoded.answer ? nullptr : kCheckNetworkMessage;
-            self->finish(pending, Outcome{popup}, std::move(decoded.answer));
+            self->finish(pending, Outcome{.popup = popup}, std::move(decoded.answer));
         });
     return pending;
 }

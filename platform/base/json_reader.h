@@ -177,9 +177,11 @@ private:
             return true;
         }
         if (c == '-' || (c >= '0' && c <= '9')) return number(&into);
-        if (c == 't') return literal("true", into, Json(true));
-        if (c == 'f') return literal("false", into, Json(false));
-        if (c == 'n') return literal("null", into, Json(nullptr));
+        if (c == 't' || c == 'f' || c == 'n') {
+            if (!literal(c)) return false;
+            into = c == 't' ? Json(true) : c == 'f' ? Json(false) : Json(nullptr);
+            return true;
+        }
         if (c == '}' || c == ']' || c == ',' || c == ':') {
             ++p_;
             return failHere(kJsonNotJson);
@@ -199,8 +201,7 @@ private:
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             if (!number(nullptr)) return false;
         } else if (c == 't' || c == 'f' || c == 'n') {
-            Json ignored;
-            if (!literal(c == 't' ? "true" : c == 'f' ? "false" : "null", ignored, Json())) return false;
+            if (!literal(c)) return false;
         } else if (c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':') {
             ++p_;
         } else if (c == '\0') {
@@ -211,13 +212,14 @@ private:
         return failHere(kJsonNotJson);
     }
 
-    bool literal(std::string_view word, Json& into, Json value) {
+    // The literal that starts with `first` ('t', 'f' or 'n'), read whole.
+    bool literal(char first) {
+        std::string_view word = first == 't' ? "true" : first == 'f' ? "false" : "null";
         for (char expected : word) {
             if (p_ == end_) return failAtEnd(kJsonNotJson);
             if (*p_ != expected) return failAfter(kJsonNotJson);
             ++p_;
         }
-        into = std::move(value);
         return true;
     }
 
