@@ -109,11 +109,12 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
     }
 
     std::string address = addressFor(path);
-    // The completion runs on the transfer thread: it decodes and logs the
-    // answer there and hands the outcome to the UI loop as one task, one
-    // hop from the transfer to the screen.
-    platform::net::postAsync(
-        address, body.contentType, body.bytes, requestTimeout(), nullptr,
+    // The transfer runs in the UI thread's own waits and the completion on
+    // the UI thread: no other thread stands between the request and the
+    // screen. It decodes and logs the answer and hands the outcome to the
+    // UI loop as one task.
+    platform::net::postOnUiLoop(
+        address, body.contentType, body.bytes, requestTimeout(),
         [self, pending, address](platform::net::HttpResponse response) {
             if (response.transportFailed) {
                 // Nothing usable came: the screen must not act on an older answer.

@@ -46,43 +46,76 @@ void RunLoop::setEventSource(std::shared_ptr<EventSource> source) {
     source_ = std::move(source);
 }
 
-void RunLoop::setForeignLoop(std::shared_ptr<ForeignLoop> loop) {
+void RunLoop::addForeignLoop(std::shared_ptr<ForeignLoop> loop) {
+    if (!loop) return;
     std::lock_guard lock(mutex_);
-    foreign_ = std::move(loop);
+    auto loops = foreign_ ? std::make_shared<ForeignLoops>(*foreign_) : std::make_shared<ForeignLoops>();
+    loops->push_back(std::move(loop));
+    foreign_ = std::move(loops);
 }
 
-std::shared_ptr<ForeignLoop> RunLoop::foreignLoop() const {
+void RunLoop::removeForeignLoop(const ForeignLoop* loop) {
+    std::lock_guard lock(mutex_);
+    if (!foreign_) return;
+    auto loops = std::make_shared<ForeignLoops>(*foreign_);
+    loops->erase(std::remove_if(loops->begin(), loops->end(), [loop](const auto& l) { return l.get() == loop; }),
+                 loops->end());
+    foreign_ = std::move(loops);
+}
+
+bool RunLoop::hasForeignLoops() const {
+    std::lock_guard lock(mutex_);
+    return foreign_ && !foreign_->empty();
+}
+
+std::shared_ptr<const RunLoop::ForeignLoops> RunLoop::foreignLoops() const {
     std::lock_guard lock(mutex_);
     return foreign_;
 }
 
-int pollWithForeignLoop(std::vector<struct pollfd>& extra, int timeoutMs) {
-    auto foreign = RunLoop::main().foreignLoop();
+void RunLoop::wakeForeign(const std::shared_ptr<const ForeignLoops>& loops) {
+    if (!loops) return;
+    for (const auto& loop : *loops) loop->wakeUp();
+}
+
+int pollWithForeignLoops(std::vector<struct pollfd>& extra, int timeoutMs) {
+    auto loops = RunLoop::main().foreignLoops();
     size_t own = extra.size();
-    if (foreign) foreign->prepare(extra, timeoutMs);
+    size_t count = loops ? loops->size() : 0;
+    // Where each loop's descriptors start in `extra`; the last entry is the end.
+    std::vector<size_t> starts(count + 1, own);
+    for (size_t i = 0; i < count; ++i) {
+        starts[i] = extra.size();
+        (*loops)[i]->prepare(extra, timeoutMs);
+    }
+    starts[count] = extra.size();
     int n = ::poll(extra.data(), extra.size(), timeoutMs);
     if (n < 0 && errno != EINTR) n = -1;
     if (n < 0) {
         for (auto& p : extra) p.revents = 0;
     }
-    if (foreign) foreign->dispatch(extra.data() + own, extra.size() - own);
+    for (size_t i = 0; i < count; ++i) {
+        (*loops)[i]->dispatch(extra.data() + starts[i], starts[i + 1] - starts[i]);
+    }
     extra.resize(own);
     return n;
 }
 
 void RunLoop::post(Task task) {
     std::shared_ptr<EventSource> source;
-    std::shared_ptr<ForeignLoop> foreign;
+    std::shared_ptr<const ForeignLoops> foreign;
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
         wakeFlag_ = true;
         source = source_;
-        foreign = foreign_;
+        // The UI thread does not wait while it posts: its task runs before
+        // the next wait, so only another thread's post must wake the loops.
+        if (thread_ != std::this_thread::get_id()) foreign = foreign_;
     }
     cv_.notify_all();
     if (source) source->wake();
-    if (foreign) foreign->wakeUp();
+    wakeForeign(foreign);
 }
 
 void RunLoop::postAfter(Duration delay, Task task) {
@@ -130,7 +163,7 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
     wakeFlag_ = true;
     cv_.notify_all();
     // A timer scheduled from another thread must shorten a wait in progress.
-    if (foreign_ && thread_ != std::this_thread::get_id()) foreign_->wakeUp();
+    if (thread_ != std::this_thread::get_id()) wakeForeign(foreign_);
 }
 
 void RunLoop::unschedule(const Timer* timer) {
@@ -160,7 +193,7 @@ void RunLoop::waitAtMost(Duration realTime) { waitForWork(std::nullopt, realTime
 
 void RunLoop::waitForWork(std::optional<TimePoint> deadline, std::optional<Duration> cap) {
     std::shared_ptr<EventSource> source;
-    std::shared_ptr<ForeignLoop> foreign;
+    bool foreign = false;
     std::optional<Duration> timeout;
     {
         std::unique_lock lock(mutex_);
@@ -177,7 +210,7 @@ void RunLoop::waitForWork(std::optional<TimePoint> deadline, std::optional<Durat
         }
         if (cap && (!timeout || *cap < *timeout)) timeout = cap;
         source = source_;
-        foreign = foreign_;
+        foreign = foreign_ && !foreign_->empty();
         if (!source && foreign) {
             wakeFlag_ = false;
         } else if (!source) {
@@ -196,14 +229,14 @@ void RunLoop::waitForWork(std::optional<TimePoint> deadline, std::optional<Durat
         source->waitForWork(timeout);
         return;
     }
-    // No window: the wait is the foreign loop's own poll, woken by post().
+    // No window: one poll over the foreign loops, woken by another thread's post().
     int ms = -1;
     if (timeout) {
         auto count = std::chrono::ceil<std::chrono::milliseconds>(*timeout).count();
         ms = static_cast<int>(std::min<long long>(count, 1 << 30));
     }
     std::vector<struct pollfd> none;
-    pollWithForeignLoop(none, ms);
+    pollWithForeignLoops(none, ms);
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, std::optional<TimePoint> deadline) {
@@ -240,18 +273,18 @@ void RunLoop::run() {
 }
 
 void RunLoop::quit() {
+    std::shared_ptr<EventSource> source;
+    std::shared_ptr<const ForeignLoops> foreign;
     {
         std::lock_guard lock(mutex_);
         if (quitDepth_ > 0) --quitDepth_;
         wakeFlag_ = true;
+        source = source_;
+        if (thread_ != std::this_thread::get_id()) foreign = foreign_;
     }
     cv_.notify_all();
-    std::shared_ptr<EventSource> source;
-    {
-        std::lock_guard lock(mutex_);
-        source = source_;
-    }
     if (source) source->wake();
+    wakeForeign(foreign);
 }
 
 bool RunLoop::runReady() {

@@ -35,10 +35,10 @@ public:
     virtual void wake() = 0;
 };
 
-// Another library's event loop that must run on the UI thread (the web
-// engine's GLib context). While one is set, every wait of the UI thread is
-// one poll() over its descriptors too (with the window's, when a window
-// waits), and it is dispatched after the wait.
+// An event loop that must run on the UI thread: the web engine's GLib
+// context, the UI thread's own transfers. While any is added, every wait of
+// the UI thread is one poll() over the descriptors of all of them (with the
+// window's, when a window waits), and each is dispatched after the wait.
 class ForeignLoop {
 public:
     virtual ~ForeignLoop() = default;
@@ -48,14 +48,16 @@ public:
     // After the wait, with the results of its own descriptors (the ones it
     // appended, in order): runs its ready work.
     virtual void dispatch(struct pollfd* fds, size_t count) = 0;
-    // From any thread: makes a wait in progress return.
+    // From another thread: makes a wait in progress return. (A task posted
+    // on the UI thread itself needs no wake: it runs before the next wait.)
     virtual void wakeUp() = 0;
 };
 
-// One poll() over `extra` and the foreign loop's descriptors, then the
-// foreign loop's dispatch; answers the number poll() answered (-1 on error).
-// Without a foreign loop it polls `extra` alone.
-int pollWithForeignLoop(std::vector<struct pollfd>& extra, int timeoutMs);
+// One poll() over `extra` and the descriptors of every foreign loop, then
+// each loop's dispatch in the order they were added; answers the number
+// poll() answered (-1 on error). Without foreign loops it polls `extra`
+// alone.
+int pollWithForeignLoops(std::vector<struct pollfd>& extra, int timeoutMs);
 
 class RunLoop {
 public:
@@ -73,8 +75,12 @@ public:
     TimePoint now() const;
 
     void setEventSource(std::shared_ptr<EventSource> source);
-    void setForeignLoop(std::shared_ptr<ForeignLoop> loop);
-    std::shared_ptr<ForeignLoop> foreignLoop() const;
+    // Adds a loop that every later wait of the UI thread polls and
+    // dispatches, until it is removed (a wait already begun may still
+    // dispatch it once).
+    void addForeignLoop(std::shared_ptr<ForeignLoop> loop);
+    void removeForeignLoop(const ForeignLoop* loop);
+    bool hasForeignLoops() const;
 
     // Thread-safe; tasks run on the UI thread in the order they were posted.
     void post(Task task);
@@ -117,6 +123,7 @@ public:
     void unschedule(const Timer* timer);
 
 private:
+    using ForeignLoops = std::vector<std::shared_ptr<ForeignLoop>>;
     RunLoop();
     struct Scheduled {
         std::shared_ptr<Timer> timer;
@@ -124,6 +131,10 @@ private:
     bool runOneTask();
     bool fireOneDueTimer();
     void waitForWork(std::optional<TimePoint> deadline, std::optional<Duration> cap = std::nullopt);
+    std::shared_ptr<const ForeignLoops> foreignLoops() const;
+    // Wakes the foreign loops for a task or timer added by another thread.
+    static void wakeForeign(const std::shared_ptr<const ForeignLoops>& loops);
+    friend int pollWithForeignLoops(std::vector<struct pollfd>& extra, int timeoutMs);
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
@@ -133,7 +144,8 @@ private:
     std::thread::id thread_;
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<EventSource> source_;
-    std::shared_ptr<ForeignLoop> foreign_;
+    // Replaced, never changed in place: a wait polls the list it took.
+    std::shared_ptr<const ForeignLoops> foreign_;
     bool wakeFlag_ = false;
     int quitDepth_ = 0;
     int runDepth_ = 0;

@@ -30,6 +30,7 @@ namespace platform::net {
     X(multi_info_read)           \
     X(multi_poll)                \
     X(multi_wakeup)              \
+    X(multi_socket_action)       \
     X(share_init)                \
     X(share_setopt)              \
     X(url)                       \

@@ -3,6 +3,7 @@
 #include "platform/net/curl_library.h"
 
 #include <strings.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/run_loop.h"
 #include "platform/net/cookie_store.h"
 
 namespace platform::net {
@@ -243,6 +245,22 @@ struct Transfer {
     Completion completion;
 };
 
+// Runs the transfer's completion on the calling thread, or hands it to the
+// transfer's queue when it names one.
+void deliver(std::unique_ptr<Transfer> transfer) {
+    auto completion = std::move(transfer->completion);
+    auto response = std::move(transfer->response);
+    auto queue = std::move(transfer->queue);
+    transfer.reset();
+    if (!queue) {
+        if (completion) completion(std::move(response));
+        return;
+    }
+    queue->addOperation([completion = std::move(completion), response = std::move(response)]() mutable {
+        if (completion) completion(std::move(response));
+    });
+}
+
 // The synchronous road keeps one handle per thread so that its connections
 // to the server are reused from one request to the next.
 struct ThreadHandle {
@@ -253,21 +271,15 @@ struct ThreadHandle {
     }
 };
 
-// Runs the asynchronous requests on one thread of its own with a multi
-// handle, which keeps the connections to the server open between requests.
-// Each answer is handed on from that thread once: to the request's queue,
-// or straight to its completion when it has none. Easy handles are kept for
-// the next request.
-class AsyncEngine {
+// Easy handles kept from one asynchronous request for the next; from any
+// thread.
+class HandlePool {
 public:
-    static AsyncEngine& shared() {
-        // Never destroyed: its thread serves the process until it ends.
-        static AsyncEngine* engine = new AsyncEngine();
-        return *engine;
-    }
+    // Handles kept beyond this many are closed.
+    static constexpr size_t kKeptHandles = 32;
 
     // A handle for a new request, kept from an earlier one when there is one.
-    std::unique_ptr<KeptHandle> handle() {
+    std::unique_ptr<KeptHandle> take() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!idle_.empty()) {
@@ -279,6 +291,91 @@ public:
         return KeptHandle::make();
     }
 
+    void give(std::unique_ptr<KeptHandle> handle) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (idle_.size() < kKeptHandles) idle_.push_back(std::move(handle));
+        // Beyond that it is closed as it goes out of scope here.
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<KeptHandle>> idle_;
+};
+
+// A multi handle that keeps the connections to the server open between
+// requests, and the transfers running on it.
+class TransferSet {
+public:
+    TransferSet() {
+        multi_ = curl().multi_init();
+        // Keep idle connections for reuse even when no request is in flight.
+        if (multi_) curl().multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(HandlePool::kKeptHandles));
+    }
+
+    CURLM* multi() const { return multi_; }
+
+    void start(std::unique_ptr<Transfer> transfer) {
+        curl().multi_add_handle(multi_, transfer->kept->easy());
+        active_.push_back(std::move(transfer));
+    }
+
+    // Takes every transfer that has ended off the multi handle, reads its
+    // outcome into its response, returns its easy handle to `pool` and
+    // hands the transfer to `ended`.
+    template <typename Ended>
+    void collect(HandlePool& pool, Ended&& ended) {
+        int left = 0;
+        while (CURLMsg* message = curl().multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* done = message->easy_handle;
+            CURLcode code = message->data.result;
+            auto it = std::find_if(active_.begin(), active_.end(),
+                                   [&](const auto& t) { return t->kept->easy() == done; });
+            if (it == active_.end()) continue;
+            std::unique_ptr<Transfer> transfer = std::move(*it);
+            *it = std::move(active_.back());
+            active_.pop_back();
+            transfer->response = transfer->kept->finish(code);
+            curl().multi_remove_handle(multi_, done);
+            pool.give(std::move(transfer->kept));
+            ended(std::move(transfer));
+        }
+    }
+
+private:
+    CURLM* multi_ = nullptr;
+    std::vector<std::unique_ptr<Transfer>> active_;
+};
+
+// An event counter that makes a poll() return from another thread; -1 when
+// none could be made.
+int makeWakeCounter() { return eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
+
+void raise(int counter) {
+    uint64_t one = 1;
+    while (::write(counter, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void drain(int counter) {
+    uint64_t count = 0;
+    while (::read(counter, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
+
+// Runs the asynchronous requests on one thread of its own. Each answer is
+// handed on from that thread once: to the request's queue, or straight to
+// its completion when it has none.
+class AsyncEngine {
+public:
+    static AsyncEngine& shared() {
+        // Never destroyed: its thread serves the process until it ends.
+        static AsyncEngine* engine = new AsyncEngine();
+        return *engine;
+    }
+
+    HandlePool& handles() { return handles_; }
+
     void add(std::unique_ptr<Transfer> transfer) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -288,14 +385,8 @@ public:
     }
 
 private:
-    // Handles kept beyond this many are closed.
-    static constexpr size_t kKeptHandles = 32;
-
     AsyncEngine() {
-        multi_ = curl().multi_init();
-        // Keep idle connections for reuse even when no request is in flight.
-        curl().multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(kKeptHandles));
-        wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        wakeFd_ = makeWakeCounter();
         std::thread([this] { run(); }).detach();
     }
 
@@ -304,96 +395,186 @@ private:
     // requests wakes it once). Without a counter, libcurl's own wake-up.
     void wake() {
         if (wakeFd_ < 0) {
-            curl().multi_wakeup(multi_);
+            curl().multi_wakeup(transfers_.multi());
             return;
         }
         if (wakePending_.exchange(true)) return;
-        uint64_t one = 1;
-        while (::write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        raise(wakeFd_);
     }
 
     // Waits for socket activity, a due libcurl timer or a wake, at most 1 s.
     void waitForActivity() {
         if (wakeFd_ < 0) {
-            curl().multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl().multi_poll(transfers_.multi(), nullptr, 0, 1000, nullptr);
             return;
         }
         curl_waitfd counter{wakeFd_, CURL_WAIT_POLLIN, 0};
-        curl().multi_poll(multi_, &counter, 1, 1000, nullptr);
-        if (counter.revents & CURL_WAIT_POLLIN) {
-            uint64_t count = 0;
-            while (::read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
-            }
-        }
+        curl().multi_poll(transfers_.multi(), &counter, 1, 1000, nullptr);
+        if (counter.revents & CURL_WAIT_POLLIN) drain(wakeFd_);
         // Lowered before the incoming requests are taken: a request added
         // after this wakes the thread again.
         wakePending_ = false;
     }
 
-    void keep(std::unique_ptr<KeptHandle> handle) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (idle_.size() < kKeptHandles) idle_.push_back(std::move(handle));
-        // Beyond that it is closed as it goes out of scope here.
-    }
-
     void run() {
-        std::vector<std::unique_ptr<Transfer>> active;
         std::deque<std::unique_ptr<Transfer>> added;
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 added.swap(incoming_);
             }
-            for (auto& transfer : added) {
-                curl().multi_add_handle(multi_, transfer->kept->easy());
-                active.push_back(std::move(transfer));
-            }
+            for (auto& transfer : added) transfers_.start(std::move(transfer));
             added.clear();
             int running = 0;
-            curl().multi_perform(multi_, &running);
-            int left = 0;
-            while (CURLMsg* message = curl().multi_info_read(multi_, &left)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                CURL* done = message->easy_handle;
-                CURLcode code = message->data.result;
-                auto it = std::find_if(active.begin(), active.end(),
-                                       [&](const auto& t) { return t->kept->easy() == done; });
-                if (it == active.end()) continue;
-                std::unique_ptr<Transfer> transfer = std::move(*it);
-                *it = std::move(active.back());
-                active.pop_back();
-                transfer->response = transfer->kept->finish(code);
-                curl().multi_remove_handle(multi_, done);
-                keep(std::move(transfer->kept));
-                deliver(std::move(transfer));
-            }
+            curl().multi_perform(transfers_.multi(), &running);
+            transfers_.collect(handles_, [](std::unique_ptr<Transfer> transfer) { deliver(std::move(transfer)); });
             waitForActivity();
         }
     }
 
-    static void deliver(std::unique_ptr<Transfer> transfer) {
-        auto completion = std::move(transfer->completion);
-        auto response = std::move(transfer->response);
-        auto queue = std::move(transfer->queue);
-        transfer.reset();
-        if (!queue) {
-            if (completion) completion(std::move(response));
-            return;
-        }
-        queue->addOperation([completion = std::move(completion), response = std::move(response)]() mutable {
-            if (completion) completion(std::move(response));
-        });
-    }
-
-    CURLM* multi_ = nullptr;
+    TransferSet transfers_;
+    HandlePool handles_;
     // The transfer thread's wake-up: an event counter, -1 when none could
     // be made; raised while a wake is written and not yet taken.
     int wakeFd_ = -1;
     std::atomic<bool> wakePending_{false};
     std::mutex mutex_;
     std::deque<std::unique_ptr<Transfer>> incoming_;
-    std::vector<std::unique_ptr<KeptHandle>> idle_;
+};
+
+// Runs the requests that the UI thread sends inside the UI thread's own
+// waits: added to the UI run loop as a foreign loop, it has their
+// connections polled next to the window's and the web engine's
+// descriptors, and each answer reaches its completion on the UI thread with
+// no other thread in between (the transfer thread's road costs two thread
+// switches and their wake-ups per request). Used on the UI thread only,
+// but for wakeUp().
+class UiLoopTransfers final : public platform::ForeignLoop {
+public:
+    // The engine, made and added to the UI run loop on first use (which
+    // keeps it for the process's lifetime); nullptr when libcurl cannot make
+    // its multi handle.
+    static UiLoopTransfers* shared() {
+        static UiLoopTransfers* engine = []() -> UiLoopTransfers* {
+            std::shared_ptr<UiLoopTransfers> made(new UiLoopTransfers());
+            if (!made->transfers_.multi()) return nullptr;
+            platform::RunLoop::main().addForeignLoop(made);
+            return made.get();
+        }();
+        return engine;
+    }
+
+    HandlePool& handles() { return handles_; }
+
+    void start(std::unique_ptr<Transfer> transfer) {
+        transfers_.start(std::move(transfer));
+        // The request goes out now, as far as its connection allows; the
+        // rest happens in the loop's waits.
+        act(CURL_SOCKET_TIMEOUT, 0);
+    }
+
+    void prepare(std::vector<struct pollfd>& fds, int& timeoutMs) override {
+        if (wakeFd_ >= 0) {
+            fds.push_back({wakeFd_, POLLIN, 0});
+        } else if (timeoutMs < 0 || timeoutMs > kWakelessWaitMs) {
+            // Nothing can wake the wait from another thread: it is cut short.
+            timeoutMs = kWakelessWaitMs;
+        }
+        fds.insert(fds.end(), watched_.begin(), watched_.end());
+        if (timerDue_) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(*timerDue_ - std::chrono::steady_clock::now());
+            int ms = static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
+            if (timeoutMs < 0 || ms < timeoutMs) timeoutMs = ms;
+        }
+    }
+
+    void dispatch(struct pollfd* fds, size_t count) override {
+        size_t i = 0;
+        if (wakeFd_ >= 0 && count > 0) {
+            if (fds[0].revents & POLLIN) drain(wakeFd_);
+            i = 1;
+        }
+        for (; i < count; ++i) {
+            short revents = fds[i].revents;
+            if (!revents) continue;
+            int flags = 0;
+            if (revents & POLLIN) flags |= CURL_CSELECT_IN;
+            if (revents & POLLOUT) flags |= CURL_CSELECT_OUT;
+            if (revents & (POLLERR | POLLHUP | POLLNVAL)) flags |= CURL_CSELECT_ERR;
+            act(fds[i].fd, flags);
+        }
+        if (timerDue_ && std::chrono::steady_clock::now() >= *timerDue_) {
+            timerDue_.reset();
+            act(CURL_SOCKET_TIMEOUT, 0);
+        }
+    }
+
+    void wakeUp() override {
+        if (wakeFd_ >= 0) raise(wakeFd_);
+    }
+
+private:
+    // The longest wait when no event counter could be made.
+    static constexpr int kWakelessWaitMs = 10;
+
+    UiLoopTransfers() {
+        CURLM* multi = transfers_.multi();
+        if (!multi) return;
+        curl().multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &UiLoopTransfers::onSocket);
+        curl().multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl().multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &UiLoopTransfers::onTimer);
+        curl().multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        wakeFd_ = makeWakeCounter();
+    }
+
+    // libcurl tells which of its sockets to watch, and for what.
+    static int onSocket(CURL*, curl_socket_t fd, int what, void* self, void*) {
+        auto& watched = static_cast<UiLoopTransfers*>(self)->watched_;
+        auto it = std::find_if(watched.begin(), watched.end(), [fd](const pollfd& p) { return p.fd == fd; });
+        if (what == CURL_POLL_REMOVE) {
+            if (it != watched.end()) watched.erase(it);
+            return 0;
+        }
+        short events = static_cast<short>(((what & CURL_POLL_IN) ? POLLIN : 0) | ((what & CURL_POLL_OUT) ? POLLOUT : 0));
+        if (it != watched.end()) {
+            it->events = events;
+        } else {
+            watched.push_back({fd, events, 0});
+        }
+        return 0;
+    }
+
+    // libcurl tells when it wants to be called for its timers (-1: never).
+    static int onTimer(CURLM*, long timeoutMs, void* self) {
+        auto& due = static_cast<UiLoopTransfers*>(self)->timerDue_;
+        if (timeoutMs < 0) {
+            due.reset();
+        } else {
+            due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        }
+        return 0;
+    }
+
+    // Lets libcurl act on `fd` (or on its timers) and hands each transfer
+    // that ended to the UI loop as a task of its own: a completion never
+    // runs inside the loop's wait, nor inside the call that sent it.
+    void act(curl_socket_t fd, int flags) {
+        int running = 0;
+        curl().multi_socket_action(transfers_.multi(), fd, flags, &running);
+        transfers_.collect(handles_, [](std::unique_ptr<Transfer> transfer) {
+            std::shared_ptr<Transfer> ended(std::move(transfer));
+            platform::RunLoop::main().post([ended] {
+                auto completion = std::move(ended->completion);
+                if (completion) completion(std::move(ended->response));
+            });
+        });
+    }
+
+    TransferSet transfers_;
+    HandlePool handles_;
+    std::vector<struct pollfd> watched_;
+    std::optional<std::chrono::steady_clock::time_point> timerDue_;
+    int wakeFd_ = -1;
 };
 
 }  // namespace
@@ -477,33 +658,86 @@ HttpResponse send(const HttpRequest& request) {
     return handle->finish(curl().easy_perform(handle->easy()));
 }
 
-void postAsync(const std::string& url, const std::string& contentType, const std::string& body,
-               double timeoutSeconds, std::shared_ptr<dispatch::OperationQueue> queue,
-               Completion completion) {
-    auto refuse = [&](std::string why) {
-        auto answer = [completion = std::move(completion), why = std::move(why)] {
-            if (completion) completion(rejected(why));
-        };
-        // Never inside the caller's own call: the completion runs after it,
-        // on the queue or on a worker thread.
-        if (queue) {
-            queue->addOperation(std::move(answer));
-        } else {
-            dispatch::globalAsync(std::move(answer));
-        }
-    };
-    if (!isSupportedUrl(url)) return refuse("only http and https addresses are accepted");
-    std::string unavailable;
-    if (!curlLibrary(&unavailable)) return refuse(unavailable);
-    std::unique_ptr<KeptHandle> handle = AsyncEngine::shared().handle();
-    if (!handle) return refuse("no transfer handle");
+namespace {
+
+// A POST set up on a kept handle of `pool` for one of the asynchronous
+// roads; on a refusal, nullptr and the reason in `why`.
+std::unique_ptr<Transfer> asyncTransfer(HandlePool& pool, const std::string& url, const std::string& contentType,
+                                        const std::string& body, double timeoutSeconds, std::string& why) {
+    if (!isSupportedUrl(url)) {
+        why = "only http and https addresses are accepted";
+        return nullptr;
+    }
+    std::unique_ptr<KeptHandle> handle = pool.take();
+    if (!handle) {
+        why = "no transfer handle";
+        return nullptr;
+    }
     handle->prepare(RequestOptions::of(url, "POST", {{"Content-Type", contentType}}, true, timeoutSeconds), body,
                     true);
     auto transfer = std::make_unique<Transfer>();
     transfer->kept = std::move(handle);
+    return transfer;
+}
+
+// The completion of a request that was refused before it went out.
+dispatch::Task refusal(Completion completion, std::string why) {
+    return [completion = std::move(completion), why = std::move(why)] {
+        if (completion) completion(rejected(why));
+    };
+}
+
+}  // namespace
+
+void postAsync(const std::string& url, const std::string& contentType, const std::string& body,
+               double timeoutSeconds, std::shared_ptr<dispatch::OperationQueue> queue,
+               Completion completion) {
+    std::string why;
+    std::unique_ptr<Transfer> transfer;
+    if (curlLibrary(&why)) {
+        transfer = asyncTransfer(AsyncEngine::shared().handles(), url, contentType, body, timeoutSeconds, why);
+    }
+    if (!transfer) {
+        // Never inside the caller's own call: the completion runs after it,
+        // on the queue or on a worker thread.
+        if (queue) {
+            queue->addOperation(refusal(std::move(completion), std::move(why)));
+        } else {
+            dispatch::globalAsync(refusal(std::move(completion), std::move(why)));
+        }
+        return;
+    }
     transfer->queue = std::move(queue);
     transfer->completion = std::move(completion);
     AsyncEngine::shared().add(std::move(transfer));
+}
+
+void postOnUiLoop(const std::string& url, const std::string& contentType, const std::string& body,
+                  double timeoutSeconds, Completion completion) {
+    UiLoopTransfers* engine = nullptr;
+    if (platform::isUiThread() && curlLibrary()) engine = UiLoopTransfers::shared();
+    if (!engine) {
+        // Off the UI thread (or without a multi handle for it): the
+        // transfer thread sends it and the completion is handed to the UI
+        // loop.
+        postAsync(url, contentType, body, timeoutSeconds, nullptr,
+                  [completion = std::move(completion)](HttpResponse response) {
+                      auto box = std::make_shared<HttpResponse>(std::move(response));
+                      dispatch::mainAsync([completion, box] {
+                          if (completion) completion(std::move(*box));
+                      });
+                  });
+        return;
+    }
+    std::string why;
+    std::unique_ptr<Transfer> transfer =
+        asyncTransfer(engine->handles(), url, contentType, body, timeoutSeconds, why);
+    if (!transfer) {
+        dispatch::mainAsync(refusal(std::move(completion), std::move(why)));
+        return;
+    }
+    transfer->completion = std::move(completion);
+    engine->start(std::move(transfer));
 }
 
 }  // namespace platform::net

@@ -88,6 +88,16 @@ void postAsync(const std::string& url, const std::string& contentType, const std
                double timeoutSeconds, std::shared_ptr<dispatch::OperationQueue> queue,
                Completion completion);
 
+// Sends a POST from the UI thread and returns at once. The transfer runs in
+// the UI thread's own waits (its run loop polls the connection next to the
+// window's and the web engine's descriptors), so the answer reaches the UI
+// thread with no other thread in between. The completion runs exactly once,
+// on the UI thread, as a task of the UI loop: never inside this call, and
+// only while the loop runs. Called on another thread, the transfer thread
+// sends it and the completion is still a task of the UI loop.
+void postOnUiLoop(const std::string& url, const std::string& contentType, const std::string& body,
+                  double timeoutSeconds, Completion completion);
+
 // The time-out handed to libcurl, in milliseconds: the given seconds rounded
 // up, never below 1 ms; 0 (no limit) for a value that is not finite and
 // positive.

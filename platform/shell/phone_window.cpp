@@ -239,26 +239,36 @@ int PhoneWindow::connectionFd() const {
 
 void PhoneWindow::waitAndHandle(int timeoutMs) {
     SDL_Event event;
-    auto foreign = platform::RunLoop::main().foreignLoop();
+    bool foreign = platform::RunLoop::main().hasForeignLoops();
     int fd = foreign ? connectionFd() : -1;
     if (fd < 0) {
+        // Other loops to serve but no display descriptor to poll (a window
+        // system other than X): SDL's wait in short slices, then theirs
+        // without waiting, so that neither starves.
+        constexpr int kSliceMs = 10;
+        if (foreign && (timeoutMs < 0 || timeoutMs > kSliceMs)) timeoutMs = kSliceMs;
         int got = timeoutMs < 0 ? sdl().WaitEvent(&event) : sdl().WaitEventTimeout(&event, timeoutMs);
         while (got) {
             handle(&event);
             got = sdl().PollEvent(&event);
         }
+        if (foreign) {
+            std::vector<struct pollfd> none;
+            platform::pollWithForeignLoops(none, 0);
+        }
         return;
     }
-    // Another loop (the web engine's) runs on this thread too: one poll()
-    // over the display connection and its descriptors. Xlib may hold events
-    // that the socket no longer announces, so the queue is drained first.
+    // Other loops (the web engine's, the UI thread's transfers) run on this
+    // thread too: one poll() over the display connection and their
+    // descriptors. Xlib may hold events that the socket no longer
+    // announces, so the queue is drained first.
     bool handled = false;
     while (sdl().PollEvent(&event)) {
         handle(&event);
         handled = true;
     }
     std::vector<struct pollfd> fds{{fd, POLLIN, 0}};
-    platform::pollWithForeignLoop(fds, handled ? 0 : timeoutMs);
+    platform::pollWithForeignLoops(fds, handled ? 0 : timeoutMs);
     while (sdl().PollEvent(&event)) handle(&event);
 }
 

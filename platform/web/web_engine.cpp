@@ -129,7 +129,7 @@ bool WebEngine::start(std::string* error) {
         options.cacheDirectory = cacheDirectory();
     }
     if (!impl_->engine->start(options, &impl_->host, error)) return false;
-    platform::RunLoop::main().setForeignLoop(std::make_shared<EngineLoop>(impl_->engine.get()));
+    platform::RunLoop::main().addForeignLoop(std::make_shared<EngineLoop>(impl_->engine.get()));
     render::addContentPainter([](const ui::View& view, render::Canvas& canvas, const render::Rect& box) {
         auto* page = dynamic_cast<const WebView*>(&view);
         if (!page) return false;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -17,6 +20,104 @@ protected:
     UiTestClock time;
     RunLoop& loop = RunLoop::main();
 };
+
+// A foreign loop over a pipe of its own: it records what each dispatch was
+// handed and counts its wake-ups (a wake-up writes to its pipe, as an
+// event loop's own wake-up does).
+class PipeLoop final : public ForeignLoop {
+public:
+    PipeLoop() {
+        int ends[2];
+        EXPECT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+        readEnd_ = ends[0];
+        writeEnd_ = ends[1];
+    }
+    ~PipeLoop() override {
+        ::close(readEnd_);
+        ::close(writeEnd_);
+    }
+
+    void prepare(std::vector<struct pollfd>& fds, int& timeoutMs) override {
+        fds.push_back({readEnd_, POLLIN, 0});
+        // Never wait for ever in a test: a missing wake-up shows as a wait
+        // that ended without anything to read.
+        if (timeoutMs < 0 || timeoutMs > 5000) timeoutMs = 5000;
+    }
+    void dispatch(struct pollfd* fds, size_t count) override {
+        bool readable = count == 1 && fds[0].fd == readEnd_ && (fds[0].revents & POLLIN);
+        handed.push_back(readable);
+        char drained[64];
+        while (readable && ::read(readEnd_, drained, sizeof drained) > 0) {
+        }
+    }
+    void wakeUp() override {
+        ++wakes;
+        poke();
+    }
+    void poke() { EXPECT_EQ(::write(writeEnd_, "x", 1), 1); }
+
+    // One entry per dispatch: whether its own descriptor was readable.
+    std::vector<bool> handed;
+    std::atomic<int> wakes{0};
+
+private:
+    int readEnd_ = -1;
+    int writeEnd_ = -1;
+};
+
+class ForeignLoops : public RunLoopTest {
+protected:
+    void TearDown() override {
+        loop.removeForeignLoop(first.get());
+        loop.removeForeignLoop(second.get());
+        EXPECT_FALSE(loop.hasForeignLoops());
+    }
+    std::shared_ptr<PipeLoop> first = std::make_shared<PipeLoop>();
+    std::shared_ptr<PipeLoop> second = std::make_shared<PipeLoop>();
+};
+
+TEST_F(ForeignLoops, EachIsDispatchedWithItsOwnDescriptorsAfterOneWait) {
+    loop.addForeignLoop(first);
+    loop.addForeignLoop(second);
+    second->poke();
+    EXPECT_TRUE(loop.runUntil([&] { return !second->handed.empty(); }));
+    EXPECT_EQ(first->handed, std::vector<bool>{false});
+    EXPECT_EQ(second->handed, std::vector<bool>{true});
+
+    // Removed, a loop is neither polled nor dispatched again.
+    loop.removeForeignLoop(second.get());
+    first->poke();
+    second->poke();
+    EXPECT_TRUE(loop.runUntil([&] { return first->handed.size() == 2; }));
+    EXPECT_EQ(first->handed, (std::vector<bool>{false, true}));
+    EXPECT_EQ(second->handed, std::vector<bool>{true});
+}
+
+TEST_F(ForeignLoops, AnotherThreadsPostOrQuitWakesTheWaitAndTheUiThreadsOwnPostDoesNot) {
+    loop.addForeignLoop(first);
+    bool ran = false;
+    loop.post([&] { ran = true; });
+    loop.runUntilIdle();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(first->wakes.load(), 0);
+
+    ran = false;
+    std::thread poster([&] { loop.post([&] { ran = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }));
+    poster.join();
+    EXPECT_EQ(first->wakes.load(), 1);
+
+    // quit() from another thread wakes them too.
+    std::atomic<bool> inRun{false};
+    loop.post([&] { inRun = true; });
+    std::thread quitter([&] {
+        while (!inRun) std::this_thread::yield();
+        loop.quit();
+    });
+    loop.run();
+    quitter.join();
+    EXPECT_EQ(first->wakes.load(), 2);
+}
 
 TEST(Seconds, AreNeverNegativeAndStopAtACentury) {
     const Duration century = seconds(100.0 * 365 * 86400);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/base/dispatch.h"
+#include "platform/base/run_loop.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/http_client.h"
 #include "sample-server/tests/test_support.h"
@@ -23,6 +24,18 @@ using sample::testing::kJson;
 using Failure = HttpResponse::Failure;
 
 class HttpClient : public sample::testing::ServerTest {};
+
+// Sends from the UI thread (the test's) over the UI loop's road and runs the
+// loop until the completion ran, at most 20 s of real time.
+HttpResponse sendOnUiLoop(const std::string& url, const std::string& contentType, const std::string& body,
+                          double timeout) {
+    RunLoop& loop = RunLoop::main();
+    loop.attachToCurrentThread();
+    std::optional<HttpResponse> answer;
+    postOnUiLoop(url, contentType, body, timeout, [&](HttpResponse r) { answer = std::move(r); });
+    EXPECT_TRUE(loop.runUntil([&] { return answer.has_value(); }, loop.now() + seconds(20)));
+    return answer.value_or(HttpResponse{});
+}
 
 struct BodyCase {
     const char* name;
@@ -101,16 +114,18 @@ struct FailureCase {
 
 class HttpClientOutcomes : public HttpClient, public ::testing::WithParamInterface<FailureCase> {};
 
-HttpResponse sendFor(HttpClient& test, const std::string& url, const FailureCase& c, bool async) {
-    if (!async) return post(url, kJson, "{}", c.timeout);
+enum class Road { Sync, Async, UiLoop };
+
+HttpResponse sendFor(const std::string& url, const FailureCase& c, Road road) {
+    if (road == Road::Sync) return post(url, kJson, "{}", c.timeout);
+    if (road == Road::UiLoop) return sendOnUiLoop(url, kJson, "{}", c.timeout);
     std::promise<HttpResponse> done;
     postAsync(url, kJson, "{}", c.timeout, dispatch::OperationQueue::create(),
               [&](HttpResponse r) { done.set_value(std::move(r)); });
-    (void)test;
     return done.get_future().get();
 }
 
-TEST_P(HttpClientOutcomes, AreToldApartSynchronouslyAndAsynchronously) {
+TEST_P(HttpClientOutcomes, AreToldApartOnEveryRoad) {
     const FailureCase& c = GetParam();
     std::string target = url("queryac01/queryab01.do");
     if (c.nothingListening) {
@@ -120,9 +135,9 @@ TEST_P(HttpClientOutcomes, AreToldApartSynchronouslyAndAsynchronously) {
         gone.stop();
     }
     if (c.override) server->overrideEndpoint("queryac01/queryab01.do", *c.override);
-    for (bool async : {false, true}) {
-        SCOPED_TRACE(async ? "async" : "sync");
-        HttpResponse response = sendFor(*this, target, c, async);
+    for (Road road : {Road::Sync, Road::Async, Road::UiLoop}) {
+        SCOPED_TRACE(road == Road::Sync ? "sync" : road == Road::Async ? "async" : "UI loop");
+        HttpResponse response = sendFor(target, c, road);
         EXPECT_EQ(response.transportFailed, c.transportFailed) << response.errorText;
         EXPECT_EQ(response.failure, c.failure) << failureName(response.failure) << ": " << response.errorText;
         EXPECT_EQ(response.status, c.status);
@@ -200,6 +215,101 @@ TEST_F(HttpClient, AsyncCompletionWithoutQueueRunsOnceAfterTheCallOffTheCallersT
         EXPECT_NE(ranOn, std::this_thread::get_id());
         EXPECT_EQ(calls.load(), 1);
     }
+}
+
+TEST_F(HttpClient, UiLoopCompletionRunsOnTheUiThreadAfterTheCallAndOnlyWhileTheLoopRuns) {
+    RunLoop& loop = RunLoop::main();
+    loop.attachToCurrentThread();
+    const std::thread::id uiThread = std::this_thread::get_id();
+    // Table: an answer, and an address refused before any transfer; each
+    // sent from the UI thread and from another thread.
+    const std::vector<std::pair<std::string, long>> cases = {{url("queryac01/queryab01.do"), 200},
+                                                             {"ftp://127.0.0.1/", 0}};
+    for (const auto& [address, status] : cases) {
+        for (bool fromUiThread : {true, false}) {
+            SCOPED_TRACE(address + (fromUiThread ? " from the UI thread" : " from another thread"));
+            server->clearRequests();
+            std::atomic<bool> returned{false}, ranBeforeReturn{false};
+            std::thread::id ranOn;
+            int calls = 0;
+            long answered = -1;
+            auto send = [&, address = address] {
+                postOnUiLoop(address, kJson, "{}", 10, [&](HttpResponse r) {
+                    ranBeforeReturn = !returned;
+                    ranOn = std::this_thread::get_id();
+                    answered = r.status;
+                    ++calls;
+                });
+                returned = true;
+            };
+            if (fromUiThread) {
+                send();
+            } else {
+                std::thread(send).join();
+            }
+            if (status == 200) {
+                // The request is under way; its completion waits for the loop.
+                EXPECT_TRUE(loop.runUntil([&] { return !server->requestsTo("queryac01/queryab01.do").empty(); },
+                                          loop.now() + seconds(20)));
+                EXPECT_LE(calls, 1);
+            } else {
+                EXPECT_EQ(calls, 0);
+            }
+            EXPECT_TRUE(loop.runUntil([&] { return calls > 0; }, loop.now() + seconds(20)));
+            loop.runUntilIdle();
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(answered, status);
+            EXPECT_FALSE(ranBeforeReturn.load());
+            EXPECT_EQ(ranOn, uiThread);
+        }
+    }
+}
+
+TEST_F(HttpClient, UiLoopCarriesManyRequestsAtOnceEachToItsOwnCompletion) {
+    RunLoop& loop = RunLoop::main();
+    loop.attachToCurrentThread();
+    const std::vector<std::pair<std::string, std::string>> users = {
+        {"zhangsan", "123456"}, {"lisi", "654321"}, {"wangwu", "111111"}};
+    constexpr int kRounds = 6;
+    std::vector<std::pair<std::string, std::string>> answers;  // asked user, answered "un"
+    for (int round = 0; round < kRounds; ++round) {
+        for (const auto& [user, password] : users) {
+            postOnUiLoop(url("user/login.action"), kForm,
+                         sample::testing::loginForm(user, sample::passwordDigest(password)), 10,
+                         [&, user = user](HttpResponse r) {
+                             Json answer = Json::parse(r.body, nullptr, false);
+                             std::string un = answer.is_object() && answer["data"].is_object()
+                                                  ? answer["data"].value("un", "")
+                                                  : "failed: " + r.errorText;
+                             answers.emplace_back(user, un);
+                         });
+        }
+    }
+    ASSERT_TRUE(loop.runUntil([&] { return answers.size() == kRounds * users.size(); }, loop.now() + seconds(20)));
+    for (const auto& [asked, un] : answers) EXPECT_EQ(asked, un);
+    // Each request went out once.
+    EXPECT_EQ(server->requestsTo("user/login.action").size(), kRounds * users.size());
+}
+
+TEST_F(HttpClient, AnotherThreadsTaskWakesTheUiLoopWhileItWaitsOnItsTransfers) {
+    RunLoop& loop = RunLoop::main();
+    loop.attachToCurrentThread();
+    // A slow answer keeps the UI loop waiting in its poll over the transfer.
+    server->overrideEndpoint("queryac20/ac20.do", sample::Override::delayed(30));
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    postOnUiLoop(url("queryac20/ac20.do"), kJson, "{}", 60, [answered](HttpResponse) { *answered = true; });
+    bool ran = false;
+    std::thread worker([&] {
+        while (server->requestsTo("queryac20/ac20.do").empty()) std::this_thread::yield();
+        loop.post([&] { ran = true; });
+    });
+    // Without a wake the wait would last until the answer, 30 s on.
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }, loop.now() + seconds(20)));
+    worker.join();
+    EXPECT_FALSE(answered->load());
+    // The server going away ends the transfer; its completion still runs once.
+    server->stop();
+    EXPECT_TRUE(loop.runUntil([&] { return answered->load(); }, loop.now() + seconds(20)));
 }
 
 TEST_F(HttpClient, AsyncCompletionMaySendTheNextRequestOnReusedHandles) {
