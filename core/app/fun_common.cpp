@@ -1,5 +1,7 @@
 #include "core/app/fun_common.h"
 
+#include <utility>
+
 #include "platform/base/dispatch.h"
 #include "platform/base/json_text.h"
 #include "platform/base/log.h"
@@ -59,12 +61,16 @@ void FunCommon::finish(std::shared_ptr<PendingAnswer> pending, Outcome outcome, 
     // in a box and is moved out once.
     auto box = std::make_shared<std::optional<Answer>>(std::move(answer));
     platform::dispatch::mainAsync([self = shared_from_this(), pending = std::move(pending), outcome, box] {
-        if (outcome.expiredAlert) self->showSessionExpiredAlert();
-        if (outcome.popup) self->showPopup(outcome.popup);
-        if (outcome.hideOverlay) self->hideOverlay();
-        self->wait = false;
-        pending->complete(std::move(*box));
+        self->apply(pending, outcome, std::move(*box));
     });
+}
+
+void FunCommon::apply(const std::shared_ptr<PendingAnswer>& pending, Outcome outcome, std::optional<Answer> answer) {
+    if (outcome.expiredAlert) showSessionExpiredAlert();
+    if (outcome.popup) showPopup(outcome.popup);
+    if (outcome.hideOverlay) hideOverlay();
+    wait = false;
+    pending->complete(std::move(answer));
 }
 
 FunCommon::FunCommon() = default;
@@ -110,9 +116,9 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
 
     std::string address = addressFor(path);
     // The transfer runs in the UI thread's own waits and the completion on
-    // the UI thread: no other thread stands between the request and the
-    // screen. It decodes and logs the answer and hands the outcome to the
-    // UI loop as one task.
+    // the UI thread, as a task of its loop: no other thread stands between
+    // the request and the screen. It decodes and logs the answer and ends
+    // the request in that same task.
     platform::net::postOnUiLoop(
         address, body.contentType, body.bytes, requestTimeout(),
         [self, pending, address](platform::net::HttpResponse response) {
@@ -120,25 +126,30 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
                 // Nothing usable came: the screen must not act on an older answer.
                 logFailure(address, response);
                 self->setInfo(std::nullopt);
-                self->finish(pending, Outcome{.popup = failureMessage(response)}, std::nullopt);
+                self->apply(pending, Outcome{.popup = failureMessage(response)}, std::nullopt);
                 return;
             }
             if (response.body.empty()) {
                 self->setInfo(std::nullopt);
                 logAnswer("返回值", "");
-                self->finish(pending, Outcome{.popup = kCheckNetworkMessage}, std::nullopt);
+                self->apply(pending, Outcome{.popup = kCheckNetworkMessage}, std::nullopt);
                 return;
             }
             DecodedAnswer decoded = readAnswer(response.body);
-            self->setInfo(decoded.answer);
-            if (decoded.answer && infocodeOf(*decoded.answer) == 2) {
-                self->finish(pending, Outcome{.expiredAlert = true, .hideOverlay = false}, std::move(decoded.answer));
+            bool expired = decoded.answer && infocodeOf(*decoded.answer) == 2;
+            if (!expired) logAnswer("返回值", logTextOfAnswer(response.body, decoded));
+            if (decoded.answer) {
+                self->setInfoBytes(std::move(response.body));
+            } else {
+                self->setInfo(std::nullopt);
+            }
+            if (expired) {
+                self->apply(pending, Outcome{.expiredAlert = true, .hideOverlay = false}, std::move(decoded.answer));
                 return;
             }
-            logAnswer("返回值", logTextOfAnswer(response.body, decoded));
             // Bytes that are no answer leave the user the same word as no bytes.
             const char* popup = decoded.answer ? nullptr : kCheckNetworkMessage;
-            self->finish(pending, Outcome{.popup = popup}, std::move(decoded.answer));
+            self->apply(pending, Outcome{.popup = popup}, std::move(decoded.answer));
         });
     return pending;
 }
@@ -210,18 +221,43 @@ std::optional<Answer> FunCommon::tablePostTo(const std::string& path, const Para
         platform::net::post(addressFor(path), body.contentType, body.bytes, requestTimeout());
     if (response.transportFailed) return std::nullopt;  // `info` keeps its value
     std::optional<Answer> answer = decodeAnswer(response.body);
-    setInfo(answer);
+    if (answer) {
+        setInfoBytes(std::move(response.body));
+    } else {
+        setInfo(std::nullopt);
+    }
     return answer;
 }
 
 std::optional<Answer> FunCommon::info() const {
-    std::lock_guard lock(mutex_);
-    return info_;
+    std::optional<std::string> bytes;
+    {
+        std::lock_guard lock(mutex_);
+        if (!infoBytes_) return info_;
+        bytes = infoBytes_;
+    }
+    return decodeAnswer(*bytes);
 }
 
 void FunCommon::setInfo(std::optional<Answer> value) {
-    std::lock_guard lock(mutex_);
-    info_ = std::move(value);
+    std::optional<Answer> older;
+    std::optional<std::string> olderBytes;
+    {
+        std::lock_guard lock(mutex_);
+        older = std::exchange(info_, std::move(value));
+        olderBytes = std::exchange(infoBytes_, std::nullopt);
+    }
+    // The older answer is freed here, outside the lock.
+}
+
+void FunCommon::setInfoBytes(std::string bytes) {
+    std::optional<Answer> older;
+    std::optional<std::string> olderBytes;
+    {
+        std::lock_guard lock(mutex_);
+        older = std::exchange(info_, std::nullopt);
+        olderBytes = std::exchange(infoBytes_, std::move(bytes));
+    }
 }
 
 std::shared_ptr<LoadingLayer> FunCommon::bv() const {

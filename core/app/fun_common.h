@@ -90,8 +90,12 @@ public:
     void sessionAlertClicked(int tag, int buttonIndex);
 
     // --- fields ------------------------------------------------------------
+    // The last answer. The road keeps the bytes of an answer that decoded
+    // (moved, never copied) rather than a second decoded tree, which only
+    // a reader of `info` pays for: info() decodes them again.
     std::optional<Answer> info() const;
     void setInfo(std::optional<Answer> value);
+    void setInfoBytes(std::string bytes);
 
     std::atomic<bool> wait{false};
     std::atomic<bool> loading{false};
@@ -141,12 +145,17 @@ private:
     // is woken once: the UI work of `outcome`, then `wait` goes down and the
     // screen that asked gets `answer`.
     void finish(std::shared_ptr<PendingAnswer> pending, Outcome outcome, std::optional<Answer> answer);
+    // finish()'s task itself, for a caller that already runs as a task of
+    // the UI loop.
+    void apply(const std::shared_ptr<PendingAnswer>& pending, Outcome outcome, std::optional<Answer> answer);
     // The height that popups and the overlay use: `heigth`, or the current
     // screen's view height while no login has set it.
     double effectiveHeight() const;
 
     mutable std::mutex mutex_;
     std::optional<Answer> info_;
+    // Set instead of `info_`: the bytes that info() decodes.
+    std::optional<std::string> infoBytes_;
     std::shared_ptr<LoadingLayer> bv_;
     std::shared_ptr<ui::ViewController> controller_;
     std::shared_ptr<kits::TextPopup> popup_;

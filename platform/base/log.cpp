@@ -28,18 +28,29 @@ std::vector<LogCapture*>& captures() {
     return *list;
 }
 
+// The local date and time of the entries, to the millisecond. The date and
+// time of day are formatted once per second (per thread): only the
+// milliseconds change between the entries of one second.
 std::string timestamp() {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t secs = system_clock::to_time_t(now);
-    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&secs, &local);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(millis));
-    return buf;
+    auto millis = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    thread_local std::time_t formattedSecond = -1;
+    thread_local char secondText[64];
+    if (secs != formattedSecond) {
+        std::tm local{};
+        localtime_r(&secs, &local);
+        std::snprintf(secondText, sizeof secondText, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        formattedSecond = secs;
+    }
+    std::string text = secondText;
+    text += '.';
+    text += static_cast<char>('0' + millis / 100);
+    text += static_cast<char>('0' + millis / 10 % 10);
+    text += static_cast<char>('0' + millis % 10);
+    return text;
 }
 
 // The process id of the entries. Asking the kernel costs a system call

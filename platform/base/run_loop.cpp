@@ -82,8 +82,12 @@ int pollWithForeignLoops(std::vector<struct pollfd>& extra, int timeoutMs) {
     auto loops = RunLoop::main().foreignLoops();
     size_t own = extra.size();
     size_t count = loops ? loops->size() : 0;
-    // Where each loop's descriptors start in `extra`; the last entry is the end.
-    std::vector<size_t> starts(count + 1, own);
+    // Where each loop's descriptors start in `extra`; the last entry is the
+    // end. Held on the stack for the few loops there are.
+    constexpr size_t kOnStack = 8;
+    size_t onStack[kOnStack + 1];
+    std::vector<size_t> onHeap(count > kOnStack ? count + 1 : 0);
+    size_t* starts = count > kOnStack ? onHeap.data() : onStack;
     for (size_t i = 0; i < count; ++i) {
         starts[i] = extra.size();
         (*loops)[i]->prepare(extra, timeoutMs);
