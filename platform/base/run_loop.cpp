@@ -79,7 +79,21 @@ void RunLoop::wakeForeign(const std::shared_ptr<const ForeignLoops>& loops) {
 }
 
 int pollWithForeignLoops(std::vector<struct pollfd>& extra, int timeoutMs) {
-    auto loops = RunLoop::main().foreignLoops();
+    return RunLoop::main().pollForeign(extra, timeoutMs);
+}
+
+int RunLoop::pollForeign(std::vector<struct pollfd>& extra, int timeoutMs) {
+    std::shared_ptr<const ForeignLoops> loops;
+    {
+        std::lock_guard lock(mutex_);
+        loops = foreign_;
+        // Work that came in since the loop last looked (a task, a timer, a
+        // quit) makes this a look without waiting; otherwise another
+        // thread's task wakes the loops from now on.
+        if (wakeFlag_ || !tasks_.empty()) timeoutMs = 0;
+        wakeFlag_ = false;
+        polling_ = true;
+    }
     size_t own = extra.size();
     size_t count = loops ? loops->size() : 0;
     // Where each loop's descriptors start in `extra`; the last entry is the
@@ -98,6 +112,10 @@ int pollWithForeignLoops(std::vector<struct pollfd>& extra, int timeoutMs) {
     if (n < 0) {
         for (auto& p : extra) p.revents = 0;
     }
+    {
+        std::lock_guard lock(mutex_);
+        polling_ = false;
+    }
     for (size_t i = 0; i < count; ++i) {
         (*loops)[i]->dispatch(extra.data() + starts[i], starts[i + 1] - starts[i]);
     }
@@ -113,9 +131,9 @@ void RunLoop::post(Task task) {
         tasks_.push_back(std::move(task));
         wakeFlag_ = true;
         source = source_;
-        // The UI thread does not wait while it posts: its task runs before
-        // the next wait, so only another thread's post must wake the loops.
-        if (thread_ != std::this_thread::get_id()) foreign = foreign_;
+        // The foreign loops are woken only while the UI thread polls them:
+        // a task that comes at any other time is seen before the next poll.
+        if (polling_) foreign = foreign_;
     }
     cv_.notify_all();
     if (source) source->wake();
@@ -167,7 +185,7 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
     wakeFlag_ = true;
     cv_.notify_all();
     // A timer scheduled from another thread must shorten a wait in progress.
-    if (thread_ != std::this_thread::get_id()) wakeForeign(foreign_);
+    if (polling_) wakeForeign(foreign_);
 }
 
 void RunLoop::unschedule(const Timer* timer) {
@@ -284,7 +302,7 @@ void RunLoop::quit() {
         if (quitDepth_ > 0) --quitDepth_;
         wakeFlag_ = true;
         source = source_;
-        if (thread_ != std::this_thread::get_id()) foreign = foreign_;
+        if (polling_) foreign = foreign_;
     }
     cv_.notify_all();
     if (source) source->wake();

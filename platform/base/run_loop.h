@@ -48,8 +48,9 @@ public:
     // After the wait, with the results of its own descriptors (the ones it
     // appended, in order): runs its ready work.
     virtual void dispatch(struct pollfd* fds, size_t count) = 0;
-    // From another thread: makes a wait in progress return. (A task posted
-    // on the UI thread itself needs no wake: it runs before the next wait.)
+    // From another thread: makes a wait in progress return. Called only
+    // while the UI thread polls (work that comes at any other time is seen
+    // before the next poll).
     virtual void wakeUp() = 0;
 };
 
@@ -135,6 +136,7 @@ private:
     // Wakes the foreign loops for a task or timer added by another thread.
     static void wakeForeign(const std::shared_ptr<const ForeignLoops>& loops);
     friend int pollWithForeignLoops(std::vector<struct pollfd>& extra, int timeoutMs);
+    int pollForeign(std::vector<struct pollfd>& extra, int timeoutMs);
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
@@ -147,6 +149,8 @@ private:
     // Replaced, never changed in place: a wait polls the list it took.
     std::shared_ptr<const ForeignLoops> foreign_;
     bool wakeFlag_ = false;
+    // True while the UI thread is inside its poll over the foreign loops.
+    bool polling_ = false;
     int quitDepth_ = 0;
     int runDepth_ = 0;
 };

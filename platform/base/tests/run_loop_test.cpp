@@ -38,6 +38,7 @@ public:
     }
 
     void prepare(std::vector<struct pollfd>& fds, int& timeoutMs) override {
+        ++prepared;
         fds.push_back({readEnd_, POLLIN, 0});
         // Never wait for ever in a test: a missing wake-up shows as a wait
         // that ended without anything to read.
@@ -58,6 +59,7 @@ public:
 
     // One entry per dispatch: whether its own descriptor was readable.
     std::vector<bool> handed;
+    std::atomic<int> prepared{0};
     std::atomic<int> wakes{0};
 
 private:
@@ -93,30 +95,39 @@ TEST_F(ForeignLoops, EachIsDispatchedWithItsOwnDescriptorsAfterOneWait) {
     EXPECT_EQ(second->handed, std::vector<bool>{true});
 }
 
-TEST_F(ForeignLoops, AnotherThreadsPostOrQuitWakesTheWaitAndTheUiThreadsOwnPostDoesNot) {
+TEST_F(ForeignLoops, ATaskOrQuitFromAnotherThreadWakesThemOnlyWhileTheUiThreadPolls) {
     loop.addForeignLoop(first);
-    bool ran = false;
-    loop.post([&] { ran = true; });
+    // Not polling: neither the UI thread's own task nor another thread's
+    // wakes anything; both are run before the next wait.
+    int ran = 0;
+    loop.post([&] { ++ran; });
+    std::thread([&] { loop.post([&] { ++ran; }); }).join();
     loop.runUntilIdle();
-    EXPECT_TRUE(ran);
+    EXPECT_EQ(ran, 2);
     EXPECT_EQ(first->wakes.load(), 0);
 
-    ran = false;
-    std::thread poster([&] { loop.post([&] { ran = true; }); });
-    EXPECT_TRUE(loop.runUntil([&] { return ran; }));
+    // Polling (its descriptors prepared): another thread's task wakes it.
+    int before = first->prepared.load();
+    std::thread poster([&] {
+        while (first->prepared.load() == before) std::this_thread::yield();
+        loop.post([&] { ++ran; });
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return ran == 3; }));
     poster.join();
     EXPECT_EQ(first->wakes.load(), 1);
+    ASSERT_FALSE(first->handed.empty());
+    EXPECT_TRUE(first->handed.back());  // the wait ended on the wake, not its time-out
 
-    // quit() from another thread wakes them too.
-    std::atomic<bool> inRun{false};
-    loop.post([&] { inRun = true; });
+    // And so does quit().
+    before = first->prepared.load();
     std::thread quitter([&] {
-        while (!inRun) std::this_thread::yield();
+        while (first->prepared.load() == before) std::this_thread::yield();
         loop.quit();
     });
     loop.run();
     quitter.join();
     EXPECT_EQ(first->wakes.load(), 2);
+    EXPECT_TRUE(first->handed.back());
 }
 
 TEST(Seconds, AreNeverNegativeAndStopAtACentury) {
