@@ -242,9 +242,10 @@ int main(int argc, char** argv) {
         },
         plainMultiOneAtATime);
 
-    // The least a transfer thread costs: the same request handed to it and
+    // The least the transfer thread costs: the same request handed to it and
     // waited for on a future, with nothing else done (no decoding, no log,
-    // no UI task). The ask-and-wait row above cannot be faster than this.
+    // no UI task). Ask and wait does not go through it: its transfer runs
+    // in the UI thread's own waits.
     measure(
         "handoff", kPerRound, "postAsync waited on a future, one at a time",
         "reference: plain multi handle, one at a time", rounds,

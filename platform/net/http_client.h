@@ -1,8 +1,9 @@
 #pragma once
 // HTTP POST over libcurl (loaded with the first request, curl_library.h):
 // one Content-Type header and a byte body, sent synchronously on the
-// caller's thread or asynchronously, the completion run on a queue or on the
-// transfer thread. Every request uses the process-wide cookie store
+// caller's thread or asynchronously: on the transfer thread, the completion
+// run on a queue or on that thread, or in the UI thread's own waits, the
+// completion run on the UI thread. Every request uses the process-wide cookie store
 // (cookie_store.h), so cookies that the server sets come back on the next
 // request from any thread.
 
