@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/run_loop.h"
+#include "platform/base/tests/pipe_loop.h"
 #include "platform/base/timer.h"
 #include "platform/shell/phone_window.h"
 #include "platform/shell/tests/xvfb.h"
@@ -223,6 +224,27 @@ TEST_F(PhoneWindowTest, TimersAndWindowEventsRunTogether) {
     push(mouse(SDL_MOUSEBUTTONDOWN, 20, 20));
     // The loop waits in SDL with the timer's date as its time-out.
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired && !recorder.events.empty(); }, deadline()));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"down 10,10"}));
+}
+
+TEST_F(PhoneWindowTest, AForeignLoopIsServedWhenTheDisplayHasNoDescriptorToPoll) {
+    // The dummy driver has no display connection to poll beside the foreign
+    // loop's descriptors: the window waits in SDL in short slices and looks
+    // at the foreign loop between them, so both are served.
+    window->install();
+    auto foreign = std::make_shared<platform::PipeLoop>();
+    RunLoop::main().addForeignLoop(foreign);
+    std::thread([&] { foreign->poke(); }).join();
+    push(mouse(SDL_MOUSEBUTTONDOWN, 20, 20));
+    bool served = RunLoop::main().runUntil(
+        [&] {
+            bool read = false;
+            for (bool readable : foreign->handed) read = read || readable;
+            return read && !recorder.events.empty();
+        },
+        deadline());
+    RunLoop::main().removeForeignLoop(foreign.get());
+    EXPECT_TRUE(served);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"down 10,10"}));
 }
 
