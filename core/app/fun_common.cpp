@@ -1,5 +1,7 @@
 #include "core/app/fun_common.h"
 
+#include <cstdint>
+#include <mutex>
 #include <utility>
 
 #include "platform/base/dispatch.h"
@@ -17,7 +19,49 @@ namespace {
 std::mutex gSharedMutex;
 std::shared_ptr<FunCommon> gShared;
 
-double requestTimeout() { return platform::settings().number("server.timeout", 30.0000001); }
+// What a request needs of the settings, derived again only when they change
+// (each request asks for it, and reading the layers costs more than the
+// rest of a request's own work).
+struct ServerSettings {
+    std::uint64_t generation = 0;
+    // scheme://host[:port] and the base path; an endpoint's path follows.
+    std::string base;
+    // The host that the connection test resolves.
+    std::string probeHost;
+    double timeout = 0;
+};
+
+std::shared_ptr<const ServerSettings> serverSettings() {
+    static std::mutex mutex;
+    static std::shared_ptr<const ServerSettings> kept;
+    auto& s = platform::settings();
+    // Taken before the values: a change while they are read shows as a newer
+    // generation next time, never as older values kept for a current one.
+    std::uint64_t generation = s.generation();
+    {
+        std::lock_guard lock(mutex);
+        if (kept && kept->generation == generation) return kept;
+    }
+    auto made = std::make_shared<ServerSettings>();
+    made->generation = generation;
+    std::string scheme = s.string("server.scheme");
+    std::string host = s.string("server.host");
+    std::string port = s.string("server.port");
+    std::string path = s.string("server.path");
+    if (scheme.empty()) scheme = "http";
+    if (path.empty()) path = "/";
+    made->base = scheme + "://" + host;
+    if (!port.empty()) made->base += ":" + port;
+    made->base += path;
+    made->probeHost = s.string("server.probe_host");
+    if (made->probeHost.empty()) made->probeHost = host;
+    made->timeout = s.number("server.timeout", 30.0000001);
+    std::lock_guard lock(mutex);
+    kept = made;
+    return kept;
+}
+
+double requestTimeout() { return serverSettings()->timeout; }
 
 
 void logAnswer(const char* label, const std::string& text) {
@@ -76,24 +120,10 @@ void FunCommon::apply(const std::shared_ptr<PendingAnswer>& pending, Outcome out
 FunCommon::FunCommon() = default;
 FunCommon::~FunCommon() = default;
 
-std::string FunCommon::addressFor(const std::string& path) {
-    auto& s = platform::settings();
-    std::string scheme = s.string("server.scheme");
-    std::string host = s.string("server.host");
-    std::string port = s.string("server.port");
-    std::string base = s.string("server.path");
-    if (scheme.empty()) scheme = "http";
-    if (base.empty()) base = "/";
-    std::string address = scheme + "://" + host;
-    if (!port.empty()) address += ":" + port;
-    return address + base + path;
-}
+std::string FunCommon::addressFor(const std::string& path) { return serverSettings()->base + path; }
 
 bool FunCommon::isConnectionAvailable() const {
-    auto& s = platform::settings();
-    std::string host = s.string("server.probe_host");
-    if (host.empty()) host = s.string("server.host");
-    return platform::net::Reachability::isReachable(host);
+    return platform::net::Reachability::isReachable(serverSettings()->probeHost);
 }
 
 std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, const Params& data,

@@ -123,6 +123,7 @@ bool Settings::loadFileLocked(const std::string& path) const {
     file_.clear();
     fileLoaded_ = true;
     filePath_ = path;
+    generation_.fetch_add(1, std::memory_order_release);
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::stringstream buffer;
@@ -181,6 +182,7 @@ void Settings::set(std::string key, std::string value) {
     std::lock_guard lock(mutex_);
     if (key == "settings.file") fileLoaded_ = false;
     overrides_[std::move(key)] = std::move(value);
+    generation_.fetch_add(1, std::memory_order_release);
 }
 
 void Settings::unset(std::string_view key) {
@@ -188,12 +190,14 @@ void Settings::unset(std::string_view key) {
     if (key == "settings.file") fileLoaded_ = false;
     auto it = overrides_.find(key);
     if (it != overrides_.end()) overrides_.erase(it);
+    generation_.fetch_add(1, std::memory_order_release);
 }
 
 void Settings::setFlag(std::string key, std::string value) {
     std::lock_guard lock(mutex_);
     if (key == "settings.file") fileLoaded_ = false;
     flags_[std::move(key)] = std::move(value);
+    generation_.fetch_add(1, std::memory_order_release);
 }
 
 std::vector<std::string> Settings::parseCommandLine(int argc, const char* const* argv) {
@@ -237,6 +241,7 @@ void Settings::resetForTesting() {
     file_.clear();
     fileLoaded_ = false;
     filePath_.clear();
+    generation_.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace platform

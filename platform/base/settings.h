@@ -17,6 +17,8 @@
 
 #include <mutex>
 #include <map>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +60,12 @@ public:
     // next lookup.
     void resetForTesting();
 
+    // Changes whenever a layer other than the environment changes (set,
+    // unset, flags, the file read or dropped). A reader that keeps what it
+    // derived from settings compares it to know when to derive again; it
+    // takes the environment as the process was started with it.
+    std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+
     // "server.host" -> "SHEBAO_SERVER_HOST".
     static std::string environmentName(std::string_view key);
 
@@ -73,6 +81,7 @@ private:
     mutable std::map<std::string, std::string, std::less<>> file_;
     mutable bool fileLoaded_ = false;
     mutable std::string filePath_;
+    mutable std::atomic<std::uint64_t> generation_{1};
 };
 
 Settings& settings();

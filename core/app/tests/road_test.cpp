@@ -421,6 +421,11 @@ TEST_F(Road, AddressIsSchemeHostPortAndPathFromTheSettings) {
     platform::settings().set("server.scheme", "https");
     EXPECT_EQ(FunCommon::addressFor("queryac20/ac20.do"),
               "https://10.1.2.3:9500/qv-mobile-server-www/queryac20/ac20.do");
+    // The address is derived once per change of the settings, of any layer.
+    platform::settings().setFlag("server.path", "/other/");
+    EXPECT_EQ(FunCommon::addressFor("queryac20/ac20.do"), "https://10.1.2.3:9500/other/queryac20/ac20.do");
+    platform::settings().unset("server.scheme");
+    EXPECT_EQ(FunCommon::addressFor("queryac20/ac20.do"), "http://10.1.2.3:9500/other/queryac20/ac20.do");
 }
 
 TEST_F(Road, LoginAnswerFillsTheSevenUserFields) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -164,6 +165,33 @@ TEST_F(SettingsTest, FileValuesOfEveryKindAndIgnoredLists) {
     EXPECT_FALSE(s.has("c"));
     EXPECT_FALSE(s.has("d"));
     EXPECT_EQ(s.string("e.f.g"), "deep");
+}
+
+TEST_F(SettingsTest, GenerationMovesWithEveryChangeOfALayerAndNeverWithAReading) {
+    std::string file = writeFile("g.json", R"({"server": {"path": "/from-file/"}})");
+    s.string("server.path");  // the absent file is read now
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    };
+    const std::vector<Step> steps = {
+        {"a reading", [&] { s.string("server.host"); s.number("server.timeout", 1); }, false},
+        {"set", [&] { s.set("server.host", "10.0.0.9"); }, true},
+        {"unset", [&] { s.unset("server.host"); }, true},
+        {"a flag", [&] { s.setFlag("server.port", "9600"); }, true},
+        {"another file named", [&] { s.set("settings.file", file); }, true},
+        {"the named file read", [&] { EXPECT_EQ(s.string("server.path"), "/from-file/"); }, true},
+        {"a reading of the file", [&] { s.string("server.path"); }, false},
+        {"a file loaded", [&] { s.loadFile(file); }, true},
+        {"a reset", [&] { s.resetForTesting(); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::uint64_t before = s.generation();
+        step.act();
+        EXPECT_EQ(s.generation() != before, step.changes);
+    }
 }
 
 TEST_F(SettingsTest, MalformedOrMissingFileIsIgnoredAndNamedInTheLog) {
