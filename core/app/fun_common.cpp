@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/base/dispatch.h"
@@ -65,7 +66,15 @@ double requestTimeout() { return serverSettings()->timeout; }
 
 
 void logAnswer(const char* label, const std::string& text) {
-    platform::log(std::string("\n ") + label + ":" + text + "\n");
+    std::string_view name = label;
+    std::string line;
+    line.reserve(name.size() + text.size() + 4);
+    line += "\n ";
+    line += name;
+    line += ':';
+    line += text;
+    line += '\n';
+    platform::log(line);
 }
 
 // One log line for a transfer that failed, with the transfer's own words.
