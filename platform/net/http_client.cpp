@@ -16,6 +16,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -203,6 +204,33 @@ public:
             body_.clear();
         }
         last_ = std::move(options);
+    }
+
+    // A POST with one Content-Type header, as the asynchronous roads send:
+    // when the last request was the same but for its body, only the body is
+    // set (the options it would build are the ones the handle holds).
+    void preparePost(const std::string& url, const std::string& contentType, std::string body,
+                     double timeoutSeconds) {
+        static constexpr std::string_view kName = "Content-Type: ";
+        long timeoutMs = timeoutMilliseconds(timeoutSeconds);
+        auto sameButBody = [&] {
+            if (!last_ || last_->kind != RequestOptions::Kind::Post || !last_->customMethod.empty()) return false;
+            if (last_->url != url || last_->timeoutMs != timeoutMs || last_->acceptEncoding) return false;
+            const auto& lines = last_->headerLines;
+            return lines.size() == 2 && lines[1] == "Expect:" && lines[0].size() == kName.size() + contentType.size() &&
+                   lines[0].compare(0, kName.size(), kName) == 0 &&
+                   lines[0].compare(kName.size(), std::string::npos, contentType) == 0;
+        };
+        if (!sameButBody()) {
+            prepare(RequestOptions::of(url, "POST", {{"Content-Type", contentType}}, true, timeoutSeconds),
+                    std::move(body), true);
+            return;
+        }
+        answer_.clear();
+        errorBuffer_[0] = '\0';
+        body_ = std::move(body);
+        curl().easy_setopt(easy_, CURLOPT_POSTFIELDS, body_.data());
+        curl().easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
     }
 
     // The outcome of the request that ended with `code`.
@@ -673,8 +701,7 @@ std::unique_ptr<Transfer> asyncTransfer(HandlePool& pool, const std::string& url
         why = "no transfer handle";
         return nullptr;
     }
-    handle->prepare(RequestOptions::of(url, "POST", {{"Content-Type", contentType}}, true, timeoutSeconds), body,
-                    true);
+    handle->preparePost(url, contentType, body, timeoutSeconds);
     auto transfer = std::make_unique<Transfer>();
     transfer->kept = std::move(handle);
     return transfer;

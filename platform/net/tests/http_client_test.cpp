@@ -361,10 +361,13 @@ struct KeptHandleStep {
     bool sessionKnown;
 };
 
-class HttpClientKeptHandle : public HttpClient, public ::testing::WithParamInterface<bool> {
+class HttpClientKeptHandle : public HttpClient, public ::testing::WithParamInterface<Road> {
 protected:
     HttpResponse sendStep(const KeptHandleStep& step, const std::string& address) {
-        if (!GetParam()) {
+        if (GetParam() == Road::UiLoop) {
+            return sendOnUiLoop(address, step.headers.at(0).second, step.body, step.timeout);
+        }
+        if (GetParam() == Road::Sync) {
             HttpRequest request;
             request.url = address;
             request.method = step.method;
@@ -417,12 +420,14 @@ TEST_P(HttpClientKeptHandle, EachRequestSendsItsOwnBytesWhateverCameBefore) {
         {"short time-out", false, "POST", slow, {{"Content-Type", kJson}}, "{\"t\":1}", true, 0.1, false, true, true},
         {"long time-out again", false, "POST", slow, {{"Content-Type", kJson}}, "{\"t\":2}", true, 10, false, false,
          true},
+        {"the same but for its body", false, "POST", slow, {{"Content-Type", kJson}}, "{\"t\":33}", true, 10, false,
+         false, true},
         {"form after cookies cleared", false, "POST", "queryac01/queryab01.do", {{"Content-Type", kForm}},
          "data={}", true, 10, true, false, false},
     };
     std::string host = "127.0.0.1:" + std::to_string(server->port());
     for (const KeptHandleStep& step : steps) {
-        if (GetParam() && step.syncOnly) continue;
+        if (GetParam() != Road::Sync && step.syncOnly) continue;
         SCOPED_TRACE(step.what);
         if (step.clearCookiesFirst) CookieStore::shared().clear();
         ASSERT_EQ(!CookieStore::shared().cookies().empty(), step.sessionKnown);
@@ -467,9 +472,9 @@ TEST_P(HttpClientKeptHandle, EachRequestSendsItsOwnBytesWhateverCameBefore) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, HttpClientKeptHandle, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "PostAsync" : "Send";
+INSTANTIATE_TEST_SUITE_P(Roads, HttpClientKeptHandle, ::testing::Values(Road::Sync, Road::Async, Road::UiLoop),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return info.param == Road::Sync ? "Send" : info.param == Road::Async ? "PostAsync" : "UiLoop";
                          });
 
 TEST_F(HttpClient, ManyAsyncRequestsEachGetTheirOwnAnswer) {
