@@ -261,7 +261,7 @@ void Canvas::fillPolygon(const double* xy, int points, Rgba color) {
 }
 
 void Canvas::drawText(const std::string& text, const Rect& rect, const TextStyle& style) {
-    render::drawText(cr_, text, rect, style);
+    render::drawText(cr_, text, rect, style, scale_);
 }
 
 void Canvas::drawImage(const std::string& name, const Rect& rect) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace render {
 namespace {
@@ -190,34 +191,119 @@ int missingGlyphs(const std::string& text, const TextStyle& style) {
     return missing;
 }
 
-void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
-    if (text.empty() || !style.color.visible() || rect.width <= 0) return;
-    std::lock_guard lock(textMutex());
+namespace {
+
+// A text laid out for its box: the layout (owned), where its first line
+// starts and the box it is clipped to, if any.
+struct PlacedText {
+    PangoLayout* layout = nullptr;
+    double top = 0;
+    std::optional<Rect> clip;
+};
+
+// Lays `text` out for `rect` as drawing on `cr` needs it (its scale and
+// font options), vertically centred. A text shortened for its box starts at
+// the box's top, clipped to the box; lines beyond the limit are clipped off.
+PlacedText placeText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
     PangoContext* context = drawContext();
     pango_cairo_update_context(cr, context);
     std::optional<std::string> piece = shortenedText(text, rect, style);
-    PangoLayout* layout = makeLayout(context, piece ? *piece : text, style, rect.width);
-    double height = visibleHeight(layout, style.numberOfLines);
-    double top = rect.y + (rect.height - height) / 2;
-
-    cairo_save(cr);
-    bool cut = style.numberOfLines > 0 && pango_layout_get_line_count(layout) > style.numberOfLines;
+    PlacedText placed;
+    placed.layout = makeLayout(context, piece ? *piece : text, style, rect.width);
+    double height = visibleHeight(placed.layout, style.numberOfLines);
+    placed.top = rect.y + (rect.height - height) / 2;
+    bool cut = style.numberOfLines > 0 && pango_layout_get_line_count(placed.layout) > style.numberOfLines;
     if (piece && style.numberOfLines <= 0) {
         // More text than the box holds: its beginning, from the box's top.
-        top = rect.y;
-        cairo_rectangle(cr, rect.x, rect.y, rect.width, std::max(0.0, rect.height));
-        cairo_clip(cr);
+        placed.top = rect.y;
+        placed.clip = Rect{rect.x, rect.y, rect.width, std::max(0.0, rect.height)};
     } else if (cut) {
         // Lines beyond the limit are not shown (modes that do not truncate).
-        cairo_rectangle(cr, rect.x, top, rect.width, height);
+        placed.clip = Rect{rect.x, placed.top, rect.width, height};
+    }
+    return placed;
+}
+
+void showPlaced(cairo_t* cr, const PlacedText& placed, const Rect& rect, const TextStyle& style) {
+    cairo_save(cr);
+    if (placed.clip) {
+        cairo_rectangle(cr, placed.clip->x, placed.clip->y, placed.clip->width, placed.clip->height);
         cairo_clip(cr);
     }
     cairo_set_source_rgba(cr, style.color.r / 255.0, style.color.g / 255.0, style.color.b / 255.0,
                           std::clamp(style.color.a, 0.0, 1.0));
-    cairo_move_to(cr, rect.x, top);
-    pango_cairo_show_layout(cr, layout);
+    cairo_move_to(cr, rect.x, placed.top);
+    pango_cairo_show_layout(cr, placed.layout);
     cairo_restore(cr);
-    g_object_unref(layout);
+}
+
+// Draws the text at `deviceScale` into a picture of its ink and paints the
+// picture through `cr`'s transform, as a picture is scaled.
+void drawThroughPicture(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style,
+                        double deviceScale) {
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* atScale = cairo_create(probe);
+    cairo_scale(atScale, deviceScale, deviceScale);
+    PlacedText placed = placeText(atScale, text, rect, style);
+    cairo_destroy(atScale);
+    cairo_surface_destroy(probe);
+
+    PangoRectangle ink;
+    pango_layout_get_extents(placed.layout, &ink, nullptr);
+    double left = rect.x + ink.x / double(PANGO_SCALE), top = placed.top + ink.y / double(PANGO_SCALE);
+    double right = left + ink.width / double(PANGO_SCALE), bottom = top + ink.height / double(PANGO_SCALE);
+    if (placed.clip) {
+        left = std::max(left, placed.clip->x);
+        top = std::max(top, placed.clip->y);
+        right = std::min(right, placed.clip->x + placed.clip->width);
+        bottom = std::min(bottom, placed.clip->y + placed.clip->height);
+    }
+    // Whole device pixels, one more on each side for the glyphs' soft edges.
+    double x0 = std::floor(left * deviceScale) - 1, y0 = std::floor(top * deviceScale) - 1;
+    double x1 = std::ceil(right * deviceScale) + 1, y1 = std::ceil(bottom * deviceScale) + 1;
+    constexpr double kLargest = 8192;
+    if (right <= left || bottom <= top || x1 - x0 > kLargest || y1 - y0 > kLargest) {
+        g_object_unref(placed.layout);
+        return;
+    }
+    int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* onPicture = cairo_create(picture);
+    cairo_translate(onPicture, -x0, -y0);
+    cairo_scale(onPicture, deviceScale, deviceScale);
+    showPlaced(onPicture, placed, rect, style);
+    cairo_destroy(onPicture);
+    g_object_unref(placed.layout);
+
+    cairo_save(cr);
+    cairo_scale(cr, 1 / deviceScale, 1 / deviceScale);
+    cairo_set_source_surface(cr, picture, x0, y0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr, x0, y0, width, height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(picture);
+}
+
+}  // namespace
+
+void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style, double deviceScale) {
+    if (text.empty() || !style.color.visible() || rect.width <= 0) return;
+    std::lock_guard lock(textMutex());
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    bool atDeviceScale = m.xy == 0 && m.yx == 0 && m.xx == deviceScale && m.yy == deviceScale;
+    if (deviceScale > 0 && !atDeviceScale) {
+        // Under a transform (a view scaled by an animation), every step
+        // would set fonts up at a scale of its own, and the font library
+        // keeps each with its glyphs: megabytes after one animation. The
+        // text is drawn at the device's own scale and its picture scaled.
+        drawThroughPicture(cr, text, rect, style, deviceScale);
+        return;
+    }
+    PlacedText placed = placeText(cr, text, rect, style);
+    showPlaced(cr, placed, rect, style);
+    g_object_unref(placed.layout);
 }
 
 }  // namespace render

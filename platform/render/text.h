@@ -31,7 +31,11 @@ std::optional<std::string> shortenedText(const std::string& text, const Rect& re
 
 // Draws `text` into `rect` on `cr` (user space in points), vertically centred.
 // A text shortened for its box shows its beginning from the box's top,
-// clipped to the box.
-void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style);
+// clipped to the box. Given the device's scale (pixels per point), a text
+// under any other transform (a view scaled by an animation) is drawn at the
+// device's scale and its picture scaled, so the fonts are set up for one
+// scale only; without it (0), always directly.
+void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style,
+              double deviceScale = 0);
 
 }  // namespace render

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "platform/render/canvas.h"
@@ -146,6 +147,66 @@ TEST(TextTest, TwiceTheScaleTwiceThePixels) {
     two.drawText("个人编号", {0, 0, 120, 30}, style);
     EXPECT_NEAR(inkOf(two).width(), 2 * inkOf(one).width(), 3);
 }
+
+struct ZoomCase {
+    const char* name;
+    double zoom;
+    std::string text;
+    int numberOfLines;
+    LineBreak lineBreak;
+    Rect box;
+};
+
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
+
+class TextUnderAScale : public ::testing::TestWithParam<ZoomCase> {};
+
+// A view scaled by an animation: its text is drawn at the canvas's scale and
+// its picture scaled. It lands where and as large as the text drawn straight
+// through the transform, in its colour, within a pixel or two.
+TEST_P(TextUnderAScale, LooksAsTheTextDrawnStraightThroughTheTransform) {
+    const ZoomCase& c = GetParam();
+    Canvas throughPicture(200, 120, 2), straight(200, 120, 2);
+    TextStyle style;
+    style.size = 17;
+    style.color = {200, 40, 30, 1};
+    style.numberOfLines = c.numberOfLines;
+    style.lineBreak = c.lineBreak;
+    for (Canvas* canvas : {&throughPicture, &straight}) canvas->scaleAbout(c.zoom, c.zoom, 100, 60);
+    throughPicture.drawText(c.text, c.box, style);
+    drawText(straight.cairo(), c.text, c.box, style);  // no device scale: straight through
+    testing::Ink a = inkOf(throughPicture), b = inkOf(straight);
+    ASSERT_TRUE(b.any());
+    ASSERT_TRUE(a.any());
+    EXPECT_NEAR(a.minX, b.minX, 2);
+    EXPECT_NEAR(a.maxX, b.maxX, 2);
+    EXPECT_NEAR(a.minY, b.minY, 2);
+    EXPECT_NEAR(a.maxY, b.maxY, 2);
+    EXPECT_NEAR(static_cast<double>(a.count), static_cast<double>(b.count), 0.15 * b.count);
+    long solid = 0;
+    for (int y = 0; y < throughPicture.pixelHeight(); ++y) {
+        for (int x = 0; x < throughPicture.pixelWidth(); ++x) {
+            Pixel p = throughPicture.pixel(x, y);
+            if (p.a < 250) continue;
+            ++solid;
+            EXPECT_NEAR(p.r, 200, 3);
+            EXPECT_NEAR(p.g, 40, 3);
+            EXPECT_NEAR(p.b, 30, 3);
+        }
+    }
+    EXPECT_GT(solid, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, TextUnderAScale,
+    ::testing::Values(
+        ZoomCase{"ShrinkingOverlayLabel", 0.65, "加载中...", 0, LineBreak::WordWrap, {40, 40, 120, 40}},
+        ZoomCase{"GrowingPopoverRow", 1.3, "3100012345 在职", 1, LineBreak::TruncateTail, {30, 45, 140, 30}},
+        ZoomCase{"TwoOfManyLinesShown", 0.8, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 2,
+                 LineBreak::WordWrap, {20, 10, 80, 100}},
+        ZoomCase{"OverlongTextFromTheBoxTop", 1.1, std::string(60, 'W') + "社保", 0, LineBreak::WordWrap,
+                 {20, 30, 60, 20}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextTest, TruncatedSingleLineStaysInItsBox) {
     Canvas canvas(200, 30, 1);
