@@ -112,23 +112,29 @@ INSTANTIATE_TEST_SUITE_P(Alignments, AlignTest,
                              }
                          });
 
-TEST(TextTest, DrawsInTheStyleColour) {
-    Canvas canvas(100, 30, 2);
-    TextStyle style;
-    style.color = {17, 165, 0, 1};
-    canvas.drawText("正常参保", {0, 0, 100, 30}, style);
+// The opaque pixels of `canvas`, each checked to be `colour` within
+// `tolerance` per component.
+int solidPixelsIn(const Canvas& canvas, const Rgba& colour, int tolerance) {
     int solid = 0;
     for (int y = 0; y < canvas.pixelHeight(); ++y) {
         for (int x = 0; x < canvas.pixelWidth(); ++x) {
             Pixel p = canvas.pixel(x, y);
             if (p.a < 250) continue;
             ++solid;
-            EXPECT_NEAR(p.r, 17, 2);
-            EXPECT_NEAR(p.g, 165, 2);
-            EXPECT_NEAR(p.b, 0, 2);
+            EXPECT_NEAR(p.r, colour.r, tolerance);
+            EXPECT_NEAR(p.g, colour.g, tolerance);
+            EXPECT_NEAR(p.b, colour.b, tolerance);
         }
     }
-    EXPECT_GT(solid, 50);
+    return solid;
+}
+
+TEST(TextTest, DrawsInTheStyleColour) {
+    Canvas canvas(100, 30, 2);
+    TextStyle style;
+    style.color = {17, 165, 0, 1};
+    canvas.drawText("正常参保", {0, 0, 100, 30}, style);
+    EXPECT_GT(solidPixelsIn(canvas, style.color, 2), 50);
 }
 
 TEST(TextTest, BoldHasMoreInk) {
@@ -183,18 +189,7 @@ TEST_P(TextUnderAScale, LooksAsTheTextDrawnStraightThroughTheTransform) {
     EXPECT_NEAR(a.minY, b.minY, 2);
     EXPECT_NEAR(a.maxY, b.maxY, 2);
     EXPECT_NEAR(static_cast<double>(a.count), static_cast<double>(b.count), 0.15 * b.count);
-    long solid = 0;
-    for (int y = 0; y < throughPicture.pixelHeight(); ++y) {
-        for (int x = 0; x < throughPicture.pixelWidth(); ++x) {
-            Pixel p = throughPicture.pixel(x, y);
-            if (p.a < 250) continue;
-            ++solid;
-            EXPECT_NEAR(p.r, 200, 3);
-            EXPECT_NEAR(p.g, 40, 3);
-            EXPECT_NEAR(p.b, 30, 3);
-        }
-    }
-    EXPECT_GT(solid, 20);
+    EXPECT_GT(solidPixelsIn(throughPicture, style.color, 3), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
