@@ -68,11 +68,6 @@ bool RunLoop::hasForeignLoops() const {
     return foreign_ && !foreign_->empty();
 }
 
-std::shared_ptr<const RunLoop::ForeignLoops> RunLoop::foreignLoops() const {
-    std::lock_guard lock(mutex_);
-    return foreign_;
-}
-
 void RunLoop::wakeForeign(const std::shared_ptr<const ForeignLoops>& loops) {
     if (!loops) return;
     for (const auto& loop : *loops) loop->wakeUp();

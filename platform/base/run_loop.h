@@ -132,7 +132,6 @@ private:
     bool runOneTask();
     bool fireOneDueTimer();
     void waitForWork(std::optional<TimePoint> deadline, std::optional<Duration> cap = std::nullopt);
-    std::shared_ptr<const ForeignLoops> foreignLoops() const;
     // Wakes the foreign loops for a task or timer added by another thread.
     static void wakeForeign(const std::shared_ptr<const ForeignLoops>& loops);
     friend int pollWithForeignLoops(std::vector<struct pollfd>& extra, int timeoutMs);

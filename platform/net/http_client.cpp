@@ -274,12 +274,12 @@ struct Transfer {
 };
 
 // Runs the transfer's completion on the calling thread, or hands it to the
-// transfer's queue when it names one.
-void deliver(std::unique_ptr<Transfer> transfer) {
-    auto completion = std::move(transfer->completion);
-    auto response = std::move(transfer->response);
-    auto queue = std::move(transfer->queue);
-    transfer.reset();
+// transfer's queue when it names one. The completion and the response are
+// moved out of the transfer.
+void deliver(Transfer& transfer) {
+    auto completion = std::move(transfer.completion);
+    auto response = std::move(transfer.response);
+    auto queue = std::move(transfer.queue);
     if (!queue) {
         if (completion) completion(std::move(response));
         return;
@@ -455,7 +455,7 @@ private:
             added.clear();
             int running = 0;
             curl().multi_perform(transfers_.multi(), &running);
-            transfers_.collect(handles_, [](std::unique_ptr<Transfer> transfer) { deliver(std::move(transfer)); });
+            transfers_.collect(handles_, [](std::unique_ptr<Transfer> transfer) { deliver(*transfer); });
             waitForActivity();
         }
     }
@@ -591,10 +591,7 @@ private:
         curl().multi_socket_action(transfers_.multi(), fd, flags, &running);
         transfers_.collect(handles_, [](std::unique_ptr<Transfer> transfer) {
             std::shared_ptr<Transfer> ended(std::move(transfer));
-            platform::RunLoop::main().post([ended] {
-                auto completion = std::move(ended->completion);
-                if (completion) completion(std::move(ended->response));
-            });
+            platform::RunLoop::main().post([ended] { deliver(*ended); });
         });
     }
 
