@@ -86,23 +86,16 @@ public:
                 ++p_;
                 bool object = c == '{';
                 *slot = Json(object ? Json::value_t::object : Json::value_t::array);
-                // The records of a list are most often alike: room for as
-                // many elements as the record before had (up to a bound, so
-                // a text cannot make room it does not fill), made at once.
-                if (!open.empty() && open.back()->is_array() && open.back()->size() > 1) {
-                    const Json& before = (*open.back())[open.back()->size() - 2];
-                    if (before.type() == slot->type()) reserve(*slot, std::min<std::size_t>(before.size(), 256));
-                }
                 open.push_back(slot);
                 skipSpace();
                 if (p_ != end_ && *p_ == (object ? '}' : ']')) {
                     ++p_;
                     open.pop_back();
                 } else if (object) {
-                    if (!key(*slot, slot)) return false;
+                    if (!key(open.size() - 1, *slot, slot)) return false;
                     continue;
                 } else {
-                    slot = &slot->emplace_back(Json());
+                    slot = element(open.size() - 1);
                     continue;
                 }
             } else if (!scalar(*slot)) {
@@ -124,14 +117,19 @@ public:
                 if (*p_ == ',') {
                     ++p_;
                     if (object) {
-                        if (!key(parent, slot)) return false;
+                        if (!key(open.size() - 1, parent, slot)) return false;
                     } else {
-                        slot = &parent.emplace_back(Json());
+                        slot = element(open.size() - 1);
                     }
                     break;
                 }
                 if (*p_ != (object ? '}' : ']')) return unexpectedToken();
                 ++p_;
+                if (object) {
+                    endObject(open.size() - 1, parent);
+                } else {
+                    endList(open.size() - 1, parent);
+                }
                 open.pop_back();
             }
         }
@@ -142,16 +140,56 @@ public:
     bool tooDeep() const { return tooDeep_; }
 
 private:
-    static void reserve(Json& container, std::size_t count) {
-        if (container.is_array()) {
-            container.template get_ptr<typename Json::array_t*>()->reserve(count);
-        } else if constexpr (requires(typename Json::object_t& members) { members.reserve(count); }) {
-            container.template get_ptr<typename Json::object_t*>()->reserve(count);
+    using Object = typename Json::object_t;
+    using List = typename Json::array_t;
+    using Member = std::pair<std::string, Json>;
+
+    // The elements of a list, and the members of an object whose members sit
+    // in one array (the order-keeping map), are gathered aside while they
+    // are read and moved into the list or object at its end, where room for
+    // them is made once. Built in place, a list would grow a few times over,
+    // and every growth of such an object would copy the members read so
+    // far, whole: it holds its keys as const, so they cannot be moved. A
+    // tree-shaped map takes its members where they stand.
+    //
+    // One gathering list per depth, kept for the next list or object at that
+    // depth. The values of what is open stay where they are: a deeper list
+    // or object fills a gathering list of its own, and making room for more
+    // depths moves the gathering lists, not what they hold.
+    static constexpr bool kGathered = requires(Object& members, std::size_t n) {
+        members.reserve(n);
+        members.emplace_back(std::string(), Json());
+    };
+    static constexpr std::size_t kDepthsAtFirst = 8;
+    static constexpr std::size_t kRoomAtFirst = 16;
+
+    template <typename Gathered>
+    static std::vector<Gathered>& gathering(std::vector<std::vector<Gathered>>& byDepth, std::size_t depth) {
+        if (byDepth.size() <= depth) {
+            byDepth.reserve(std::max(kDepthsAtFirst, depth + 1));
+            byDepth.resize(depth + 1);
         }
+        std::vector<Gathered>& gathered = byDepth[depth];
+        if (gathered.capacity() == 0) gathered.reserve(kRoomAtFirst);
+        return gathered;
     }
 
-    // A key, its colon and the place of its value in `object`.
-    bool key(Json& object, Json*& slot) {
+    // The place of the next element of the list open at `depth`.
+    Json* element(std::size_t depth) { return &gathering(elements_, depth).emplace_back(); }
+
+    // The end of `list`, open at `depth`: its gathered elements move in.
+    void endList(std::size_t depth, Json& list) {
+        std::vector<Json>& elements = elements_[depth];
+        List& target = *list.template get_ptr<List*>();
+        target.reserve(elements.size());
+        for (Json& element : elements) target.push_back(std::move(element));
+        elements.clear();
+    }
+
+    // A key, its colon and the place of its value in `object`, open at
+    // `depth`. A key seen before in the object gives the earlier place: the
+    // later value replaces the earlier one where it stands.
+    bool key(std::size_t depth, Json& object, Json*& slot) {
         skipSpace();
         if (p_ == end_) return failAtEnd(kJsonCutOff);
         if (*p_ != '"') return unexpectedToken();
@@ -162,8 +200,33 @@ private:
         if (p_ == end_) return failAtEnd(kJsonCutOff);
         if (*p_ != ':') return unexpectedToken();
         ++p_;
-        slot = &object[std::move(name)];
+        if constexpr (kGathered) {
+            std::vector<Member>& members = gathering(members_, depth);
+            for (Member& member : members) {
+                if (member.first == name) {
+                    slot = &member.second;
+                    return true;
+                }
+            }
+            slot = &members.emplace_back(std::move(name), Json()).second;
+        } else {
+            slot = &object[std::move(name)];
+        }
         return true;
+    }
+
+    // The end of `object`, open at `depth`: its gathered members move in.
+    void endObject(std::size_t depth, Json& object) {
+        if constexpr (kGathered) {
+            std::vector<Member>& members = members_[depth];
+            Object& target = *object.template get_ptr<Object*>();
+            target.reserve(members.size());
+            for (Member& member : members) target.emplace_back(std::move(member.first), std::move(member.second));
+            members.clear();
+        } else {
+            (void)depth;
+            (void)object;
+        }
     }
 
     // A string, a number, true, false or null where a value goes.
@@ -227,13 +290,24 @@ private:
     // `out` (only checked when `out` is null).
     bool string(std::string* out) {
         for (;;) {
+            // A run of characters that stand as they are, taken at once.
             const char* run = p_;
             while (p_ != end_) {
                 unsigned char b = static_cast<unsigned char>(*p_);
-                if (b < 0x20 || b == '"' || b == '\\' || b >= 0x80) break;
-                ++p_;
+                if (b < 0x80) {
+                    if (b < 0x20 || b == '"' || b == '\\') break;
+                    ++p_;
+                } else if (b >= 0xE1 && b != 0xED && b <= 0xEF && end_ - p_ >= 3 &&
+                           (static_cast<unsigned char>(p_[1]) & 0xC0) == 0x80 &&
+                           (static_cast<unsigned char>(p_[2]) & 0xC0) == 0x80) {
+                    // Three bytes (most Chinese characters): after these lead
+                    // bytes any two continuation bytes are well-formed.
+                    p_ += 3;
+                } else if (!utf8Sequence()) {
+                    return false;
+                }
             }
-            if (out && p_ != run) out->append(run, p_);
+            if (out && p_ != run) out->append(run, static_cast<std::size_t>(p_ - run));
             if (p_ == end_) return failAtEnd(kJsonCutOff);
             unsigned char b = static_cast<unsigned char>(*p_);
             if (b == '"') {
@@ -241,14 +315,9 @@ private:
                 return true;
             }
             if (b < 0x20) return failAfter(kJsonControl);
-            if (b == '\\') {
-                ++p_;
-                if (!escape(out)) return false;
-                continue;
-            }
-            const char* start = p_;
-            if (!utf8Sequence()) return false;
-            if (out) out->append(start, p_);
+            // A backslash.
+            ++p_;
+            if (!escape(out)) return false;
         }
     }
 
@@ -432,6 +501,10 @@ private:
     const char* begin_;
     const char* end_;
     std::size_t maxDepth_;
+    // The elements of the open lists and the members of the open objects,
+    // by depth (see kGathered).
+    std::vector<std::vector<Json>> elements_;
+    std::vector<std::vector<Member>> members_;
     const char* reason_ = kJsonNotJson;
     std::size_t at_ = 0;
     bool tooDeep_ = false;

@@ -183,6 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
         SameAsLibraryCase{"ByteOrderMarkCutOff", "\xef"},
         SameAsLibraryCase{"ByteOrderMarkLater", " \xef\xbb\xbf{}"},
         SameAsLibraryCase{"DuplicateKeysKeepTheFirstPlace", R"({"a":1,"b":2,"a":{"c":3}})"},
+        // Objects side by side and inside each other, each with members
+        // read after its inner objects ended and with keys seen before.
+        SameAsLibraryCase{"ObjectsBesideAndInsideObjects",
+                          R"({"x":{"a":1,"a":[2]},"y":{"b":{"c":1,"c":{"d":2}},"e":{"f":"g"},"a":3},)"
+                          R"("z":[{"k":1},{"k":2,"k":{"m":[],"n":{}}},{"p":{"q":{"r":1}},"s":2}],"x":{"t":4},"u":5})"},
         SameAsLibraryCase{"RecordsOfOtherSizes", R"([{"a":1,"b":2},{"c":3},{"d":4,"e":5,"f":6},{"g":{"h":[1,2,3]},"g":7},[1,2],[3],[],{},[[1],[2,3]]])"},
         SameAsLibraryCase{"EmptyContainers", R"({"a":{},"b":[],"c":[{}],"d":{ },"e":[ ]})"},
         SameAsLibraryCase{"Whitespace", " \t\r\n{ \"a\" : [ 1 , 2 ] } \n"},
