@@ -65,16 +65,33 @@ std::shared_ptr<const ServerSettings> serverSettings() {
 double requestTimeout() { return serverSettings()->timeout; }
 
 
-void logAnswer(const char* label, const std::string& text) {
-    std::string_view name = label;
+// A log entry as `fill` writes it into one text.
+template <typename Fill>
+void logBuilt(Fill fill) {
     std::string line;
-    line.reserve(name.size() + text.size() + 4);
-    line += "\n ";
-    line += name;
-    line += ':';
-    line += text;
-    line += '\n';
+    fill(line);
     platform::log(line);
+}
+
+// The log line of an answer, "\n <label>:<text>\n", with the answer's text
+// as `fill` writes it.
+template <typename Fill>
+void logAnswer(std::string_view label, Fill fill) {
+    logBuilt([&](std::string& line) {
+        line += "\n ";
+        line += label;
+        line += ':';
+        fill(line);
+        line += '\n';
+    });
+}
+
+void logAnswer(std::string_view label, std::string_view bytes, const DecodedAnswer& decoded) {
+    logAnswer(label, [&](std::string& out) { appendLogTextOfAnswer(out, bytes, decoded); });
+}
+
+void logNoAnswer(std::string_view label) {
+    logAnswer(label, [](std::string&) {});
 }
 
 // One log line for a transfer that failed, with the transfer's own words.
@@ -150,7 +167,11 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
 
     RequestBody body = buildRequestBody(data, pattern);
     if (body.contentType == "application/json") {
-        platform::log(data.is_object() && !data.empty() ? logTextOf(data, body.bytes.size()) : body.bytes);
+        if (data.is_object() && !data.empty()) {
+            logBuilt([&](std::string& line) { appendLogTextOf(line, data, body.bytes.size()); });
+        } else {
+            platform::log(body.bytes);
+        }
     }
 
     std::string address = addressFor(path);
@@ -170,13 +191,13 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
             }
             if (response.body.empty()) {
                 self->setInfo(std::nullopt);
-                logAnswer("返回值", "");
+                logNoAnswer("返回值");
                 self->apply(pending, Outcome{.popup = kCheckNetworkMessage}, std::nullopt);
                 return;
             }
             DecodedAnswer decoded = readAnswer(response.body);
             bool expired = decoded.answer && infocodeOf(*decoded.answer) == 2;
-            if (!expired) logAnswer("返回值", logTextOfAnswer(response.body, decoded));
+            if (!expired) logAnswer("返回值", response.body, decoded);
             if (decoded.answer) {
                 self->setInfoBytes(std::move(response.body));
             } else {
@@ -237,7 +258,7 @@ std::optional<Answer> FunCommon::PostTo(const std::string& path, const Params& d
 
     if (response.transportFailed) logFailure(address, response);
     DecodedAnswer decoded = readAnswer(response.body);
-    logAnswer("table返回值", logTextOfAnswer(response.body, decoded));
+    logAnswer("table返回值", response.body, decoded);
     if (response.transportFailed || response.body.empty() || !decoded.answer) {
         const char* message = response.transportFailed ? failureMessage(response) : kCheckNetworkMessage;
         platform::dispatch::mainAsync([self, message] {

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/base/json_reader.h"
 
@@ -126,48 +128,57 @@ long long infocodeOf(const Answer& answer) {
 
 namespace {
 
+// All shorter than 32 bytes (see isSecretKey).
 constexpr std::array<std::string_view, 16> kSecretKeys = {
     "password", "newPassword", "up",   "passwordLabor", "answer", "rid",   "idno",  "username",
     "userid",   "userchinesename", "name", "tel", "phone", "cardno", "un", "aac003"};
 
-// Writes a value as compact JSON with the secrets hidden, and stops once the
-// budget is spent: the work is bounded by the budget, not by the value.
+// Writes a value as compact JSON with the secrets hidden after what `out`
+// holds already, and stops once the budget is spent: the work is bounded by
+// the budget, not by the value.
 class LogWriter {
 public:
-    explicit LogWriter(std::size_t budget) : budget_(budget) { out_.reserve(std::min<std::size_t>(budget, 512) + 16); }
+    LogWriter(std::string& out, std::size_t budget) : out_(out), base_(out.size()), budget_(budget) {
+        // Room for most answers' text, made once.
+        out_.reserve(base_ + std::min<std::size_t>(budget, 1024) + 16);
+    }
+    LogWriter(const LogWriter&) = delete;
+    LogWriter& operator=(const LogWriter&) = delete;
 
     void value(const json& v, std::size_t depth) {
         if (full()) return;
         switch (v.type()) {
             case json::value_t::object: {
                 if (depth >= kMaxAnswerDepth) return put("{...}");
-                put("{");
+                put('{');
                 bool first = true;
-                for (auto it = v.begin(); it != v.end() && !full(); ++it) {
-                    if (!first) put(",");
+                for (const auto& [key, member] : *v.get_ptr<const json::object_t*>()) {
+                    if (full()) break;
+                    if (!first) put(',');
                     first = false;
-                    text(it.key());
-                    put(":");
-                    if (isSecretKey(it.key()) && !it.value().is_null()) {
+                    text(key);
+                    put(':');
+                    if (isSecretKey(key) && !member.is_null()) {
                         put("\"***\"");
                     } else {
-                        value(it.value(), depth + 1);
+                        value(member, depth + 1);
                     }
                 }
-                return put("}");
+                return put('}');
             }
             case json::value_t::array: {
                 if (depth >= kMaxAnswerDepth) return put("[...]");
-                put("[");
+                put('[');
                 bool first = true;
-                for (auto it = v.begin(); it != v.end() && !full(); ++it) {
-                    if (!first) put(",");
+                for (const json& element : *v.get_ptr<const json::array_t*>()) {
+                    if (full()) break;
+                    if (!first) put(',');
                     first = false;
-                    value(*it, depth + 1);
+                    value(element, depth + 1);
                 }
-                return put("]");
+                return put(']');
             }
-            case json::value_t::string: return text(v.get_ref<const std::string&>());
+            case json::value_t::string: return text(*v.get_ptr<const std::string*>());
             // Whole numbers, flags and null are written as the JSON writer
             // writes them, without setting a writer up for each value.
             case json::value_t::number_integer: return number(v.get<json::number_integer_t>());
@@ -180,14 +191,14 @@ public:
         }
     }
 
-    // The text written, cut to the budget on a character boundary.
-    std::string finish(std::size_t totalBytes) {
-        if (out_.size() <= budget_) return std::move(out_);
-        std::size_t cut = budget_;
-        while (cut > 0 && (static_cast<unsigned char>(out_[cut]) & 0xC0) == 0x80) --cut;
+    // Cuts what was written to the budget on a character boundary.
+    void finish(std::size_t totalBytes) {
+        flush();
+        if (!full()) return;
+        std::size_t cut = base_ + budget_;
+        while (cut > base_ && (static_cast<unsigned char>(out_[cut]) & 0xC0) == 0x80) --cut;
         out_.resize(cut);
         out_ += "... (" + std::to_string(totalBytes) + " bytes)";
-        return std::move(out_);
     }
 
 private:
@@ -198,55 +209,90 @@ private:
         put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
 
-    bool full() const { return out_.size() > budget_; }
+    bool full() const { return written_ > budget_; }
     void put(std::string_view piece) {
-        if (!full()) out_.append(piece);
+        if (!full()) write(piece.data(), piece.size());
+    }
+    void put(char c) {
+        if (!full()) write(c);
+    }
+
+    // The many small pieces (quotes, commas, keys) gather in a stage of our
+    // own and go into `out_` a stage at a time.
+    void write(char c) {
+        if (staged_ == sizeof stage_) flush();
+        stage_[staged_++] = c;
+        ++written_;
+    }
+    void write(const char* piece, std::size_t size) {
+        if (staged_ + size > sizeof stage_) {
+            flush();
+            if (size > sizeof stage_) {
+                out_.append(piece, size);
+                written_ += size;
+                return;
+            }
+        }
+        std::memcpy(stage_ + staged_, piece, size);
+        staged_ += size;
+        written_ += size;
+    }
+    void flush() {
+        out_.append(stage_, staged_);
+        staged_ = 0;
     }
 
     // A JSON string; a byte that is no part of well-formed UTF-8 shows as
     // U+FFFD.
     void text(std::string_view s) {
         static const char hex[] = "0123456789abcdef";
-        put("\"");
+        put('"');
         for (std::size_t i = 0; i < s.size() && !full();) {
             // A run of characters that stand as they are goes in at once,
-            // never further than one byte past the budget (as one by one).
+            // never further than the character that passes the budget (as
+            // one by one).
             std::size_t run = i;
-            std::size_t stop = std::min(s.size(), i + (budget_ + 1 - out_.size()));
-            while (run < stop && plain(static_cast<unsigned char>(s[run]))) ++run;
+            std::size_t stop = std::min(s.size(), i + (budget_ + 1 - written_));
+            while (run < stop) {
+                unsigned char c = static_cast<unsigned char>(s[run]);
+                if (c < 0x80) {
+                    if (!plain(c)) break;
+                    ++run;
+                } else if (c >= 0xE1 && c != 0xED && c <= 0xEF && run + 2 < s.size() &&
+                           (static_cast<unsigned char>(s[run + 1]) & 0xC0) == 0x80 &&
+                           (static_cast<unsigned char>(s[run + 2]) & 0xC0) == 0x80) {
+                    // Three bytes (most Chinese characters): after these lead
+                    // bytes any two continuation bytes are well-formed.
+                    run += 3;
+                } else {
+                    std::size_t length = utf8Length(s, run);
+                    if (length == 0) break;
+                    run += length;
+                }
+            }
             if (run > i) {
-                out_.append(s.substr(i, run - i));
+                write(s.data() + i, run - i);
                 i = run;
                 continue;
             }
             unsigned char c = static_cast<unsigned char>(s[i]);
+            ++i;
             if (c == '"' || c == '\\') {
-                out_ += '\\';
-                out_ += static_cast<char>(c);
-                ++i;
+                write('\\');
+                write(static_cast<char>(c));
             } else if (c == '\n' || c == '\r' || c == '\t') {
-                out_ += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
-                ++i;
+                write('\\');
+                write(c == '\n' ? 'n' : c == '\r' ? 'r' : 't');
             } else if (c < 0x20) {
-                out_ += "\\u00";
-                out_ += hex[c >> 4];
-                out_ += hex[c & 15];
-                ++i;
-            } else if (c < 0x80) {
-                out_ += static_cast<char>(c);
-                ++i;
+                write("\\u00", 4);
+                write(hex[c >> 4]);
+                write(hex[c & 15]);
             } else {
-                std::size_t length = utf8Length(s, i);
-                if (length == 0) {
-                    out_ += "\xEF\xBF\xBD";
-                    ++i;
-                } else {
-                    out_.append(s.substr(i, length));
-                    i += length;
-                }
+                // A byte >= 0x80 that starts no well-formed sequence.
+                write("\xEF\xBF\xBD", 3);
             }
         }
-        put("\"");
+        put('"');
     }
 
     static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
@@ -267,29 +313,53 @@ private:
         return length;
     }
 
+    std::string& out_;
+    std::size_t base_;
     std::size_t budget_;
-    std::string out_;
+    std::size_t written_ = 0;  // bytes of the text so far, staged or not
+    char stage_[256];
+    std::size_t staged_ = 0;
 };
 
 }  // namespace
 
 bool isSecretKey(std::string_view key) {
+    // Every key of an answer is asked about: most are of a length no secret
+    // key has, and the others differ from most secret keys in the first byte.
+    constexpr std::uint32_t kLengths = [] {
+        std::uint32_t lengths = 0;
+        for (auto secret : kSecretKeys) lengths |= std::uint32_t{1} << secret.size();
+        return lengths;
+    }();
+    if (key.size() >= 32 || !(kLengths >> key.size() & 1)) return false;
     for (auto secret : kSecretKeys) {
-        if (key == secret) return true;
+        if (secret.size() == key.size() && secret[0] == key[0] && key == secret) return true;
     }
     return false;
 }
 
-std::string logTextOf(const json& value, std::size_t totalBytes) {
-    LogWriter writer(kMaxLoggedBytes);
+void appendLogTextOf(std::string& out, const json& value, std::size_t totalBytes) {
+    LogWriter writer(out, kMaxLoggedBytes);
     writer.value(value, 0);
-    return writer.finish(totalBytes);
+    writer.finish(totalBytes);
+}
+
+std::string logTextOf(const json& value, std::size_t totalBytes) {
+    std::string text;
+    appendLogTextOf(text, value, totalBytes);
+    return text;
+}
+
+void appendLogTextOfAnswer(std::string& out, std::string_view bytes, const DecodedAnswer& decoded) {
+    if (bytes.empty()) return;
+    if (decoded.answer) return appendLogTextOf(out, *decoded.answer, bytes.size());
+    out += "(" + std::to_string(bytes.size()) + " bytes, not logged: " + decoded.refusal + ")";
 }
 
 std::string logTextOfAnswer(std::string_view bytes, const DecodedAnswer& decoded) {
-    if (bytes.empty()) return "";
-    if (decoded.answer) return logTextOf(*decoded.answer, bytes.size());
-    return "(" + std::to_string(bytes.size()) + " bytes, not logged: " + decoded.refusal + ")";
+    std::string text;
+    appendLogTextOfAnswer(text, bytes, decoded);
+    return text;
 }
 
 std::string redactForLog(std::string_view bytes) { return logTextOfAnswer(bytes, readAnswer(bytes)); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -28,10 +29,10 @@ std::vector<LogCapture*>& captures() {
     return *list;
 }
 
-// The local date and time of the entries, to the millisecond. The date and
-// time of day are formatted once per second (per thread): only the
-// milliseconds change between the entries of one second.
-std::string timestamp() {
+// The local date and time of the entries, to the millisecond, after what
+// `out` holds. The date and time of day are formatted once per second (per
+// thread): only the milliseconds change between the entries of one second.
+void appendTimestamp(std::string& out) {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t secs = system_clock::to_time_t(now);
@@ -45,12 +46,11 @@ std::string timestamp() {
                       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         formattedSecond = secs;
     }
-    std::string text = secondText;
-    text += '.';
-    text += static_cast<char>('0' + millis / 100);
-    text += static_cast<char>('0' + millis / 10 % 10);
-    text += static_cast<char>('0' + millis % 10);
-    return text;
+    out += secondText;
+    out += '.';
+    out += static_cast<char>('0' + millis / 100);
+    out += static_cast<char>('0' + millis / 10 % 10);
+    out += static_cast<char>('0' + millis % 10);
 }
 
 // The process id of the entries. Asking the kernel costs a system call
@@ -87,9 +87,10 @@ void writeAll(int fd, const std::string& data) {
 void log(std::string_view message) {
     std::string entry;
     entry.reserve(48 + message.size());
-    entry += timestamp();
+    appendTimestamp(entry);
     entry += " shebao[";
-    entry += std::to_string(processId());
+    char digits[16];
+    entry.append(digits, std::to_chars(digits, digits + sizeof digits, processId()).ptr);
     entry += "] ";
     entry.append(message);
     entry += '\n';

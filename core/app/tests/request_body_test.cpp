@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "core/app/request_body.h"
 
 namespace shebao {
@@ -105,6 +107,41 @@ TEST(LogTextOf, HidesSecretsAtAnyDepthAndKeepsTheRestCompact) {
               R"({"infocode":0,"data":{"un":"***","up":"***","idno":"***","tel":"***","name":"***","stat":"2",)"
               R"("list":[{"cardno":"***","aac003":"***","aae003":"202612"}]}})");
 }
+
+// Each key whose value never reaches the log, and keys that come close to
+// one (of the same length, the same first letter, one letter more or less,
+// another case).
+struct KeyCase {
+    const char* key;
+    bool secret;
+};
+
+class SecretKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(SecretKey, IsHiddenOnlyWhenItIsOneOfTheSecretKeys) {
+    const KeyCase& c = GetParam();
+    EXPECT_EQ(isSecretKey(c.key), c.secret);
+    Params params{{c.key, "v4lue"}};
+    EXPECT_EQ(logTextOf(params, 0), std::string("{\"") + c.key + "\":" + (c.secret ? "\"***\"" : "\"v4lue\"") + "}");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SecretKey,
+    ::testing::Values(KeyCase{"password", true}, KeyCase{"newPassword", true}, KeyCase{"up", true},
+                      KeyCase{"passwordLabor", true}, KeyCase{"answer", true}, KeyCase{"rid", true},
+                      KeyCase{"idno", true}, KeyCase{"username", true}, KeyCase{"userid", true},
+                      KeyCase{"userchinesename", true}, KeyCase{"name", true}, KeyCase{"tel", true},
+                      KeyCase{"phone", true}, KeyCase{"cardno", true}, KeyCase{"un", true}, KeyCase{"aac003", true},
+                      KeyCase{"aac002", false}, KeyCase{"aae140", false}, KeyCase{"ur", false}, KeyCase{"u", false},
+                      KeyCase{"upp", false}, KeyCase{"Name", false}, KeyCase{"nam", false}, KeyCase{"names", false},
+                      KeyCase{"telephone", false}, KeyCase{"passwordLabo", false},
+                      KeyCase{"userchinesenames", false}, KeyCase{"", false},
+                      KeyCase{"a key much longer than any secret key is", false}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+        std::string name;
+        for (char c : std::string(info.param.key)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return (name.empty() ? std::string("Empty") : name) + "_" + std::to_string(info.index);
+    });
 
 TEST(LogTextOf, KeepsNullsOfSecretKeysAndEscapesTexts) {
     Params params{{"password", nullptr}, {"note", "a\"b\\c\n\x01"}, {"n", 1.5}, {"ok", true}};
