@@ -139,8 +139,9 @@ constexpr std::array<std::string_view, 16> kSecretKeys = {
 class LogWriter {
 public:
     LogWriter(std::string& out, std::size_t budget) : out_(out), base_(out.size()), budget_(budget) {
-        // Room for most answers' text, made once.
-        out_.reserve(base_ + std::min<std::size_t>(budget, 1024) + 16);
+        // Room for most answers' text, made once, and small enough for the
+        // allocator's per-thread cache of blocks (up to about 1 KB).
+        out_.reserve(base_ + std::min<std::size_t>(budget, 960));
     }
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/base/log.h"
 
 #include <pthread.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace platform {
@@ -29,10 +31,11 @@ std::vector<LogCapture*>& captures() {
     return *list;
 }
 
-// The local date and time of the entries, to the millisecond, after what
-// `out` holds. The date and time of day are formatted once per second (per
-// thread): only the milliseconds change between the entries of one second.
-void appendTimestamp(std::string& out) {
+// Writes the local date and time of an entry, to the millisecond, into `out`
+// (at least 68 bytes) and gives its length. The date and time of day are
+// formatted once per second (per thread): only the milliseconds change
+// between the entries of one second.
+std::size_t writeTimestamp(char* out) {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t secs = system_clock::to_time_t(now);
@@ -46,11 +49,13 @@ void appendTimestamp(std::string& out) {
                       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         formattedSecond = secs;
     }
-    out += secondText;
-    out += '.';
-    out += static_cast<char>('0' + millis / 100);
-    out += static_cast<char>('0' + millis / 10 % 10);
-    out += static_cast<char>('0' + millis % 10);
+    std::size_t length = std::strlen(secondText);
+    std::memcpy(out, secondText, length);
+    out[length++] = '.';
+    out[length++] = static_cast<char>('0' + millis / 100);
+    out[length++] = static_cast<char>('0' + millis / 10 % 10);
+    out[length++] = static_cast<char>('0' + millis % 10);
+    return length;
 }
 
 // The process id of the entries. Asking the kernel costs a system call
@@ -71,33 +76,44 @@ pid_t processId() {
     return pid;
 }
 
-void writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+// Writes all of `parts` with as few system calls as the kernel allows (one,
+// but for a write cut short).
+void writeAll(int fd, iovec* parts, int count) {
+    while (count > 0) {
+        ssize_t n = ::writev(fd, parts, count);
         if (n <= 0) return;  // Nothing sensible to do when stderr is gone.
-        p += n;
-        left -= static_cast<size_t>(n);
+        auto left = static_cast<std::size_t>(n);
+        while (count > 0 && left >= parts->iov_len) {
+            left -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+            parts->iov_len -= left;
+        }
     }
 }
 
 }  // namespace
 
 void log(std::string_view message) {
-    std::string entry;
-    entry.reserve(48 + message.size());
-    appendTimestamp(entry);
-    entry += " shebao[";
-    char digits[16];
-    entry.append(digits, std::to_chars(digits, digits + sizeof digits, processId()).ptr);
-    entry += "] ";
-    entry.append(message);
-    entry += '\n';
+    // "<date> <time>.<ms> shebao[<pid>] <message>\n", written from its
+    // pieces as they stand.
+    char prefix[128];
+    std::size_t length = writeTimestamp(prefix);
+    constexpr std::string_view kName = " shebao[";
+    std::memcpy(prefix + length, kName.data(), kName.size());
+    length += kName.size();
+    length = static_cast<std::size_t>(std::to_chars(prefix + length, prefix + 124, processId()).ptr - prefix);
+    prefix[length++] = ']';
+    prefix[length++] = ' ';
+    char newline = '\n';
+    iovec parts[] = {{prefix, length}, {const_cast<char*>(message.data()), message.size()}, {&newline, 1}};
     std::lock_guard lock(registryMutex());
     // One write per entry, under the lock, so entries from several threads
     // never interleave.
-    writeAll(STDERR_FILENO, entry);
+    writeAll(STDERR_FILENO, parts, 3);
     for (LogCapture* capture : captures()) capture->record(message);
 }
 

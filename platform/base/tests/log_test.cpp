@@ -67,6 +67,33 @@ TEST(LogTest, WritesOneTimeStampedEntryToStderr) {
     EXPECT_EQ(afterPrefix(text.substr(second)), "manager start failed!\n") << text;
 }
 
+// An entry larger than a pipe holds reaches the reader whole, once, with its
+// prefix and its line break, however the kernel splits the write.
+TEST(LogTest, AnEntryLargerThanAPipeHoldsArrivesWholeThroughIt) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::fflush(stderr);
+    int saved = ::dup(STDERR_FILENO);
+    ::dup2(ends[1], STDERR_FILENO);
+    ::close(ends[1]);
+    std::string received;
+    std::thread reader([&] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(ends[0], buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
+    });
+    std::string message;
+    while (message.size() < 300 * 1024) message += "记录 " + std::to_string(message.size()) + ";";
+    log(message);
+    ::dup2(saved, STDERR_FILENO);  // the last write end closes: the reader ends
+    ::close(saved);
+    reader.join();
+    ::close(ends[0]);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back(), '\n');
+    EXPECT_EQ(afterPrefix(received), message + "\n");
+}
+
 TEST(LogTest, AForkedChildWritesItsOwnProcessId) {
     StderrToFile err;
     log("parent before");  // the parent's id is known by now
