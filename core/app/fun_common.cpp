@@ -237,20 +237,21 @@ std::optional<Answer> FunCommon::PostTo(const std::string& path, const Params& d
     std::string address = addressFor(path);
     platform::net::HttpResponse response;
     if (platform::isUiThread()) {
-        // Called on the UI thread: send from a worker and keep the UI loop
-        // running meanwhile, so the overlay is drawn and taps are taken.
+        // Called on the UI thread: the transfer runs in the UI loop's own
+        // waits, and the loop keeps running meanwhile, so the overlay is
+        // drawn and taps are taken. No worker is needed (they may all be
+        // busy with the screens' fetches).
         struct Exchange {
             platform::net::HttpResponse response;
-            std::atomic<bool> done{false};
+            bool done = false;
         };
         auto exchange = std::make_shared<Exchange>();
-        double timeout = requestTimeout();
-        platform::dispatch::globalAsync([exchange, address, body, timeout] {
-            exchange->response = platform::net::post(address, body.contentType, body.bytes, timeout);
-            exchange->done = true;
-            platform::RunLoop::main().post([] {});
-        });
-        platform::RunLoop::main().runUntil([&] { return exchange->done.load(); });
+        platform::net::postOnUiLoop(address, body.contentType, body.bytes, requestTimeout(),
+                                    [exchange](platform::net::HttpResponse answered) {
+                                        exchange->response = std::move(answered);
+                                        exchange->done = true;
+                                    });
+        platform::RunLoop::main().runUntil([&] { return exchange->done; });
         response = std::move(exchange->response);
     } else {
         response = platform::net::post(address, body.contentType, body.bytes, requestTimeout());

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
-#include <vector>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/app/tests/road_fixture.h"
 #include "platform/net/http_client.h"
@@ -248,6 +253,57 @@ TEST_F(Road, SyncRoadOnTheUiThreadRunsTheLoopWhileItWaits) {
     auto answer = road->PostTo("queryac20/ac20.do", Params::object(), 1);
     EXPECT_TRUE(answer.has_value());
     EXPECT_TRUE(ranMeanwhile);
+}
+
+// Every worker of the global queue is taken (say, by the screens' fetches
+// waiting on a slow server): a request sent from the UI thread still gets
+// its answer, since it needs no worker.
+TEST_F(Road, SyncRoadOnTheUiThreadNeedsNoFreeWorker) {
+    server->overrideEndpoint("queryac20/ac20.do", sample::Override::canned(R"({"infocode":0,"data":[]})"));
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int waiting = 0;
+        bool open = false;
+        void release() {
+            std::lock_guard lock(mutex);
+            open = true;
+            cv.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    const int workers = platform::dispatch::globalWorkerCount();
+    for (int i = 0; i < workers; ++i) {
+        platform::dispatch::globalAsync([gate] {
+            std::unique_lock lock(gate->mutex);
+            ++gate->waiting;
+            gate->cv.notify_all();
+            gate->cv.wait(lock, [&] { return gate->open; });
+        });
+    }
+    {
+        std::unique_lock lock(gate->mutex);
+        gate->cv.wait(lock, [&] { return gate->waiting == workers; });
+    }
+    // Should the request wait for a worker after all, the gate opens after
+    // a while and the test fails rather than hangs.
+    std::atomic<bool> answeredFirst{false};
+    std::thread keeper([gate, &answeredFirst] {
+        std::unique_lock lock(gate->mutex);
+        if (!gate->cv.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; })) {
+            lock.unlock();
+            gate->release();
+        }
+    });
+    auto answer = road->PostTo("queryac20/ac20.do", Params::object(), 1);
+    {
+        std::lock_guard lock(gate->mutex);
+        answeredFirst = !gate->open;
+    }
+    gate->release();
+    keeper.join();
+    EXPECT_TRUE(answeredFirst);
+    EXPECT_TRUE(answer.has_value());
 }
 
 TEST_F(Road, PostToWhileAFormScreenWaitsPutsUpNoOverlay) {
