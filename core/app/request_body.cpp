@@ -128,7 +128,6 @@ long long infocodeOf(const Answer& answer) {
 
 namespace {
 
-// All shorter than 32 bytes (see isSecretKey).
 constexpr std::array<std::string_view, 16> kSecretKeys = {
     "password", "newPassword", "up",   "passwordLabor", "answer", "rid",   "idno",  "username",
     "userid",   "userchinesename", "name", "tel", "phone", "cardno", "un", "aac003"};
@@ -325,16 +324,29 @@ private:
 }  // namespace
 
 bool isSecretKey(std::string_view key) {
-    // Every key of an answer is asked about: most are of a length no secret
-    // key has, and the others differ from most secret keys in the first byte.
-    constexpr std::uint32_t kLengths = [] {
-        std::uint32_t lengths = 0;
-        for (auto secret : kSecretKeys) lengths |= std::uint32_t{1} << secret.size();
-        return lengths;
+    // Every key of every logged value is asked about. A key is compared only
+    // with the secret keys of its own length, and first by its first byte.
+    struct ByLength {
+        std::array<std::string_view, kSecretKeys.size()> keys{};  // shortest first
+        std::array<std::uint8_t, 33> start{};  // keys of length n: [start[n], start[n + 1])
+    };
+    static constexpr ByLength kByLength = [] {
+        ByLength table;
+        std::size_t next = 0;
+        for (std::size_t length = 0; length < 32; ++length) {
+            table.start[length] = static_cast<std::uint8_t>(next);
+            for (auto secret : kSecretKeys) {
+                if (secret.size() == length) table.keys[next++] = secret;
+            }
+        }
+        table.start[32] = static_cast<std::uint8_t>(next);
+        return table;
     }();
-    if (key.size() >= 32 || !(kLengths >> key.size() & 1)) return false;
-    for (auto secret : kSecretKeys) {
-        if (secret.size() == key.size() && secret[0] == key[0] && key == secret) return true;
+    static_assert(kByLength.start[32] == kSecretKeys.size(), "every secret key is shorter than 32 bytes");
+    if (key.empty() || key.size() >= 32) return false;
+    for (std::size_t i = kByLength.start[key.size()]; i < kByLength.start[key.size() + 1]; ++i) {
+        std::string_view secret = kByLength.keys[i];
+        if (secret[0] == key[0] && secret == key) return true;
     }
     return false;
 }
