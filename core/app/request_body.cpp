@@ -254,16 +254,15 @@ private:
             std::size_t run = i;
             std::size_t stop = std::min(s.size(), i + (budget_ + 1 - written_));
             while (run < stop) {
-                unsigned char c = static_cast<unsigned char>(s[run]);
-                if (c < 0x80) {
-                    if (!plain(c)) break;
+                using platform::detail::TextByte;
+                TextByte kind = platform::detail::textByte(s[run]);
+                if (kind == TextByte::Plain) {
                     ++run;
-                } else if (c >= 0xE1 && c != 0xED && c <= 0xEF && run + 2 < s.size() &&
-                           (static_cast<unsigned char>(s[run + 1]) & 0xC0) == 0x80 &&
-                           (static_cast<unsigned char>(s[run + 2]) & 0xC0) == 0x80) {
-                    // Three bytes (most Chinese characters): after these lead
-                    // bytes any two continuation bytes are well-formed.
+                } else if (kind == TextByte::LeadOfThree && run + 2 < s.size() &&
+                           platform::detail::continuesThree(s.data() + run)) {
                     run += 3;
+                } else if (static_cast<unsigned char>(s[run]) < 0x80) {
+                    break;  // a control character, a quote or a backslash
                 } else {
                     std::size_t length = utf8Length(s, run);
                     if (length == 0) break;
@@ -294,8 +293,6 @@ private:
         }
         put('"');
     }
-
-    static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
     // Byte length of the well-formed UTF-8 sequence at `i`, 0 when there is none.
     static std::size_t utf8Length(std::string_view s, std::size_t i) {

@@ -22,6 +22,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -46,6 +47,32 @@ struct JsonRefusal {
 };
 
 namespace detail {
+
+// How a byte of a string's text stands in JSON written without escaping
+// anything but what must be: as it is (printable ASCII but the quote and
+// the backslash), as the lead byte of a three-byte character whose two
+// continuation bytes may be any (the lead bytes of most Chinese
+// characters), or otherwise (a control character, a quote, a backslash,
+// any other byte of UTF-8 or not), which needs a closer look.
+enum class TextByte : unsigned char { Plain, LeadOfThree, Other };
+
+inline constexpr std::array<TextByte, 256> kTextBytes = [] {
+    std::array<TextByte, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+        bool plain = b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
+        bool leadOfThree = b >= 0xE1 && b <= 0xEF && b != 0xED;
+        bytes[static_cast<std::size_t>(b)] =
+            plain ? TextByte::Plain : leadOfThree ? TextByte::LeadOfThree : TextByte::Other;
+    }
+    return bytes;
+}();
+
+inline TextByte textByte(char c) { return kTextBytes[static_cast<unsigned char>(c)]; }
+
+// Whether the two bytes after a three-byte lead (see TextByte) continue it.
+inline bool continuesThree(const char* lead) {
+    return (static_cast<unsigned char>(lead[1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(lead[2]) & 0xC0) == 0x80;
+}
 
 // The reasons a text is refused for.
 inline constexpr const char* kJsonCutOff = "cut off";
@@ -293,16 +320,13 @@ private:
             // A run of characters that stand as they are, taken at once.
             const char* run = p_;
             while (p_ != end_) {
-                unsigned char b = static_cast<unsigned char>(*p_);
-                if (b < 0x80) {
-                    if (b < 0x20 || b == '"' || b == '\\') break;
+                TextByte kind = textByte(*p_);
+                if (kind == TextByte::Plain) {
                     ++p_;
-                } else if (b >= 0xE1 && b != 0xED && b <= 0xEF && end_ - p_ >= 3 &&
-                           (static_cast<unsigned char>(p_[1]) & 0xC0) == 0x80 &&
-                           (static_cast<unsigned char>(p_[2]) & 0xC0) == 0x80) {
-                    // Three bytes (most Chinese characters): after these lead
-                    // bytes any two continuation bytes are well-formed.
+                } else if (kind == TextByte::LeadOfThree && end_ - p_ >= 3 && continuesThree(p_)) {
                     p_ += 3;
+                } else if (static_cast<unsigned char>(*p_) < 0x80) {
+                    break;  // a control character, a quote or a backslash
                 } else if (!utf8Sequence()) {
                     return false;
                 }
