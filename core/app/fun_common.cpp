@@ -64,34 +64,15 @@ std::shared_ptr<const ServerSettings> serverSettings() {
 
 double requestTimeout() { return serverSettings()->timeout; }
 
-
-// A log entry as `fill` writes it into one text.
-template <typename Fill>
-void logBuilt(Fill fill) {
-    std::string line;
-    fill(line);
-    platform::log(line);
-}
-
-// The log line of an answer, "\n <label>:<text>\n", with the answer's text
-// as `fill` writes it.
-template <typename Fill>
-void logAnswer(std::string_view label, Fill fill) {
-    logBuilt([&](std::string& line) {
-        line += "\n ";
-        line += label;
-        line += ':';
-        fill(line);
-        line += '\n';
-    });
-}
-
+// The log line of an answer, "\n <label>:<text>\n", its redacted text (see
+// appendLogTextOfAnswer; none for no bytes) written straight into the line.
 void logAnswer(std::string_view label, std::string_view bytes, const DecodedAnswer& decoded) {
-    logAnswer(label, [&](std::string& out) { appendLogTextOfAnswer(out, bytes, decoded); });
-}
-
-void logNoAnswer(std::string_view label) {
-    logAnswer(label, [](std::string&) {});
+    std::string line = "\n ";
+    line += label;
+    line += ':';
+    appendLogTextOfAnswer(line, bytes, decoded);
+    line += '\n';
+    platform::log(line);
 }
 
 // One log line for a transfer that failed, with the transfer's own words.
@@ -168,7 +149,7 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
     RequestBody body = buildRequestBody(data, pattern);
     if (body.contentType == "application/json") {
         if (data.is_object() && !data.empty()) {
-            logBuilt([&](std::string& line) { appendLogTextOf(line, data, body.bytes.size()); });
+            platform::log(logTextOf(data, body.bytes.size()));
         } else {
             platform::log(body.bytes);
         }
@@ -191,7 +172,7 @@ std::shared_ptr<PendingAnswer> FunCommon::UIinPostTo(const std::string& path, co
             }
             if (response.body.empty()) {
                 self->setInfo(std::nullopt);
-                logNoAnswer("返回值");
+                logAnswer("返回值", {}, DecodedAnswer{});
                 self->apply(pending, Outcome{.popup = kCheckNetworkMessage}, std::nullopt);
                 return;
             }
