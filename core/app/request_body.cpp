@@ -348,11 +348,16 @@ bool isSecretKey(std::string_view key) {
     return false;
 }
 
+namespace {
+
+// logTextOf, written after what `out` holds.
 void appendLogTextOf(std::string& out, const json& value, std::size_t totalBytes) {
     LogWriter writer(out, kMaxLoggedBytes);
     writer.value(value, 0);
     writer.finish(totalBytes);
 }
+
+}  // namespace
 
 std::string logTextOf(const json& value, std::size_t totalBytes) {
     std::string text;

@@ -68,8 +68,6 @@ long long infocodeOf(const Answer& answer);
 // `totalBytes`, the size of what was sent or received. Walks at most
 // kMaxAnswerDepth levels ("[...]" / "{...}" below that).
 std::string logTextOf(const nlohmann::ordered_json& value, std::size_t totalBytes);
-// The same, written after what `out` holds.
-void appendLogTextOf(std::string& out, const nlohmann::ordered_json& value, std::size_t totalBytes);
 
 // The road's log text of an answer's bytes: the logged answer as above, or,
 // for bytes that are no JSON object, only their length and why they were
