@@ -200,9 +200,9 @@ TEST_F(MessageScreens, AUserWithoutRemindersIsToldSoForOneAndAHalfSeconds) {
     auto list = openReminders();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->contentTableView()->numberOfSections(), 0);
-    // Up since the answer came, 0.6 s ago (the overlay's hide).
+    // Up since the answer came, 1.1 s ago (the slide and the overlay's hide).
     EXPECT_EQ(alertMessage(), "暂无消息通知");
-    time.advance(0.8);
+    time.advance(0.3);
     EXPECT_EQ(alertMessage(), "暂无消息通知");
     time.advance(0.2);
     EXPECT_EQ(alertMessage(), "");

@@ -150,11 +150,18 @@ protected:
     std::shared_ptr<List> openList(const std::string& row) {
         auto tapped = driver->tapText(row);
         EXPECT_TRUE(tapped) << tapped.reason;
-        time.advance(0.5);
+        // The list is on top at once, its slide still to come, and has sent
+        // its first request from a worker. The answer is awaited before the
+        // test clock moves, so that it always comes at the tap's moment and
+        // never somewhere in the slide (where a busy machine would put it).
         auto list = std::dynamic_pointer_cast<List>(top());
-        if (!list) return nullptr;
+        if (!list) {
+            time.advance(0.5);
+            return nullptr;
+        }
         EXPECT_TRUE(ui::Driver::runLoopUntil([&] { return list->firstLoadDone(); }, 20));
-        time.advance(0.6);
+        time.advance(0.5);  // the slide
+        time.advance(0.6);  // the overlay's hide
         return list;
     }
     std::shared_ptr<SystemNoticeViewController> openNotices() { return openList<SystemNoticeViewController>("系统通知"); }
