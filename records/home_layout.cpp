@@ -48,6 +48,11 @@ float HomeLayout::captionY(int row) const {
     return row == 1 ? yForFirstLinelab : row == 2 ? yForSecondLinelab : yForThirdLinelab;
 }
 
+float HomeLayout::shortMenuCaptionY() const {
+    const float buttonsEnd = yForBtnFirstRow + height;
+    return buttonsEnd > kShortMenuCaptionY ? yForFirstLinelab : static_cast<float>(kShortMenuCaptionY);
+}
+
 const std::vector<HomeEntry>& fullMenu() {
     using A = HomeEntryAction;
     static const std::vector<HomeEntry> entries{

@@ -29,6 +29,8 @@ struct HomeLayout {
     float columnX(int column) const;
     float rowY(int row) const;
     float captionY(int row) const;
+    // The y of the two-entry menu's captions (see kShortMenuCaptionY).
+    float shortMenuCaptionY() const;
 };
 
 // What an entry opens.
@@ -70,7 +72,10 @@ const std::vector<HomeEntry>& shortMenu();
 // True for the statuses that get the nine entries ("2" and "3").
 bool offersFullMenu(const std::string& userStatus);
 
-// The short menu's captions stand at this y, in this font size, on every screen.
+// The short menu's captions stand at this y, in this font size, on every
+// screen where the y is below the first row's buttons. On the 736-point
+// screen the buttons reach 110: there the captions take the full menu's
+// first caption row, so that the buttons do not hide them.
 inline constexpr double kShortMenuCaptionY = 100;
 inline constexpr double kShortMenuCaptionFont = 10;
 

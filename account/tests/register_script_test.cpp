@@ -1,6 +1,6 @@
 // Runs resources/register.script on the application as it launches, in this
 // process, against the sample server (which sends the code the script
-// types), at the two common phone sizes; a PNG of the window after every
+// types), at the three common phone sizes; a PNG of the window after every
 // step goes to snapshots/ for a person to look at. Time runs on the manual
 // clock; the requests go over real loopback I/O.
 
@@ -82,7 +82,8 @@ TEST_P(RegisterScriptTest, RegistersANewUserWhoIsThenLoggedIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RegisterScriptTest,
-                         ::testing::Values(SizeCase{"320x480", 320, 480}, SizeCase{"375x667", 375, 667}),
+                         ::testing::Values(SizeCase{"320x480", 320, 480}, SizeCase{"375x667", 375, 667},
+                                           SizeCase{"414x736", 414, 736}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) {
                              return std::string("W") + std::to_string(static_cast<int>(info.param.width)) + "H" +
                                     std::to_string(static_cast<int>(info.param.height));

@@ -76,8 +76,11 @@ TEST_P(EntryGridTest, OffersTheMenuOfTheUsersStatusWithTheFramesOfTheScreen) {
         auto label = home->labels()[i];
         ui::Rect buttonFrame{l.columnX(e.column), l.rowY(e.row), l.width, l.height};
         EXPECT_EQ(button->frame(), buttonFrame);
-        double captionY = full ? l.captionY(e.row) : 100;
+        // The short menu's captions stand at 100 but on the largest screen,
+        // where the buttons reach below it.
+        double captionY = full ? l.captionY(e.row) : c.height == 736 ? 120 : 100;
         EXPECT_EQ(label->frame(), (ui::Rect{buttonFrame.x(), captionY, l.width, l.heightForlab}));
+        EXPECT_GE(label->frame().y(), buttonFrame.maxY()) << "the caption stands below its button";
         EXPECT_EQ(label->font().size, full ? l.labTitSize : 10);
         EXPECT_EQ(button->image(ui::Normal).name, e.icon);
         EXPECT_EQ(button->image(ui::Highlighted).name, e.highlightedIcon);
@@ -89,7 +92,8 @@ TEST_P(EntryGridTest, OffersTheMenuOfTheUsersStatusWithTheFramesOfTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(StatusesAndHeights, EntryGridTest,
                          ::testing::Values(GridCase{"2", 667}, GridCase{"3", 568}, GridCase{"1", 667},
-                                           GridCase{"", 568}, GridCase{"9", 736}, GridCase{"2", 480}));
+                                           GridCase{"", 568}, GridCase{"9", 736}, GridCase{"2", 480},
+                                           GridCase{"1", 480}, GridCase{"2", 736}));
 
 TEST(HomeLayoutTest, AnotherScreenHeightLeavesEveryValueZero) {
     HomeLayout l = HomeLayout::forScreenHeight(600);
