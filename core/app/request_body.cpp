@@ -254,20 +254,13 @@ private:
             std::size_t run = i;
             std::size_t stop = std::min(s.size(), i + (budget_ + 1 - written_));
             while (run < stop) {
-                using platform::detail::TextByte;
-                TextByte kind = platform::detail::textByte(s[run]);
-                if (kind == TextByte::Plain) {
-                    ++run;
-                } else if (kind == TextByte::LeadOfThree && run + 2 < s.size() &&
-                           platform::detail::continuesThree(s.data() + run)) {
-                    run += 3;
-                } else if (static_cast<unsigned char>(s[run]) < 0x80) {
-                    break;  // a control character, a quote or a backslash
-                } else {
-                    std::size_t length = utf8Length(s, run);
-                    if (length == 0) break;
-                    run += length;
-                }
+                run = static_cast<std::size_t>(platform::detail::plainRunEnd(s.data() + run, s.data() + stop) -
+                                               s.data());
+                // The stop, or a control character, a quote or a backslash.
+                if (run == stop || static_cast<unsigned char>(s[run]) < 0x80) break;
+                std::size_t length = utf8Length(s, run);
+                if (length == 0) break;
+                run += length;
             }
             if (run > i) {
                 write(s.data() + i, run - i);

@@ -67,11 +67,24 @@ inline constexpr std::array<TextByte, 256> kTextBytes = [] {
     return bytes;
 }();
 
-inline TextByte textByte(char c) { return kTextBytes[static_cast<unsigned char>(c)]; }
-
-// Whether the two bytes after a three-byte lead (see TextByte) continue it.
-inline bool continuesThree(const char* lead) {
-    return (static_cast<unsigned char>(lead[1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(lead[2]) & 0xC0) == 0x80;
+// The end of the run of bytes from `p` (up to `end`) that stand as they are
+// in a JSON string and need no closer look: printable ASCII but the quote
+// and the backslash, and well-formed three-byte characters with the common
+// leads. The reader and the log writer take such runs at once.
+inline const char* plainRunEnd(const char* p, const char* end) {
+    while (p != end) {
+        TextByte kind = kTextBytes[static_cast<unsigned char>(*p)];
+        if (kind == TextByte::Plain) {
+            ++p;
+        } else if (kind == TextByte::LeadOfThree && end - p >= 3 &&
+                   (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80 &&
+                   (static_cast<unsigned char>(p[2]) & 0xC0) == 0x80) {
+            p += 3;
+        } else {
+            break;
+        }
+    }
+    return p;
 }
 
 // The reasons a text is refused for.
@@ -319,17 +332,11 @@ private:
         for (;;) {
             // A run of characters that stand as they are, taken at once.
             const char* run = p_;
-            while (p_ != end_) {
-                TextByte kind = textByte(*p_);
-                if (kind == TextByte::Plain) {
-                    ++p_;
-                } else if (kind == TextByte::LeadOfThree && end_ - p_ >= 3 && continuesThree(p_)) {
-                    p_ += 3;
-                } else if (static_cast<unsigned char>(*p_) < 0x80) {
-                    break;  // a control character, a quote or a backslash
-                } else if (!utf8Sequence()) {
-                    return false;
-                }
+            for (;;) {
+                p_ = plainRunEnd(p_, end_);
+                // The end, or a control character, a quote or a backslash.
+                if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x80) break;
+                if (!utf8Sequence()) return false;
             }
             if (out && p_ != run) out->append(run, static_cast<std::size_t>(p_ - run));
             if (p_ == end_) return failAtEnd(kJsonCutOff);
