@@ -15,8 +15,13 @@ namespace shebao {
 
 namespace {
 
+// The form stands at the same place on every screen size: ten points from
+// the left, under the heading. It opens 285 points high (seven rows of 40
+// and a little room); a chosen delivery mode makes it as high as its rows.
+constexpr double kFormX = 10;
 constexpr double kFormTop = 100;
 constexpr double kFormWidth = 300;
+constexpr double kFormOpeningHeight = 285;
 constexpr double kRowHeight = 40;
 constexpr std::int64_t kMostBabies = 9;
 
@@ -71,7 +76,8 @@ std::string& BearViewController::abortionMode() {
 void BearViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(formBackground());
-    double x = centredX(kFormWidth);
+    // The heading and the button stand in line with the form.
+    double x = kFormX;
     labforTitle_ = ui::make<ui::Label>(ui::Rect{x, 72, kFormWidth, 24});
     labforTitle_->setText("请填写生育情况，测算生育津贴待遇");
     labforTitle_->setFont(ui::Font::system(14));
@@ -105,10 +111,11 @@ void BearViewController::InitData() {
     navigationItem()->setTitle(kBearTitle);
     labforTitle_->setTextColor(headingOrange());
     auto self = std::static_pointer_cast<BearViewController>(shared_from_this());
-    conditionTableView_ =
-        makeEstimateTable(ui::Rect{centredX(kFormWidth), kFormTop, kFormWidth, 0}, ui::TableViewStyle::Plain, self, false);
+    conditionTableView_ = makeEstimateTable(ui::Rect{kFormX, kFormTop, kFormWidth, kFormOpeningHeight},
+                                            ui::TableViewStyle::Plain, self, false);
     view()->addSubview(conditionTableView_);
-    setRows(false);
+    placeButton();
+    reloadForm();
 
     std::weak_ptr<BearViewController> weak = self;
     resultButton_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
@@ -124,11 +131,17 @@ void BearViewController::setRows(bool nine) {
         height = 320;
         conditionTableView_->setScrollEnabled(true);
     }
-    ui::Rect frame = conditionTableView_->frame();
-    conditionTableView_->setFrame({frame.x(), frame.y(), kFormWidth, height});
-    ui::Rect button = resultButton_->frame();
-    resultButton_->setFrame({button.x(), frame.y() + height + 12, button.width(), button.height()});
+    conditionTableView_->setFrame({kFormX, kFormTop, kFormWidth, height});
+    placeButton();
     reloadForm();
+}
+
+void BearViewController::placeButton() {
+    // Under the last row shown, whatever room the form has left.
+    ui::Rect frame = conditionTableView_->frame();
+    double rows = std::min(frame.height(), kRowHeight * static_cast<double>(arrayForData_.size()));
+    ui::Rect button = resultButton_->frame();
+    resultButton_->setFrame({button.x(), frame.y() + rows + 12, button.width(), button.height()});
 }
 
 void BearViewController::reloadForm() {

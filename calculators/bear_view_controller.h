@@ -129,6 +129,7 @@ private:
     void saveTypedBase();
     void reloadForm();
     void setRows(bool nine);
+    void placeButton();
     std::shared_ptr<ui::Button> makeButton(const std::shared_ptr<ui::View>& to, ui::Rect frame, const char* image,
                                           void (BearViewController::*action)());
     void addBabyCount(const std::shared_ptr<ui::View>& content);

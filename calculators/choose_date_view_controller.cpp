@@ -5,13 +5,22 @@
 
 namespace shebao {
 
+namespace {
+// The calendar starts right under the navigation bar (64 points), ten points
+// in from either side; its layout sets its own height.
+constexpr double kCalendarInset = 10;
+constexpr double kCalendarTop = 65;
+constexpr double kCalendarHeight = 470;
+}  // namespace
+
 void ChooseDateViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle(kChooseDateTitle);
     navigationItem()->setTitle(kChooseDateTitle);
     auto root = view();
     calendar_ = MonthCalendarView::create(2);
-    calendar_->setFrame({10, 75, root->bounds().width() - 20, 470});
+    calendar_->setFrame(
+        {kCalendarInset, kCalendarTop, root->bounds().width() - 2 * kCalendarInset, kCalendarHeight});
     root->addSubview(calendar_);
     root->setBackgroundColor(ui::Color::rgb(235, 235, 235));
 

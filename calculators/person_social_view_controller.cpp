@@ -1,5 +1,7 @@
 #include "calculators/person_social_view_controller.h"
 
+#include <algorithm>
+
 #include "calculators/contribution_results.h"
 #include "core/app/fun_common.h"
 #include "platform/base/dispatch.h"
@@ -13,8 +15,13 @@ namespace shebao {
 
 namespace {
 
+// The form stands at the same place on every screen size: ten points from
+// the left, under the heading. It opens 165 points high (four rows of 40 and
+// a little room); a chosen person type makes it as high as its rows.
+constexpr double kContributionFormX = 10;
 constexpr double kContributionFormTop = 221;
 constexpr double kContributionFormWidth = 300;
+constexpr double kContributionFormOpeningHeight = 165;
 constexpr double kContributionRowHeight = 40;
 
 const std::vector<std::string> kEnterpriseCaptions = {"当前社评工资:", "缴费基数:", "人员类型:", "行业类别:"};
@@ -61,8 +68,9 @@ void PersonSocialViewController::viewDidLoad() {
     setTitle(kPersonSocialTitle);
     navigationItem()->setTitle(kPersonSocialTitle);
     view()->setBackgroundColor(formBackground());
-    // The scene's heading and button; the button is wired once the form stands.
-    double x = centredX(kContributionFormWidth);
+    // The scene's heading and button, in line with the form; the button is
+    // wired once the form stands.
+    double x = kContributionFormX;
     labforTitle_ = ui::make<ui::Label>(ui::Rect{x, 120, kContributionFormWidth, 90});
     labforTitle_->setText("选择人员类型并填写缴费基数，即可测算养老、医疗等各险种每月的个人和单位缴费金额。"
                           "测算结果仅供参考，以社保经办机构核定为准。");
@@ -127,7 +135,7 @@ void PersonSocialViewController::InitData() {
     labforTitle_->setTextColor(headingOrange());
     auto self = std::static_pointer_cast<PersonSocialViewController>(shared_from_this());
     conditionTableView_ = makeEstimateTable(
-        ui::Rect{centredX(kContributionFormWidth), kContributionFormTop, kContributionFormWidth, kContributionRowHeight * static_cast<double>(arrayForData_.size())},
+        ui::Rect{kContributionFormX, kContributionFormTop, kContributionFormWidth, kContributionFormOpeningHeight},
         ui::TableViewStyle::Plain, self, false);
     view()->addSubview(conditionTableView_);
     reloadForm();
@@ -135,11 +143,11 @@ void PersonSocialViewController::InitData() {
 
 void PersonSocialViewController::reloadForm() {
     if (!conditionTableView_) return;
+    // The button stands under the last row, whatever room the form has left.
     ui::Rect frame = conditionTableView_->frame();
-    double height = kContributionRowHeight * static_cast<double>(arrayForData_.size());
-    conditionTableView_->setFrame({frame.x(), frame.y(), frame.width(), height});
+    double rows = std::min(frame.height(), kContributionRowHeight * static_cast<double>(arrayForData_.size()));
     ui::Rect button = resultButton_->frame();
-    resultButton_->setFrame({button.x(), frame.y() + height + 12, button.width(), button.height()});
+    resultButton_->setFrame({button.x(), frame.y() + rows + 12, button.width(), button.height()});
     conditionTableView_->reloadData();
     conditionTableView_->layoutIfNeeded();
 }
@@ -278,6 +286,9 @@ std::shared_ptr<ui::TableViewCell> PersonSocialViewController::popoverListView_c
 void PersonSocialViewController::setPersonType(bool enterprise) {
     persontype_ = enterprise;
     arrayForData_ = enterprise ? kEnterpriseCaptions : kFlexibleCaptions;
+    if (conditionTableView_)
+        conditionTableView_->setFrame({kContributionFormX, kContributionFormTop, kContributionFormWidth,
+                                       kContributionRowHeight * static_cast<double>(arrayForData_.size())});
 }
 
 void PersonSocialViewController::popoverListView_didSelectIndexPath(kits::ListPopoverView&,

@@ -50,7 +50,7 @@ TEST_F(MaternityTest, AFreshFormHasSevenRowsAndTheDefaults) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->arrayForData(), (std::vector<std::string>{"生育日期:", "性别:", "生育类别:", "缴费基数:",
                                                               "生产方式:", "胎儿数:", "是否独生:"}));
-    EXPECT_EQ(form->conditionTableView()->frame().height(), 280);
+    EXPECT_EQ(form->conditionTableView()->frame().height(), 285);
     EXPECT_EQ(form->btnforSexualBoy()->backgroundImage().name, "radio_h.png");
     EXPECT_EQ(form->btnforSexualGirl()->backgroundImage().name, "radio_n.png");
     EXPECT_TRUE(driver->showsText("男职工配偶"));
