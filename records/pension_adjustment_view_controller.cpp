@@ -13,6 +13,13 @@ namespace {
 
 const ui::Font kRowFont = ui::Font::system(13);
 
+// The width the value may take in a row of `rowWidth`: half of it less 20,
+// the half taken in single precision.
+double valueWidth(double rowWidth) {
+    float half = static_cast<float>(rowWidth) * 0.5f;
+    return std::max(0.0, static_cast<double>(half) - 20);
+}
+
 }  // namespace
 
 YanglaoMoveTVC::YanglaoMoveTVC(std::string reuseIdentifier) : TitleDataTVC(std::move(reuseIdentifier)) {
@@ -29,10 +36,16 @@ void YanglaoMoveTVC::_initViews() {
 }
 
 ui::Size YanglaoMoveTVC::measureValue(const std::string& text, double rowWidth) {
-    float half = static_cast<float>(rowWidth) * 0.5f;
-    double maxWidth = std::max(0.0, static_cast<double>(half) - 20);
+    double maxWidth = valueWidth(rowWidth);
     ui::Size need = ui::textMeasurer().measure(text, kRowFont, maxWidth, 0);
     return {std::min(need.width, maxWidth), std::min(need.height, kMaxValueHeight)};
+}
+
+bool YanglaoMoveTVC::needsSeveralLines(const std::string& text, double rowWidth) {
+    if (text.empty()) return false;
+    double maxWidth = valueWidth(rowWidth);
+    double oneLine = ui::textMeasurer().measure(text, kRowFont, maxWidth, 1).height;
+    return ui::textMeasurer().measure(text, kRowFont, maxWidth, 0).height > oneLine;
 }
 
 void YanglaoMoveTVC::layoutSubviews() {
@@ -90,9 +103,11 @@ std::string YanglaoMoveDetailViewController::valueAt(const ui::IndexPath& path) 
 
 std::optional<double> YanglaoMoveDetailViewController::heightForRowAtIndexPath(ui::TableView& table,
                                                                               const ui::IndexPath& path) {
-    // A value of several lines makes its row taller, so it never runs into
-    // the row below.
-    double valueHeight = YanglaoMoveTVC::measureValue(valueAt(path), table.bounds().width()).height;
+    // A row is 35 points high while its value takes one line. A value of
+    // several lines makes its row taller, so it never runs into the row below.
+    const std::string value = valueAt(path);
+    if (!YanglaoMoveTVC::needsSeveralLines(value, table.bounds().width())) return kRowHeight;
+    double valueHeight = YanglaoMoveTVC::measureValue(value, table.bounds().width()).height;
     return std::max(kRowHeight, YanglaoMoveTVC::kValueTop + valueHeight + 6);
 }
 

@@ -32,6 +32,8 @@ public:
 
     // The value's size in a row of `rowWidth`.
     static ui::Size measureValue(const std::string& text, double rowWidth);
+    // Whether the value wraps to more than one line in a row of `rowWidth`.
+    static bool needsSeveralLines(const std::string& text, double rowWidth);
 
     void layoutSubviews() override;
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/painter.h"
+#include "platform/ui/text_measurer.h"
 #include "records/pension_adjustment_view_controller.h"
 #include "records/pension_payment_view_controller.h"
 #include "records/tests/records_fixture.h"
@@ -140,6 +142,69 @@ TEST_F(PensionTest, ALongValueMakesItsRowTallerInsteadOfRunningIntoTheNext) {
     EXPECT_LE(cell->labelSize().height, 50);
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}).height(), YanglaoMoveDetailViewController::kRowHeight);
 }
+
+// Row heights with real fonts, on each screen size: a 13-point line is taller
+// there than in the headless approximation.
+class AdjustmentRowsTest : public PensionTest, public ::testing::WithParamInterface<double> {
+protected:
+    double screenHeight() const override { return GetParam(); }
+    void SetUp() override {
+        PensionTest::SetUp();
+        render::installTextMeasurer();
+    }
+    void TearDown() override {
+        ui::setTextMeasurer(nullptr);
+        PensionTest::TearDown();
+    }
+};
+
+TEST_P(AdjustmentRowsTest, RowsAreThirtyFivePointsHighUnlessAValueTakesMoreLines) {
+    logIn("lisi", "654321");
+    openHome();
+    chooseFirstRecord();
+    // The second record's category wraps on every screen size.
+    server->overrideEndpoint(
+        "queryic13/ic13.do",
+        sample::Override::canned(
+            R"({"infocode":0,"data":{"data":[{"k":"1","t":"基本养老金调整","b":"202601","e":"202612","m":"125.00"},)"
+            R"({"k":"2","t":"基本养老金调整及高龄老人补贴与过渡性养老金一并调整","b":"202601","e":"202612","m":"88.50"}]}})"));
+    auto screen = openAdjustments();
+    ASSERT_NE(screen, nullptr);
+    auto table = screen->resultTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->frame(), YanglaoMoveDetailViewController::kTableFrames.forHeight(GetParam()));
+    ASSERT_EQ(table->numberOfSections(), 2);
+    const double row = YanglaoMoveDetailViewController::kRowHeight;
+    EXPECT_EQ(row, 35);
+    for (int r = 0; r < 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(table->rectForRowAtIndexPath({0, r}), (ui::Rect{0, 14 + r * row, table->frame().width(), row}));
+        if (r != 1) EXPECT_EQ(table->rectForRowAtIndexPath({1, r}).height(), row);
+        // Each one-line value stands whole inside its row.
+        table->scrollToRowAtIndexPath({0, r}, false);
+        table->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<YanglaoMoveTVC>(table->cellForRowAtIndexPath({0, r}));
+        ASSERT_NE(cell, nullptr);
+        cell->layoutIfNeeded();
+        EXPECT_LE(cell->lab2()->frame().maxY(), row);
+        EXPECT_LE(ui::textMeasurer().measure(cell->lab2()->text(), cell->lab2()->font(), 0, 1).width,
+                  cell->lab2()->frame().width());
+    }
+    // The wrapping category makes its own row taller, and only that row.
+    ui::Rect wrapped = table->rectForRowAtIndexPath({1, 1});
+    EXPECT_GT(wrapped.height(), row);
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).y(), 14 + 5 * row + 14);
+    table->scrollToRowAtIndexPath({1, 1}, false);
+    table->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<YanglaoMoveTVC>(table->cellForRowAtIndexPath({1, 1}));
+    ASSERT_NE(cell, nullptr);
+    cell->layoutIfNeeded();
+    EXPECT_GT(cell->lab2()->frame().height(), ui::textMeasurer().measure("基", cell->lab2()->font(), 0, 1).height);
+    EXPECT_LE(cell->lab2()->frame().maxY(), wrapped.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, AdjustmentRowsTest, ::testing::Values(480.0, 568.0, 667.0, 736.0),
+                         [](const auto& info) { return std::to_string(int(info.param)); });
 
 TEST_F(PensionTest, AYearWithoutAdjustmentsShowsTheNoDataPanelUntilAnotherYear) {
     logIn("lisi", "654321");
