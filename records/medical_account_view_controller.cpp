@@ -1,5 +1,8 @@
 #include "records/medical_account_view_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/base/log.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation.h"
@@ -52,16 +55,45 @@ void YiliaoPersonIDViewController::viewDidLoad() {
     MedicalScreen::viewDidLoad();
     setScreenTitle(kMedicalAccountTitle);
     BuildSearchBtn();
+    layoutSums();
+}
 
-    // The two totals on a white strip at the foot of the sums panel.
-    double width = sumView_->frame().width();
-    auto totals = ui::make<ui::View>(ui::Rect{10, 68, width - 20, std::max(0.0, sumView_->frame().height() - 76)});
+void YiliaoPersonIDViewController::layoutSums() {
+    // Everything in the sums panel stands above the no-data panel that a
+    // month without records shows. Where that panel starts close under the
+    // strip (the 480 and 568 point screens), the balance's caption and figure
+    // share one line and the card of the two totals follows right under them.
+    const double width = sumView_->frame().width();
+    const double panelY = noDataPanelY();
+    const double room = panelY - sumView_->frame().y() - kCardGap;
+    const bool compact = panelY > 0 && room < kCardTop + kLeastCardHeight;
+    double cardTop = kCardTop;
+    double cardHeight = std::max(0.0, sumView_->frame().height() - kCardTop - 8);
+    double captionTop = 5, amountTop = 25, amountHeight = 24;
+    ui::Font amountFont = ui::Font::boldSystem(16);
+    if (compact) {
+        const double line = 32;
+        const double captionWidth = std::floor((width - 30) * kCompactCaptionShare);
+        lab1_->setFrame({15, 1, captionWidth, line});
+        lab1_->setFont(ui::Font::system(13));
+        lab2_->setFrame({15 + captionWidth, 1, width - 30 - captionWidth, line});
+        lab2_->setFont(ui::Font::boldSystem(22));
+        lab2_->setTextAlignment(ui::TextAlignment::Right);
+        cardTop = line + 2;
+        cardHeight = std::max(0.0, room - cardTop);
+        captionTop = 2;
+        amountTop = 20;
+        amountHeight = 22;
+        amountFont = ui::Font::boldSystem(15);
+    }
+
+    auto totals = ui::make<ui::View>(ui::Rect{10, cardTop, width - 20, cardHeight});
     totals->setBackgroundColor(ui::Color::white());
     totals->setCornerRadius(6);
     sumView_->addSubview(totals);
     double half = (width - 20) / 2;
     auto caption = [&](double x, const char* text) {
-        auto label = ui::make<ui::Label>(ui::Rect{x + 10, 4, half - 14, 18});
+        auto label = ui::make<ui::Label>(ui::Rect{x + 10, captionTop, half - 14, 18});
         label->setText(text);
         label->setFont(ui::Font::system(12));
         label->setTextColor(ui::Color::gray());
@@ -69,8 +101,8 @@ void YiliaoPersonIDViewController::viewDidLoad() {
         return label;
     };
     auto amount = [&](double x) {
-        auto label = ui::make<ui::Label>(ui::Rect{x + 10, 22, half - 14, 22});
-        label->setFont(ui::Font::boldSystem(16));
+        auto label = ui::make<ui::Label>(ui::Rect{x + 10, amountTop, half - 14, amountHeight});
+        label->setFont(amountFont);
         label->setTextColor(totalColor());
         totals->addSubview(label);
         return label;

@@ -62,7 +62,18 @@ protected:
     void takeAnswer(std::optional<nlohmann::ordered_json>& answer) override;
 
 private:
+    // The balance's caption and figure and the card of the two totals in the
+    // sums panel, clear of the no-data panel.
+    void layoutSums();
     void showTotals();
+
+    // The card's top and least height under the balance, the room kept
+    // between the sums and the no-data panel, and the part of the line that
+    // the caption takes where caption and balance share one.
+    static constexpr double kCardTop = 68;
+    static constexpr double kLeastCardHeight = 50;
+    static constexpr double kCardGap = 2;
+    static constexpr double kCompactCaptionShare = 0.53;
 
     std::optional<Cents> totalOfIn_ = 0;
     std::optional<Cents> totalOfOut_ = 0;

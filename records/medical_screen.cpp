@@ -22,12 +22,12 @@ void MedicalScreen::BuildSearchBtn() {
     sumView_->setBackgroundColor(medicalStripGreen());
     view()->addSubview(sumView_);
 
-    lab1_ = ui::make<ui::Label>(ui::Rect{15, 6, width - 30, 20});
+    lab1_ = ui::make<ui::Label>(ui::Rect{15, 4, width - 30, 21});
     lab1_->setText(setup_.balanceCaption);
     lab1_->setFont(ui::Font::system(14));
     lab1_->setTextColor(ui::Color::white());
     sumView_->addSubview(lab1_);
-    lab2_ = ui::make<ui::Label>(ui::Rect{15, 28, width - 30, 34});
+    lab2_ = ui::make<ui::Label>(ui::Rect{15, 25, width - 30, 38});
     lab2_->setFont(ui::Font::boldSystem(26));
     lab2_->setTextColor(ui::Color::white());
     sumView_->addSubview(lab2_);
@@ -57,7 +57,12 @@ void MedicalScreen::searchinit() {
                                                        [this](auto& answer) { takeAnswer(answer); });
 }
 
-void MedicalScreen::InitData() { makeResultTable(setup_.tableFrames.forHeight(ui::Screen::mainBounds().height())); }
+void MedicalScreen::InitData() {
+    makeResultTable(setup_.tableFrames.forHeight(ui::Screen::mainBounds().height()));
+    // A month without records has nothing to scroll or tap: a touch goes
+    // through the table to the no-data panel under it.
+    resultTable()->setUserInteractionEnabled(!personDetailInfoAry_.empty());
+}
 
 int MedicalScreen::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(personDetailInfoAry_.size()); }
 
@@ -70,9 +75,12 @@ const nlohmann::ordered_json& MedicalScreen::recordAt(int row) const {
 
 void MedicalScreen::periodChosen(const std::string& text) { lab1_->setText(text + setup_.chosenCaptionSuffix); }
 
+double MedicalScreen::noDataPanelY() const {
+    return heightForError(ui::Screen::mainBounds().height(), setup_.smallScreensNoDataY);
+}
+
 void MedicalScreen::showNoDataPanel() {
-    double y = heightForError(ui::Screen::mainBounds().height(), setup_.smallScreensNoDataY);
-    frame_.showNoDataPanel(view(), {view()->frame().width() / 2 - 150, y, 300, 120});
+    frame_.showNoDataPanel(view(), {view()->frame().width() / 2 - 150, noDataPanelY(), 300, 120});
 }
 
 }  // namespace shebao

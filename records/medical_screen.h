@@ -62,6 +62,8 @@ protected:
     void periodChosen(const std::string& text) override;
     // The no-data panel at this screen size's height.
     void showNoDataPanel();
+    // Its y on this screen size; 0 on a size without one.
+    double noDataPanelY() const;
     // The record of `row`; an empty object past the end.
     const nlohmann::ordered_json& recordAt(int row) const;
 

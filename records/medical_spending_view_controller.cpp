@@ -77,9 +77,10 @@ void YiliaoPersonIDDetailVC::takeAnswer(std::optional<nlohmann::ordered_json>& a
         if (personDetailInfoAry_.empty()) {
             platform::log("没有可用数据");
             showNoDataPanel();
-        } else {
-            InitData();
         }
+        // Without records the table shows only its title, the month, over
+        // the no-data panel.
+        InitData();
     }
     lab2_->setText(balance_ ? formatYuan(*balance_) : "");
 }

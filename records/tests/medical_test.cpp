@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/render/painter.h"
+#include "platform/ui/label.h"
 #include "platform/ui/text_measurer.h"
 #include "records/medical_account_view_controller.h"
 #include "records/medical_spending_view_controller.h"
@@ -181,7 +185,10 @@ TEST_F(MedicalTest, TheSpendingOfTheMonthWithTheBalance) {
     waitForAnswers(*screen, 2);
     EXPECT_EQ(server->requestsTo("querykc24/kc24.do").back().body, spendingBody("202602"));
     EXPECT_EQ(screen->lab2()->text(), "7617.00元");
-    EXPECT_EQ(screen->resultTable(), nullptr);
+    // No spending: the table shows only its title, the month, over the panel.
+    ASSERT_NE(screen->resultTable(), nullptr);
+    EXPECT_EQ(screen->resultTable()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(driver->findByText("2026年02月").size(), 1u);
     ASSERT_NE(screen->frame().msg, nullptr);
     EXPECT_EQ(screen->frame().msg->frame(), (ui::Rect{375.0 / 2 - 150, 240, 300, 120}));
 }
@@ -276,6 +283,141 @@ TEST_F(MedicalTest, OnlyTheLaterOfTwoQuickMonthChoicesShows) {
     for (const auto& v : screen->view()->subviews()) tables += v->className() == "TableView";
     EXPECT_EQ(tables, 1);
 }
+
+// The sums, the table and the no-data panel on each screen size, with real
+// fonts, so that a text cut by its frame shows.
+class MedicalLayoutTest : public MedicalTest, public ::testing::WithParamInterface<double> {
+protected:
+    double screenHeight() const override { return GetParam(); }
+    void SetUp() override {
+        MedicalTest::SetUp();
+        render::installTextMeasurer();
+    }
+    void TearDown() override {
+        ui::setTextMeasurer(nullptr);
+        MedicalTest::TearDown();
+    }
+    // The no-data panel's y on this screen size, on the account screen and
+    // on the spending screen.
+    double accountPanelY() const { return GetParam() < 600 ? 184 : GetParam() == 667 ? 240 : 260; }
+    double spendingPanelY() const { return GetParam() < 600 ? 200 : GetParam() == 667 ? 240 : 260; }
+
+    // The labels under `root` that show text.
+    static std::vector<std::shared_ptr<ui::Label>> labelsIn(const std::shared_ptr<ui::View>& root) {
+        std::vector<std::shared_ptr<ui::Label>> labels;
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(root); label && !label->text().empty())
+            labels.push_back(label);
+        for (const auto& sub : root->subviews()) {
+            auto inner = labelsIn(sub);
+            labels.insert(labels.end(), inner.begin(), inner.end());
+        }
+        return labels;
+    }
+    // Every text under `root` shows whole in its label, and no two labels
+    // share a point.
+    static void expectTextsWhole(const std::shared_ptr<ui::View>& root) {
+        auto labels = labelsIn(root);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const auto& label = labels[i];
+            SCOPED_TRACE(label->text());
+            ui::Size need = ui::textMeasurer().measure(label->text(), label->font(), 0, 1);
+            ui::Rect f = label->frameInWindow();
+            EXPECT_LE(need.width, f.width());
+            EXPECT_LE(need.height, f.height());
+            for (size_t j = i + 1; j < labels.size(); ++j) {
+                ui::Rect g = labels[j]->frameInWindow();
+                bool overlap = f.x() < g.maxX() && g.x() < f.maxX() && f.y() < g.maxY() && g.y() < f.maxY();
+                EXPECT_FALSE(overlap) << "with " << labels[j]->text();
+            }
+        }
+    }
+};
+
+TEST_P(MedicalLayoutTest, TheAccountsSumsStayWholeAboveTheNoDataPanel) {
+    logIn();
+    openHome();
+    chooseFirstRecord();
+    // Large sums first.
+    server->overrideEndpoint(
+        "queryac20/ac20yil.do",
+        sample::Override::canned(
+            R"({"infocode":0,"data":{"list":[{"aae003":"2026-03-05","ljhr":"123456.78","ljzr":"0"},{"aae003":"2026-03-18","ljhr":"0","ljzr":"98765.43"}]}})"));
+    auto screen = openAccount();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->lab3()->text(), "123456.78元");
+    expectTextsWhole(screen->sumView());
+    ASSERT_NE(screen->resultTable(), nullptr);
+    EXPECT_EQ(screen->resultTable()->frame(), YiliaoPersonIDViewController::kTableFrames.forHeight(GetParam()));
+    EXPECT_LE(screen->sumView()->frameInWindow().maxY(), screen->resultTable()->frameInWindow().y());
+
+    // A month without records: the panel at its place leaves every sum whole,
+    // under the chosen month's longer caption.
+    server->overrideEndpoint("queryac20/ac20yil.do", sample::Override::canned(R"({"infocode":0,"data":{"list":[]}})"));
+    choosePeriod(*screen, 0, 1);
+    waitForAnswers(*screen, 2);
+    auto panel = screen->frame().msg;
+    ASSERT_NE(panel, nullptr);
+    const double width = ui::Screen::mainBounds().width();
+    EXPECT_EQ(panel->frame(), (ui::Rect{width / 2 - 150, accountPanelY(), 300, 120}));
+    EXPECT_EQ(screen->lab1()->text(), "2026年02月当前帐户余额:");
+    auto card = screen->lab3()->superview();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card, screen->lab4()->superview());
+    EXPECT_LE(card->frameInWindow().maxY(), panel->frameInWindow().y());
+    EXPECT_GE(card->frameInWindow().y(), screen->frame().searchView->frameInWindow().maxY());
+    for (const auto& label : labelsIn(screen->sumView())) {
+        SCOPED_TRACE(label->text());
+        EXPECT_LE(label->frameInWindow().maxY(), panel->frameInWindow().y());
+        EXPECT_LE(label->frameInWindow().maxY(), label->superview()->frameInWindow().maxY());
+    }
+    expectTextsWhole(screen->sumView());
+    EXPECT_EQ(labelsIn(screen->sumView()).size(), 6u);
+}
+
+TEST_P(MedicalLayoutTest, AMonthWithoutSpendingShowsTheTablesTitleOverTheNoDataPanel) {
+    logIn();
+    openHome();
+    chooseFirstRecord();
+    server->overrideEndpoint("querykc24/kc24.do",
+                             sample::Override::canned(R"({"infocode":0,"data":{"akc087":"15526.20","list":[]}})"));
+    auto screen = openSpending();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->lab2()->text(), "15526.20元");
+    expectTextsWhole(screen->sumView());
+    auto table = screen->resultTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->frame(), YiliaoPersonIDDetailVC::kTableFrames.forHeight(GetParam()));
+    ASSERT_EQ(table->numberOfSections(), 1);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+    auto panel = screen->frame().msg;
+    ASSERT_NE(panel, nullptr);
+    const double width = ui::Screen::mainBounds().width();
+    EXPECT_EQ(panel->frame(), (ui::Rect{width / 2 - 150, spendingPanelY(), 300, 120}));
+    // The month's title at the table's top, drawn over the panel and clear of
+    // its notice.
+    auto titles = driver->findByText("2026年03月");
+    ASSERT_EQ(titles.size(), 1u);
+    auto title = std::dynamic_pointer_cast<ui::Label>(titles[0]);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->frameInWindow().y(), table->frameInWindow().y());
+    EXPECT_EQ(title->frameInWindow().height(), MedicalScreen::kHeaderHeight);
+    EXPECT_LE(ui::textMeasurer().measure(title->text(), title->font(), 0, 1).height, title->frame().height());
+    const auto& views = screen->view()->subviews();
+    auto at = [&](const std::shared_ptr<ui::View>& v) { return std::find(views.begin(), views.end(), v) - views.begin(); };
+    EXPECT_GT(at(table), at(panel));
+    auto notice = driver->findByText("本月暂无数据!");
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_LE(title->frameInWindow().maxY(), notice[0]->frameInWindow().y());
+
+    // A touch on the panel still takes it away; the title stays.
+    auto touched = driver->tap(panel);
+    ASSERT_TRUE(touched) << touched.reason;
+    EXPECT_EQ(panel->superview(), nullptr);
+    EXPECT_EQ(driver->findByText("2026年03月").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, MedicalLayoutTest, ::testing::Values(480.0, 568.0, 667.0, 736.0),
+                         [](const auto& info) { return std::to_string(int(info.param)); });
 
 class NarrowMedicalTest : public MedicalTest {
 protected:
