@@ -68,8 +68,8 @@ private:
     void showTotals();
 
     // The card's top and least height under the balance, the room kept
-    // between the sums and the no-data panel, and the part of the line that
-    // the caption takes where caption and balance share one.
+    // between the sums and the no-data panel, and the share of the line
+    // that the caption takes where caption and balance share one.
     static constexpr double kCardTop = 68;
     static constexpr double kLeastCardHeight = 50;
     static constexpr double kCardGap = 2;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/painter.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_measurer.h"
 #include "records/medical_account_view_controller.h"
 #include "records/medical_spending_view_controller.h"
+#include "records/tests/real_fonts.h"
 #include "records/tests/records_fixture.h"
 
 namespace shebao {
@@ -289,14 +289,7 @@ TEST_F(MedicalTest, OnlyTheLaterOfTwoQuickMonthChoicesShows) {
 class MedicalLayoutTest : public MedicalTest, public ::testing::WithParamInterface<double> {
 protected:
     double screenHeight() const override { return GetParam(); }
-    void SetUp() override {
-        MedicalTest::SetUp();
-        render::installTextMeasurer();
-    }
-    void TearDown() override {
-        ui::setTextMeasurer(nullptr);
-        MedicalTest::TearDown();
-    }
+    test_support::RealFonts fonts;
     // The no-data panel's y on this screen size, on the account screen and
     // on the spending screen.
     double accountPanelY() const { return GetParam() < 600 ? 184 : GetParam() == 667 ? 240 : 260; }

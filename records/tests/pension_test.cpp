@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/painter.h"
 #include "platform/ui/text_measurer.h"
 #include "records/pension_adjustment_view_controller.h"
 #include "records/pension_payment_view_controller.h"
+#include "records/tests/real_fonts.h"
 #include "records/tests/records_fixture.h"
 
 namespace shebao {
@@ -148,14 +148,7 @@ TEST_F(PensionTest, ALongValueMakesItsRowTallerInsteadOfRunningIntoTheNext) {
 class AdjustmentRowsTest : public PensionTest, public ::testing::WithParamInterface<double> {
 protected:
     double screenHeight() const override { return GetParam(); }
-    void SetUp() override {
-        PensionTest::SetUp();
-        render::installTextMeasurer();
-    }
-    void TearDown() override {
-        ui::setTextMeasurer(nullptr);
-        PensionTest::TearDown();
-    }
+    test_support::RealFonts fonts;
 };
 
 TEST_P(AdjustmentRowsTest, RowsAreThirtyFivePointsHighUnlessAValueTakesMoreLines) {
