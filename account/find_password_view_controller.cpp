@@ -3,6 +3,7 @@
 #include "account/account_text.h"
 #include "account/istextlegal.h"
 #include "core/app/fun_common.h"
+#include "core/app/keyboard_lift.h"
 #include "platform/base/text.h"
 #include "platform/base/timer.h"
 #include "platform/ui/navigation.h"
@@ -18,18 +19,6 @@ const double kRowHeight = 44;
 
 // Rows and sections of a panel's table, for its height.
 double tableHeight(int sections, int rows) { return rows * kRowHeight + sections * 2.0; }
-
-float recoveryLiftFor(int tag) {
-    switch (tag) {
-    case kRecoveryNameTag: return 50;
-    case kRecoveryIdTag: return 76;
-    case kRecoveryPasswordTag: return 126;
-    case kRecoveryConfirmTag:
-    case kRecoveryCodeTag: return 176;
-    case kRecoveryAnswerTag: return 116;
-    default: return 0;
-    }
-}
 
 }  // namespace
 
@@ -248,8 +237,8 @@ std::shared_ptr<kits::ListPopoverView> FindPasswordViewController::questionList(
 // ----------------------------------------------------------------- editing
 
 void FindPasswordViewController::textFieldDidBeginEditing(ui::TextField& field) {
-    KeyBoard_ = recoveryLiftFor(field.tag());
-    moveViewTo(view(), -KeyBoard_, 0.25);
+    KeyBoard_ = static_cast<float>(keyboardLift(*view(), field));
+    liftAboveKeyboard(view(), field, 0.25);
 }
 
 void FindPasswordViewController::textFieldDidEndEditing(ui::TextField& field) {
@@ -271,18 +260,16 @@ void FindPasswordViewController::textFieldDidEndEditing(ui::TextField& field) {
 }
 
 bool FindPasswordViewController::textFieldShouldReturn(ui::TextField& field) {
-    putViewBack();
+    putViewBack(view());
     field.resignFirstResponder();
     return true;
 }
 
 void FindPasswordViewController::touchesBegan(const ui::Touches& touches) {
     AccountFormViewController::touchesBegan(touches);
-    putViewBack();
+    putViewBack(view());
     endEditingAll();
 }
-
-void FindPasswordViewController::putViewBack() { moveViewTo(view(), 0, 0.3); }
 
 void FindPasswordViewController::endEditingAll() {
     for (int tag = kRecoveryNameTag; tag <= kRecoveryCodeTag; ++tag) {
@@ -295,7 +282,7 @@ void FindPasswordViewController::endEditingAll() {
 void FindPasswordViewController::selectBtnClicked() {
     if (busy_) return;
     questions_->show(view()->bounds().width());
-    putViewBack();
+    putViewBack(view());
     endEditingAll();
 }
 
@@ -342,7 +329,7 @@ std::optional<Answer> FindPasswordViewController::ask(const char* path, const Pa
 
 void FindPasswordViewController::confirm() {
     if (busy_) return;
-    putViewBack();
+    putViewBack(view());
     endEditingAll();
     if (!checkValidityTextField()) return;
     std::string code = securityQuestionCode(passwordquestion_);
@@ -383,7 +370,7 @@ void FindPasswordViewController::confirm() {
 
 void FindPasswordViewController::confirm2() {
     if (busy_) return;
-    putViewBack();
+    putViewBack(view());
     notices_.commit([this] { endEditingAll(); });
     if (!checkValidityTextField()) return;
     if (!checkNewPasswords()) return;
@@ -447,7 +434,7 @@ void FindPasswordViewController::confirminformation() {
 
 void FindPasswordViewController::confirm3() {
     if (busy_) return;
-    putViewBack();
+    putViewBack(view());
     endEditingAll();
     if (verifynum_.empty()) {
         alertTitle("提示", "请输入验证码", "确定");

@@ -102,7 +102,6 @@ private:
     std::shared_ptr<ui::TableView> tableOf(int panel) const;
     int panelOf(const ui::TableView& table) const;
     void showPanel(int panel);
-    void putViewBack();
     void endEditingAll();
     void chooseQuestion(int row);
     void closeAlertJumpToLoginPage();

@@ -4,7 +4,6 @@
 
 #include "account/account_text.h"
 #include "platform/base/log.h"
-#include "platform/ui/animation.h"
 
 namespace shebao {
 
@@ -82,11 +81,6 @@ std::shared_ptr<ui::Button> formButton(const std::string& title, ui::Rect frame)
     button->setCornerRadius(10);
     button->setClipsToBounds(true);
     return button;
-}
-
-void moveViewTo(const std::shared_ptr<ui::View>& view, double y, double seconds) {
-    ui::Size size = view->frame().size;
-    ui::animate(seconds, [view, size, y] { view->setFrame({0, y, size.width, size.height}); });
 }
 
 // ------------------------------------------------------ security questions

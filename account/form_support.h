@@ -61,9 +61,6 @@ std::shared_ptr<ui::TextField> formField(ui::Rect frame, const FieldStyle& style
 // A green, rounded button of a form screen.
 std::shared_ptr<ui::Button> formButton(const std::string& title, ui::Rect frame);
 
-// Moves `view` to y (x 0, size kept) in an animation of `seconds`.
-void moveViewTo(const std::shared_ptr<ui::View>& view, double y, double seconds);
-
 // --- security questions -----------------------------------------------------
 
 struct SecurityQuestion {

@@ -3,6 +3,7 @@
 #include "account/account_text.h"
 #include "account/istextlegal.h"
 #include "core/app/fun_common.h"
+#include "core/app/keyboard_lift.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation.h"
@@ -123,6 +124,10 @@ std::shared_ptr<ui::TableViewCell> ModifyViewController::cellForRowAtIndexPath(u
     return cell;
 }
 
+void ModifyViewController::textFieldDidBeginEditing(ui::TextField& field) {
+    liftAboveKeyboard(view(), field);
+}
+
 void ModifyViewController::textFieldDidEndEditing(ui::TextField& field) {
     switch (field.tag()) {
     case kOldPasswordTag:
@@ -151,6 +156,7 @@ bool ModifyViewController::textFieldShouldReturn(ui::TextField& field) {
         break;
     default:
         field.resignFirstResponder();
+        putViewBack(view());
         break;
     }
     return true;
@@ -161,6 +167,7 @@ void ModifyViewController::touchesBegan(const ui::Touches& touches) {
     textfieldoldpassword_->resignFirstResponder();
     textFieldnewpassword_->resignFirstResponder();
     textFieldnewcompassword_->resignFirstResponder();
+    putViewBack(view());
 }
 
 void ModifyViewController::appearPassword() {
@@ -191,6 +198,7 @@ void ModifyViewController::submit() {
     if (busy_) return;
     // A field still being edited counts with what it holds now.
     notices_.commit([this] { view()->endEditing(true); });
+    putViewBack(view());
     if (!checkValidityTextField()) return;
     if (!notices_.check(NewPassword_, confirmNewPassword_)) return;
 
@@ -226,6 +234,7 @@ void ModifyViewController::restore() {
         field->setDelegate({});
         field->resignFirstResponder();
     }
+    putViewBack(view());
     OldPassword_.clear();
     NewPassword_.clear();
     confirmNewPassword_.clear();

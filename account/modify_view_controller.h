@@ -43,6 +43,7 @@ public:
     std::optional<double> heightForFooterInSection(ui::TableView&, int) override { return 1.0; }
 
     // Text field delegate.
+    void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 

@@ -5,6 +5,7 @@
 #include "account/form_support.h"
 #include "account/istextlegal.h"
 #include "core/app/fun_common.h"
+#include "core/app/keyboard_lift.h"
 #include "platform/ui/storyboard.h"
 
 namespace shebao {
@@ -24,17 +25,6 @@ const IdentityRow kRows[] = {
     {"ico_qrmm.png", {kTelTag, "请输入您的手机号码", ui::KeyboardType::NumberPad, ui::ReturnKeyType::Done}, true},
 };
 
-// How far the view goes up while the field of a tag is edited.
-float liftFor(int tag) {
-    switch (tag) {
-    case kNameTag: return 64;
-    case kIdNumberTag: return 84;
-    case kPersonCodeTag: return 104;
-    case kTelTag: return 134;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<ui::TableViewCell> NewUserReg1ViewController::cellForRowAtIndexPath(ui::TableView& table,
@@ -50,8 +40,8 @@ std::shared_ptr<ui::TableViewCell> NewUserReg1ViewController::cellForRowAtIndexP
 }
 
 void NewUserReg1ViewController::textFieldDidBeginEditing(ui::TextField& field) {
-    KeyBoard_ = liftFor(field.tag());
-    moveViewTo(view(), -KeyBoard_, 0.25);
+    KeyBoard_ = static_cast<float>(keyboardLift(*view(), field));
+    liftAboveKeyboard(view(), field, 0.25);
 }
 
 void NewUserReg1ViewController::textFieldDidEndEditing(ui::TextField& field) {
@@ -70,7 +60,7 @@ bool NewUserReg1ViewController::textFieldShouldReturn(ui::TextField& current) {
         return true;
     }
     current.resignFirstResponder();
-    moveViewTo(view(), 0, 0.3);
+    putViewBack(view());
     return true;
 }
 
@@ -83,7 +73,7 @@ void NewUserReg1ViewController::allEditActionsResignFirstResponder() {
     for (int tag = kNameTag; tag <= kTelTag; ++tag) {
         if (auto f = field(tag)) f->resignFirstResponder();
     }
-    moveViewTo(view(), 0, 0.3);
+    putViewBack(view());
 }
 
 bool NewUserReg1ViewController::checkValidityTextField() {

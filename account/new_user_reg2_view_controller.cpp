@@ -1,6 +1,7 @@
 #include "account/new_user_reg2_view_controller.h"
 
 #include "account/istextlegal.h"
+#include "core/app/keyboard_lift.h"
 #include "platform/ui/storyboard.h"
 
 namespace shebao {
@@ -15,6 +16,10 @@ std::shared_ptr<ui::TableViewCell> NewUserReg2ViewController::cellForRowAtIndexP
         std::static_pointer_cast<NewUserReg2ViewController>(shared_from_this());
     cell->contentView()->addSubview(formField({30, 12, table.bounds().width() - 50, 21}, style, delegate));
     return cell;
+}
+
+void NewUserReg2ViewController::textFieldDidBeginEditing(ui::TextField& field) {
+    liftAboveKeyboard(view(), field);
 }
 
 void NewUserReg2ViewController::textFieldDidEndEditing(ui::TextField& field) {
@@ -32,6 +37,7 @@ bool NewUserReg2ViewController::textFieldShouldReturn(ui::TextField& current) {
         if (auto next = field(kRegConfirmTag)) next->becomeFirstResponder();
     } else {
         current.resignFirstResponder();
+        putViewBack(view());
     }
     return true;
 }
@@ -45,6 +51,7 @@ void NewUserReg2ViewController::endEditingAll() {
     for (int tag : {kRegPasswordTag, kRegConfirmTag}) {
         if (auto f = field(tag)) f->resignFirstResponder();
     }
+    putViewBack(view());
 }
 
 bool NewUserReg2ViewController::checkValidityTextField() {

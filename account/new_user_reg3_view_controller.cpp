@@ -1,7 +1,6 @@
 #include "account/new_user_reg3_view_controller.h"
 
-#include <cmath>
-
+#include "core/app/keyboard_lift.h"
 #include "platform/ui/storyboard.h"
 
 namespace shebao {
@@ -66,8 +65,7 @@ void NewUserReg3ViewController::chooseQuestion(int row) {
 }
 
 void NewUserReg3ViewController::textFieldDidBeginEditing(ui::TextField& field) {
-    int offset = static_cast<int>(std::trunc(field.frame().origin.y - 176));
-    moveViewTo(view(), offset >= 1 ? -offset : offset + 100, 0.3);
+    liftAboveKeyboard(view(), field);
 }
 
 void NewUserReg3ViewController::textFieldDidEndEditing(ui::TextField& field) {
@@ -76,22 +74,20 @@ void NewUserReg3ViewController::textFieldDidEndEditing(ui::TextField& field) {
 
 bool NewUserReg3ViewController::textFieldShouldReturn(ui::TextField& field) {
     field.resignFirstResponder();
-    putViewBack();
+    putViewBack(view());
     return true;
 }
 
 void NewUserReg3ViewController::touchesBegan(const ui::Touches& touches) {
     AccountFormViewController::touchesBegan(touches);
-    putViewBack();
+    putViewBack(view());
     if (auto answer = answerField()) answer->resignFirstResponder();
 }
-
-void NewUserReg3ViewController::putViewBack() { moveViewTo(view(), 0, 0.3); }
 
 void NewUserReg3ViewController::nextstep() {
     if (busy_) return;
     if (auto answer = answerField()) answer->resignFirstResponder();
-    putViewBack();
+    putViewBack(view());
     regDicstep3_ = regDicstep2_;
     std::string code = securityQuestionCode(passwordquestion_);
     if (code.empty()) {

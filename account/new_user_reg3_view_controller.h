@@ -45,7 +45,6 @@ public:
 
 private:
     void chooseQuestion(int row);
-    void putViewBack();
 
     std::string passwordquestion_ = kChooseQuestionTitle;
     std::string questionAnswer_;

@@ -1,9 +1,8 @@
 #include "account/new_user_reg4_view_controller.h"
 
-#include <cmath>
-
 #include "account/account_text.h"
 #include "core/app/fun_common.h"
+#include "core/app/keyboard_lift.h"
 #include "platform/base/text.h"
 #include "platform/base/timer.h"
 #include "platform/ui/storyboard.h"
@@ -109,8 +108,7 @@ void NewUserReg4ViewController::ReceiveVerify() {
 }
 
 bool NewUserReg4ViewController::textFieldShouldBeginEditing(ui::TextField& field) {
-    int offset = static_cast<int>(std::trunc(field.frame().origin.y - 216));
-    moveViewTo(view(), offset >= 1 ? -offset : offset + 100, 0.3);
+    liftAboveKeyboard(view(), field);
     return true;
 }
 
@@ -119,22 +117,20 @@ void NewUserReg4ViewController::textFieldDidEndEditing(ui::TextField& field) {
 }
 
 bool NewUserReg4ViewController::textFieldShouldReturn(ui::TextField& field) {
-    putViewBack();
+    putViewBack(view());
     field.resignFirstResponder();
     return true;
 }
 
 void NewUserReg4ViewController::touchesBegan(const ui::Touches& touches) {
     AccountFormViewController::touchesBegan(touches);
-    putViewBack();
+    putViewBack(view());
     if (auto field = codeField()) field->resignFirstResponder();
 }
 
-void NewUserReg4ViewController::putViewBack() { moveViewTo(view(), 0, 0.3); }
-
 void NewUserReg4ViewController::completeRegeister() {
     if (busy_) return;
-    putViewBack();
+    putViewBack(view());
     if (auto field = codeField()) field->resignFirstResponder();
     // Nothing is sent before a code was asked for and typed.
     if (uuid_.empty() || rid_.empty()) {

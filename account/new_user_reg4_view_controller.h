@@ -60,7 +60,6 @@ public:
     std::shared_ptr<ui::TextField> codeField() const;
 
 private:
-    void putViewBack();
     void submit();
     void closeAlert();
 

@@ -5,7 +5,6 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/animation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
@@ -240,25 +239,6 @@ void styleEstimateTable(ui::TableView& table, bool scrolls) {
     table.setSeparatorStyle(ui::CellSeparatorStyle::None);
     table.setSeparatorColor(ui::Color::clear());
     table.setBackgroundColor(ui::Color::clear());
-}
-
-double keyboardLift(const ui::View& root, const ui::View& field) {
-    double restingOffset = root.frame().y();
-    double fieldBottom = field.frameInWindow().maxY() - restingOffset;
-    double keyboardTop = ui::Screen::mainBounds().height() - kKeyboardHeight;
-    double lift = fieldBottom + kKeyboardGap - keyboardTop;
-    return lift > 0 ? std::ceil(lift) : 0;
-}
-
-void liftAboveKeyboard(const std::shared_ptr<ui::View>& root, const ui::View& field) {
-    double lift = keyboardLift(*root, field);
-    ui::Size size = root->frame().size;
-    ui::animate(0.3, [root, size, lift] { root->setFrame({0, -lift, size.width, size.height}); });
-}
-
-void putViewBack(const std::shared_ptr<ui::View>& root) {
-    ui::Size size = root->frame().size;
-    ui::animate(0.3, [root, size] { root->setFrame({0, 0, size.width, size.height}); });
 }
 
 }  // namespace shebao

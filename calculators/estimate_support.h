@@ -1,8 +1,9 @@
 #pragma once
 // What the three estimate forms and their result screens share: money in
 // integer cents, values read from answers without trusting their types, the
-// plain and auto-closing alerts, the chooser list, the look of the form rows
-// and the lift that keeps an edited field above the keyboard.
+// plain and auto-closing alerts, the chooser list and the look of the form
+// rows. The lift that keeps an edited field above the keyboard is the form
+// screens' own (core/app/keyboard_lift.h).
 
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
+#include "core/app/keyboard_lift.h"
 #include "core/app/screen_bases.h"
 #include "platform/base/json_text.h"
 
@@ -143,21 +145,5 @@ std::shared_ptr<ui::TableView> makeEstimateTable(ui::Rect frame, ui::TableViewSt
     styleEstimateTable(*table, scrolls);
     return table;
 }
-
-// ---- the keyboard ----------------------------------------------------------------
-
-// The height of the phone's keyboard, the decimal pad included, in points.
-inline constexpr double kKeyboardHeight = 216;
-// Space kept between an edited field and the keyboard.
-inline constexpr double kKeyboardGap = 8;
-
-// How far `root` must move up so that `field` (inside it) stays above the
-// keyboard: 0 when it is already clear of it. Measured with `root` at its
-// resting place (origin y 0).
-double keyboardLift(const ui::View& root, const ui::View& field);
-// Moves `root` up by keyboardLift in 0.3 s (or back down when no lift is needed).
-void liftAboveKeyboard(const std::shared_ptr<ui::View>& root, const ui::View& field);
-// Puts `root` back at origin (0, 0) in 0.3 s.
-void putViewBack(const std::shared_ptr<ui::View>& root);
 
 }  // namespace shebao

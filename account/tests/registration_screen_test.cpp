@@ -184,31 +184,6 @@ TEST_F(RegistrationTest, AFieldStillBeingEditedCountsWithWhatItHolds) {
     EXPECT_EQ(top<NewUserReg2ViewController>()->regDicstep1_tostep2().at("SinNo"), who.sino);
 }
 
-struct RegistrationLiftCase {
-    int tag;
-    double y;
-};
-
-TEST_F(RegistrationTest, TheIdentityStepLiftsTheViewByTheFieldEdited) {
-    auto step = openIdentityStep();
-    for (RegistrationLiftCase lift : {RegistrationLiftCase{kNameTag, -64}, RegistrationLiftCase{kIdNumberTag, -84}, RegistrationLiftCase{kPersonCodeTag, -104},
-                          RegistrationLiftCase{kTelTag, -134}}) {
-        if (lift.tag == kNameTag) {
-            ASSERT_TRUE(driver->tap(step->field(lift.tag)));
-        } else {
-            ASSERT_TRUE(driver->pressReturn());
-        }
-        driver->advance(0.3);
-        EXPECT_EQ(step->view()->frame().origin.y, lift.y) << lift.tag;
-        EXPECT_TRUE(step->field(lift.tag)->isFirstResponder()) << lift.tag;
-    }
-    // The last field's return key ends the editing and puts the view back.
-    ASSERT_TRUE(driver->pressReturn());
-    driver->advance(0.35);
-    EXPECT_EQ(step->view()->frame().origin.y, 0);
-    EXPECT_FALSE(step->field(kTelTag)->isFirstResponder());
-}
-
 struct CheckAnswerCase {
     const char* name;
     std::function<void(sample::SampleServer&)> serve;
@@ -416,11 +391,13 @@ TEST_F(RegistrationTest, TheQuestionListOffersTheThreeQuestionsWithTheirCodes) {
     }
 }
 
-TEST_F(RegistrationTest, TheAnswerFieldLiftsTheViewAndATouchBesideItPutsItBack) {
+TEST_F(RegistrationTest, TheAnswerFieldStaysInPlaceAndATouchBesideItEndsTheEditing) {
     auto step = openQuestionStep(Registrant{});
     ASSERT_TRUE(driver->tap(step->answerField()));
     driver->advance(0.35);
-    EXPECT_EQ(step->view()->frame().origin.y, -64);
+    // Clear of the keyboard as it is: the view does not move.
+    EXPECT_EQ(step->view()->frame().origin.y, 0);
+    EXPECT_TRUE(step->answerField()->isFirstResponder());
     ASSERT_TRUE(driver->type("上海"));
     // A touch on the background below the button ends the editing.
     ui::Rect next = step->nextdealButon()->frameInWindow();
@@ -569,11 +546,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "短信发送过于频繁"}),
     [](const ::testing::TestParamInfo<SmsFailureCase>& info) { return info.param.name; });
 
-TEST_F(RegistrationTest, TheCodeFieldLiftsTheView) {
+TEST_F(RegistrationTest, TheCodeFieldTakesANumberPadAndStaysInSight) {
     auto step = openSmsStep(Registrant{});
     ASSERT_TRUE(driver->tap(step->codeField()));
     driver->advance(0.35);
-    EXPECT_EQ(step->view()->frame().origin.y, -104);
+    // Clear of the keyboard as it is: the view does not move.
+    EXPECT_EQ(step->view()->frame().origin.y, 0);
     EXPECT_EQ(step->codeField()->keyboardType(), ui::KeyboardType::NumberPad);
     ASSERT_TRUE(driver->type("12"));
     ASSERT_TRUE(driver->pressReturn());

@@ -1,4 +1,4 @@
-// Money in cents, answer values as text, and the keyboard lift.
+// Money in cents and answer values as text.
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,6 @@
 #include <string>
 
 #include "calculators/estimate_support.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/text_field.h"
 
 namespace shebao {
 namespace {
@@ -96,35 +94,6 @@ TEST(ListOfAnswerTest, NeedsAListOfEnoughObjectsUnderDataList) {
     EXPECT_FALSE(listOfAnswer(AnswerValue{{"data", AnswerValue::array()}}, 0));
     EXPECT_FALSE(listOfAnswer(std::nullopt, 0));
 }
-
-struct LiftCase {
-    double screenHeight;
-    double fieldY;  // the field's top in the screen's view, 21 points high
-    double lift;
-};
-
-class KeyboardLiftTest : public ::testing::TestWithParam<LiftCase> {};
-
-TEST_P(KeyboardLiftTest, MovesUpJustEnoughToKeepTheFieldAboveTheKeyboard) {
-    const LiftCase& c = GetParam();
-    ui::Screen::setMainSize({320, c.screenHeight});
-    auto root = ui::make<ui::View>(ui::Rect{0, 0, 320, c.screenHeight});
-    auto field = ui::make<ui::TextField>(ui::Rect{90, c.fieldY, 180, 21});
-    root->addSubview(field);
-    EXPECT_EQ(keyboardLift(*root, *field), c.lift);
-    // Measured from the resting place, whatever the view's offset now.
-    root->setFrame({0, -30, 320, c.screenHeight});
-    EXPECT_EQ(keyboardLift(*root, *field), c.lift);
-    if (c.lift > 0) {
-        root->setFrame({0, -c.lift, 320, c.screenHeight});
-        EXPECT_LE(field->frameInWindow().maxY() + kKeyboardGap, c.screenHeight - kKeyboardHeight);
-    }
-    ui::Screen::setMainSize({375, 667});
-}
-
-INSTANTIATE_TEST_SUITE_P(Heights, KeyboardLiftTest,
-                         ::testing::Values(LiftCase{480, 273, 38}, LiftCase{480, 100, 0}, LiftCase{480, 282, 47},
-                                           LiftCase{568, 273, 0}, LiftCase{568, 330, 7}, LiftCase{667, 273, 0}));
 
 }  // namespace
 }  // namespace shebao
