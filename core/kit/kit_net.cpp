@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,8 +19,20 @@ const std::string kBoundaryLine = std::string("--") + KWZNETHttpReq::kBoundary +
 
 bool breaksHeaderLine(const std::string& text) { return text.find_first_of("\"\r\n") != std::string::npos; }
 
-bool holdsBoundary(const std::string& bytes) {
-    return bytes.find(std::string("--") + KWZNETHttpReq::kBoundary) != std::string::npos;
+const std::string kDashBoundary = std::string("--") + KWZNETHttpReq::kBoundary;
+// What ends a part: a line break, then the boundary line's start.
+const std::string kDelimiter = "\r\n" + kDashBoundary;
+
+bool holdsBoundary(const std::string& bytes) { return bytes.find(kDashBoundary) != std::string::npos; }
+
+// Whether the data, written after `before`, would make a delimiter that
+// takes in some of its bytes: inside the data, or across the join (data
+// that begins with the boundary after a line break, say).
+bool dataMakesADelimiter(const std::string& before, const std::string& data) {
+    std::size_t kept = std::min(before.size(), kDelimiter.size() - 1);
+    std::string join = before.substr(before.size() - kept);
+    join.append(data, 0, std::min(data.size(), kDelimiter.size() - 1));
+    return join.find(kDelimiter) != std::string::npos || data.find(kDelimiter) != std::string::npos;
 }
 
 std::string prettyJson(const KWZParameters& parameters) {
@@ -140,13 +153,13 @@ long KWZNETHttpReq::HTTPPOSTMultipartRequestForURL(const std::string& url, const
         *body += *fileNameInfo + fileStlyInfo;
     }
     if (sendData) {
-        if (sendData->find(std::string("\r\n--") + kBoundary) != std::string::npos) {
+        if (dataMakesADelimiter(*body, *sendData)) {
             platform::log("multipart: the file's data holds the body's boundary; nothing sent");
             return kRefusedMultipart;
         }
         *body += *sendData;
     }
-    *body += std::string("\r\n--") + kBoundary + "--";
+    *body += kDelimiter + "--";
     platform::net::HttpRequest request;
     request.url = *address;
     request.method = "POST";

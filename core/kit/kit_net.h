@@ -7,7 +7,8 @@
 // the answer's status otherwise, and 0 when no answer came at all. A
 // multipart request whose parts would break the body's structure (a quote,
 // carriage return or line feed in a parameter name or the file name, the
-// boundary inside a value or the file data) is refused with
+// boundary inside a value or the file lines, the file data making a
+// boundary line of its own, at its start or inside it) is refused with
 // kRefusedMultipart before anything is sent, and the reason is logged.
 //
 // KWZReachability watches one host or address and fires the kit message
