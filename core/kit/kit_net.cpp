@@ -193,17 +193,19 @@ long KWZNETInterFace::HTTPPOSTImage(const std::string& url, const KWZParameters&
                                                          receiveData, timeOut);
 }
 
+// A target that cannot be watched starts nothing: the watcher of an
+// earlier target is not started in its place.
 bool KWZNETInterFace::startReachabilityWithHostName(const std::string& hostName) {
     auto& r = KWZReachability::Instance();
     if (r.getIsStartReachability()) return false;
-    r.reachabilityWithHostName(hostName);
+    if (!r.reachabilityWithHostName(hostName)) return false;
     return r.startNotifier();
 }
 
 bool KWZNETInterFace::startReachabilityWithHostAdr(const sockaddr_in& hostAdr) {
     auto& r = KWZReachability::Instance();
     if (r.getIsStartReachability()) return false;
-    r.reachabilityWithAddress(hostAdr);
+    if (!r.reachabilityWithAddress(hostAdr)) return false;
     return r.startNotifier();
 }
 
@@ -298,15 +300,19 @@ bool KWZReachability::startNotifier() {
         if (_reachbilityIsStart) return false;
         _reachbilityIsStart = true;
     }
-    return startWatching();
+    if (startWatching()) return true;
+    // A start that fails leaves nothing started, so that a later one can.
+    std::lock_guard<std::mutex> lock(mutex_);
+    _reachbilityIsStart = false;
+    return false;
 }
 
 void KWZReachability::stopNotifier() {
     std::shared_ptr<platform::net::ReachabilityWatcher> watcher;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!_reachabilityRef) return;
         _reachbilityIsStart = false;
+        if (!_reachabilityRef) return;
         _hostName.clear();
         _hostAdr = sockaddr_in{};
         watcher = std::move(_reachabilityRef);

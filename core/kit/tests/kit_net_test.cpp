@@ -478,6 +478,38 @@ TEST_F(KitReachability, StartsOnceWatchesTheFirstHostAndReportsChangesOnTheUiThr
     KWZMessageInterFace::unSubMessage(observer);
 }
 
+// A start that fails leaves nothing started: the next start with a good
+// target works, and nothing watches a target given before.
+TEST_F(KitReachability, AStartThatFailsLeavesNothingStarted) {
+    auto& r = KWZReachability::Instance();
+    EXPECT_FALSE(KWZNETInterFace::startReachabilityWithHostName(""));
+    EXPECT_FALSE(r.getIsStartReachability());
+    EXPECT_EQ(r.reachabilityRef(), nullptr);
+
+    // A target made but not started, then a start that cannot make its own.
+    ASSERT_TRUE(r.reachabilityWithHostName("localhost"));
+    auto earlier = r.reachabilityRef();
+    EXPECT_FALSE(KWZNETInterFace::startReachabilityWithHostName(""));
+    EXPECT_FALSE(r.getIsStartReachability());
+    EXPECT_FALSE(earlier->isStarted());
+
+    // The watcher cannot start (it runs already on someone else's behalf).
+    ASSERT_TRUE(r.reachabilityWithHostName("127.0.0.1"));
+    auto busy = r.reachabilityRef();
+    ASSERT_TRUE(busy->start([](std::uint32_t) {}));
+    EXPECT_FALSE(r.startNotifier());
+    EXPECT_FALSE(r.getIsStartReachability());
+    busy->stop();
+
+    EXPECT_TRUE(KWZNETInterFace::startReachabilityWithHostName("127.0.0.1"));
+    EXPECT_TRUE(r.getIsStartReachability());
+    EXPECT_EQ(r.hostName(), "127.0.0.1");
+    EXPECT_TRUE(r.reachabilityRef()->isStarted());
+    KWZNETInterFace::stopReachability();
+    EXPECT_FALSE(r.getIsStartReachability());
+    EXPECT_TRUE(KWZNETInterFace::startReachabilityWithHostName("localhost"));
+}
+
 TEST_F(KitReachability, AddressesLocalWiFiModeAndRemakingTheWatcher) {
     auto& r = KWZReachability::Instance();
     sockaddr_in loopback{};
