@@ -4,7 +4,7 @@
 // information and settings, changes his password and logs out; lisi logs in
 // and opens every record screen. Nothing that identifies them or lets
 // someone in (passwords, their digests, identity numbers, mobile numbers,
-// names) may appear anywhere in the log.
+// names, person codes, card numbers) may appear anywhere in the log.
 
 #include <gtest/gtest.h>
 
@@ -128,10 +128,12 @@ TEST_F(LogSecretsTest, ATourOfEveryScreenByBothDemoUsersLogsNoSecret) {
                                  "querykc24/kc24.do", "func/calc/fee.action", "func/calc/birth.action"}) {
         EXPECT_FALSE(server->requestsTo(endpoint).empty()) << endpoint;
     }
-    // The log holds the answers, with their harmless values.
+    // The log holds the answers, with their harmless values: states and
+    // amounts of the records.
     const std::string text = log.text();
     EXPECT_NE(text.find("返回值"), std::string::npos);
-    EXPECT_NE(text.find("3100012345"), std::string::npos);
+    EXPECT_NE(text.find(R"("aac031":"正常参保")"), std::string::npos);
+    EXPECT_NE(text.find(R"("state":"正常使用")"), std::string::npos);
 
     struct Secret {
         const char* what;
@@ -152,6 +154,11 @@ TEST_F(LogSecretsTest, ATourOfEveryScreenByBothDemoUsersLogsNoSecret) {
         {"lisi's mobile number", "13987654321"},
         {"lisi's name", "李四"},
         {"lisi's user name", "lisi"},
+        // Numbers that name a person in the agency's books.
+        {"zhangsan's person code", "3100012345"},
+        {"zhangsan's card number", "A01234567"},
+        {"lisi's person code", "3100067890"},
+        {"lisi's card number", "A07654321"},
     };
     for (const Secret& secret : secrets) {
         size_t at = text.find(secret.value);

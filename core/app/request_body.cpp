@@ -128,11 +128,123 @@ long long infocodeOf(const Answer& answer) {
 
 namespace {
 
-constexpr std::array<std::string_view, 16> kSecretKeys = {
-    "password", "newPassword", "up",   "passwordLabor", "answer", "rid",   "idno",  "username",
-    "userid",   "userchinesename", "name", "tel", "phone", "cardno", "un", "aac003"};
+// What the log shows of a key and of the value under it; see logTextOf.
+struct KeyRule {
+    std::string_view key;
+    LogKey kind;
+};
 
-// Writes a value as compact JSON with the secrets hidden after what `out`
+// Every key the program sends or reads. The secret ones; the others whose
+// values name or reach a person, or may hold anything (the containers);
+// and the harmless ones: amounts, months, dates, codes, states, counts and
+// the texts of public documents.
+constexpr KeyRule kKeyRules[] = {
+    // Passwords, their digests, security answers, SMS codes, identity,
+    // card and telephone numbers, user names and people's names.
+    {"password", LogKey::Secret}, {"newPassword", LogKey::Secret}, {"up", LogKey::Secret},
+    {"passwordLabor", LogKey::Secret}, {"answer", LogKey::Secret}, {"rid", LogKey::Secret},
+    {"idno", LogKey::Secret}, {"username", LogKey::Secret}, {"userid", LogKey::Secret},
+    {"userchinesename", LogKey::Secret}, {"name", LogKey::Secret}, {"tel", LogKey::Secret},
+    {"phone", LogKey::Secret}, {"cardno", LogKey::Secret}, {"un", LogKey::Secret}, {"aac003", LogKey::Secret},
+    // Containers, person codes, the employer or place of a record, the
+    // registration's and recovery's tokens, the security question, a
+    // message's title, body and links.
+    {"data", LogKey::Masked}, {"list", LogKey::Masked}, {"policyList", LogKey::Masked},
+    {"user", LogKey::Masked}, {"regist", LogKey::Masked}, {"aac001", LogKey::Masked}, {"cid", LogKey::Masked},
+    {"sino", LogKey::Masked}, {"aab004", LogKey::Masked}, {"uid", LogKey::Masked},
+    {"serialnum", LogKey::Masked}, {"question", LogKey::Masked}, {"ml", LogKey::Masked}, {"mb", LogKey::Masked},
+    {"url", LogKey::Masked}, {"cti", LogKey::Masked},
+    // The envelope; the user status and the kinds of question and message.
+    {"infocode", LogKey::Harmless}, {"infomessage", LogKey::Harmless}, {"stat", LogKey::Harmless},
+    {"type", LogKey::Harmless}, {"questionType", LogKey::Harmless}, {"mstat", LogKey::Harmless},
+    // Records: insurance kinds, states, periods, months, amounts, the
+    // employer's code and the kind of a medical expense.
+    {"aab001", LogKey::Harmless}, {"aac008", LogKey::Harmless}, {"aac031", LogKey::Harmless},
+    {"aae003", LogKey::Harmless}, {"aae040", LogKey::Harmless}, {"aae041", LogKey::Harmless},
+    {"aae042", LogKey::Harmless}, {"aae114", LogKey::Harmless}, {"aae117", LogKey::Harmless},
+    {"aae140", LogKey::Harmless}, {"aaa036", LogKey::Harmless}, {"bac062", LogKey::Harmless},
+    {"aac130", LogKey::Harmless}, {"aac150", LogKey::Harmless}, {"aae019", LogKey::Harmless},
+    {"aic263", LogKey::Harmless}, {"akc087", LogKey::Harmless}, {"dwj", LogKey::Harmless},
+    {"grj", LogKey::Harmless}, {"ljhr", LogKey::Harmless}, {"ljzr", LogKey::Harmless}, {"xf", LogKey::Harmless},
+    {"sm", LogKey::Harmless}, {"code", LogKey::Harmless}, {"state", LogKey::Harmless},
+    // The estimates: what the forms send and the figures that come back.
+    {"aae180", LogKey::Harmless}, {"aab019", LogKey::Harmless}, {"aaa149", LogKey::Harmless},
+    {"bce572", LogKey::Harmless}, {"bce574", LogKey::Harmless}, {"syjt", LogKey::Harmless},
+    {"sylyf", LogKey::Harmless}, {"cjts", LogKey::Harmless}, {"rjtbz", LogKey::Harmless},
+    {"birthDate", LogKey::Harmless}, {"sex", LogKey::Harmless}, {"birthType", LogKey::Harmless},
+    {"deliveryMode", LogKey::Harmless}, {"lcfs", LogKey::Harmless}, {"fetalNum", LogKey::Harmless},
+    {"chinaOne", LogKey::Harmless}, {"lateBirth", LogKey::Harmless}, {"v_AJA004", LogKey::Harmless},
+    {"v_FARMMONTHS", LogKey::Harmless}, {"v_AJC090", LogKey::Harmless}, {"soldierprice", LogKey::Harmless},
+    {"ffys", LogKey::Harmless}, {"farmprice", LogKey::Harmless},
+    // Policy documents (public texts) and their pages.
+    {"pageNumber", LogKey::Harmless}, {"pageSize", LogKey::Harmless}, {"recordCount", LogKey::Harmless},
+    {"pid", LogKey::Harmless}, {"title", LogKey::Harmless}, {"dno", LogKey::Harmless},
+    {"owner", LogKey::Harmless}, {"udate", LogKey::Harmless}, {"sbody", LogKey::Harmless},
+    // Messages: page size, kind, id, time, the sending agency.
+    {"s", LogKey::Harmless}, {"mt", LogKey::Harmless}, {"mn", LogKey::Harmless}, {"mid", LogKey::Harmless},
+    {"ti", LogKey::Harmless}, {"au", LogKey::Harmless},
+};
+
+// The rules by key in an open-addressing table, made at compile time: every
+// key of every logged value is looked up, so a look-up is one hash of the
+// key's few bytes and, mostly, one comparison.
+class KeyTable {
+public:
+    constexpr KeyTable() {
+        for (std::size_t i = 0; i < std::size(kKeyRules); ++i) {
+            const KeyRule& rule = kKeyRules[i];
+            if (rule.key.size() > longest_) longest_ = rule.key.size();
+            std::size_t slot = hash(rule.key) & kMask;
+            while (slots_[slot] != kEmpty) slot = (slot + 1) & kMask;
+            slots_[slot] = static_cast<std::uint8_t>(i);
+        }
+    }
+
+    constexpr LogKey find(std::string_view key) const {
+        if (key.size() > longest_) return LogKey::Unknown;
+        for (std::size_t slot = hash(key) & kMask; slots_[slot] != kEmpty; slot = (slot + 1) & kMask) {
+            const KeyRule& rule = kKeyRules[slots_[slot]];
+            if (rule.key == key) return rule.kind;
+        }
+        return LogKey::Unknown;
+    }
+
+private:
+    static constexpr std::size_t kSize = 256;  // at most half full
+    static constexpr std::size_t kMask = kSize - 1;
+    static constexpr std::uint8_t kEmpty = 0xFF;
+    static_assert(std::size(kKeyRules) * 2 <= kSize, "the table stays at most half full");
+
+    // FNV-1a.
+    static constexpr std::uint32_t hash(std::string_view key) {
+        std::uint32_t h = 2166136261u;
+        for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h ^ (h >> 16);
+    }
+
+    std::array<std::uint8_t, kSize> slots_ = [] {
+        std::array<std::uint8_t, kSize> empty{};
+        empty.fill(kEmpty);
+        return empty;
+    }();
+    std::size_t longest_ = 0;
+};
+
+constexpr KeyTable kKeyTable;
+
+constexpr bool eachKeyOnce() {
+    for (std::size_t i = 0; i < std::size(kKeyRules); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kKeyRules[i].key == kKeyRules[j].key) return false;
+        }
+    }
+    return true;
+}
+static_assert(eachKeyOnce(), "a key has one rule");
+
+constexpr std::string_view kHidden = "\"***\"";
+
+// Writes a value as compact JSON, hidden as logTextOf says, after what `out`
 // holds already, and stops once the budget is spent: the work is bounded by
 // the budget, not by the value.
 class LogWriter {
@@ -145,7 +257,9 @@ public:
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
 
-    void value(const json& v, std::size_t depth) {
+    // `v`, whose own text (when it is no container) is shown only when
+    // `harmless`: it stands right under a harmless key.
+    void value(const json& v, std::size_t depth, bool harmless) {
         if (full()) return;
         switch (v.type()) {
             case json::value_t::object: {
@@ -156,12 +270,19 @@ public:
                     if (full()) break;
                     if (!first) put(',');
                     first = false;
-                    text(key);
-                    put(':');
-                    if (isSecretKey(key) && !member.is_null()) {
-                        put("\"***\"");
+                    LogKey kind = kKeyTable.find(key);
+                    // A key the program does not know may itself be data
+                    // (records keyed by their person code, say).
+                    if (kind == LogKey::Unknown) {
+                        put(kHidden);
                     } else {
-                        value(member, depth + 1);
+                        text(key);
+                    }
+                    put(':');
+                    if (kind == LogKey::Secret && !member.is_null()) {
+                        put(kHidden);
+                    } else {
+                        value(member, depth + 1, kind == LogKey::Harmless);
                     }
                 }
                 return put('}');
@@ -170,21 +291,26 @@ public:
                 if (depth >= kMaxAnswerDepth) return put("[...]");
                 put('[');
                 bool first = true;
+                // An element has no key of its own: its text is never shown.
                 for (const json& element : *v.get_ptr<const json::array_t*>()) {
                     if (full()) break;
                     if (!first) put(',');
                     first = false;
-                    value(element, depth + 1);
+                    value(element, depth + 1, false);
                 }
                 return put(']');
             }
+            case json::value_t::null: return put("null");
+            default: break;
+        }
+        if (!harmless) return put(kHidden);
+        switch (v.type()) {
             case json::value_t::string: return text(*v.get_ptr<const std::string*>());
-            // Whole numbers, flags and null are written as the JSON writer
+            // Whole numbers and flags are written as the JSON writer
             // writes them, without setting a writer up for each value.
             case json::value_t::number_integer: return number(v.get<json::number_integer_t>());
             case json::value_t::number_unsigned: return number(v.get<json::number_unsigned_t>());
             case json::value_t::boolean: return put(v.get<bool>() ? "true" : "false");
-            case json::value_t::null: return put("null");
             default:
                 // A fraction: no children, printed as JSON.
                 return put(dumpText(v));
@@ -313,40 +439,16 @@ private:
 
 }  // namespace
 
-bool isSecretKey(std::string_view key) {
-    // Every key of every logged value is asked about. A key is compared only
-    // with the secret keys of its own length, and first by its first byte.
-    struct ByLength {
-        std::array<std::string_view, kSecretKeys.size()> keys{};  // shortest first
-        std::array<std::uint8_t, 33> start{};  // keys of length n: [start[n], start[n + 1])
-    };
-    static constexpr ByLength kByLength = [] {
-        ByLength table;
-        std::size_t next = 0;
-        for (std::size_t length = 0; length < 32; ++length) {
-            table.start[length] = static_cast<std::uint8_t>(next);
-            for (auto secret : kSecretKeys) {
-                if (secret.size() == length) table.keys[next++] = secret;
-            }
-        }
-        table.start[32] = static_cast<std::uint8_t>(next);
-        return table;
-    }();
-    static_assert(kByLength.start[32] == kSecretKeys.size(), "every secret key is shorter than 32 bytes");
-    if (key.empty() || key.size() >= 32) return false;
-    for (std::size_t i = kByLength.start[key.size()]; i < kByLength.start[key.size() + 1]; ++i) {
-        std::string_view secret = kByLength.keys[i];
-        if (secret[0] == key[0] && secret == key) return true;
-    }
-    return false;
-}
+LogKey logKeyOf(std::string_view key) { return kKeyTable.find(key); }
+
+bool isSecretKey(std::string_view key) { return kKeyTable.find(key) == LogKey::Secret; }
 
 namespace {
 
 // logTextOf, written after what `out` holds.
 void appendLogTextOf(std::string& out, const json& value, std::size_t totalBytes) {
     LogWriter writer(out, kMaxLoggedBytes);
-    writer.value(value, 0);
+    writer.value(value, 0, false);
     writer.finish(totalBytes);
 }
 

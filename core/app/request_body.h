@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,12 +62,30 @@ std::optional<Answer> decodeAnswer(std::string_view bytes);
 // (missing included) counts as 0.
 long long infocodeOf(const Answer& answer);
 
-// `value` fit for the log: compact JSON in which the values of the keys that
-// carry secrets or personal data (passwords and their digests, security
-// answers, identity, card and telephone numbers, names) are "***" at any
-// depth; at most kMaxLoggedBytes of it, then "... (N bytes)" with N =
-// `totalBytes`, the size of what was sent or received. Walks at most
-// kMaxAnswerDepth levels ("[...]" / "{...}" below that).
+// What the log shows of a key of a logged object and of the value under it.
+enum class LogKey : std::uint8_t {
+    // Not a key of the program's: the key itself and every text, number
+    // and flag under it are "***" (its containers are walked).
+    Unknown,
+    // A secret (passwords and their digests, security answers, SMS codes,
+    // identity, card and telephone numbers, user names, people's names):
+    // the key, and "***" for its value whatever it holds.
+    Secret,
+    // Known, but its value may name or reach a person, or hold anything (the
+    // containers): the key, and "***" for a text, number or flag under it.
+    Masked,
+    // Amounts, months, codes, states: the key and its text, number or flag.
+    Harmless,
+};
+LogKey logKeyOf(std::string_view key);
+
+// `value` fit for the log: compact JSON with the same structure, in which a
+// text, number or flag is shown only right under a harmless key; any other
+// (a list's element, a value under a key that is not harmless) is "***",
+// and so is a key the program does not know. Null stays null. At most
+// kMaxLoggedBytes of it, then "... (N bytes)" with N = `totalBytes`, the
+// size of what was sent or received. Walks at most kMaxAnswerDepth levels
+// ("[...]" / "{...}" below that).
 std::string logTextOf(const nlohmann::ordered_json& value, std::size_t totalBytes);
 
 // The road's log text of an answer's bytes: the logged answer as above, or,
@@ -78,7 +97,7 @@ void appendLogTextOfAnswer(std::string& out, std::string_view bytes, const Decod
 // The same for bytes not decoded yet.
 std::string redactForLog(std::string_view bytes);
 
-// Whether `key` names a value that never reaches the log.
+// Whether `key` is one of the secret keys (logKeyOf(key) == LogKey::Secret).
 bool isSecretKey(std::string_view key);
 
 }  // namespace shebao

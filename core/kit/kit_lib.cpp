@@ -5,12 +5,16 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <regex>
 #include <system_error>
 #include <vector>
 
+#include "platform/base/log.h"
 #include "platform/base/text.h"
 
 namespace shebao {
@@ -206,8 +210,71 @@ std::string KWZFoundationLib::getCachesPath() {
     return ownFolder(fs::path(envOr("XDG_CACHE_HOME", homeFolder() + "/.cache")) / "shebao");
 }
 
+namespace {
+
+// Why `path` is no private folder of this user's (nullptr when it is one):
+// it must be a folder itself (not a link to one), belong to the effective
+// user and be open to nobody else.
+const char* privateFolderProblem(const std::string& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return "it cannot be read";
+    if (S_ISLNK(st.st_mode)) return "it is a link";
+    if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+    if (st.st_uid != ::geteuid()) return "it belongs to another user";
+    if ((st.st_mode & 07777) != 0700) return "others may use it";
+    return nullptr;
+}
+
+// Makes `path` a folder for the user alone when nothing is there; answers
+// why what is there cannot be used (nullptr when it can).
+const char* makePrivateFolder(const fs::path& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        if (::mkdir(path.c_str(), 0700) == 0) {
+            // Made here: the umask may have taken the owner's own rights.
+            ::chmod(path.c_str(), 0700);
+        } else if (errno != EEXIST) {
+            return "it cannot be made";
+        }
+    }
+    return privateFolderProblem(path.string());
+}
+
+// The folder made in place of one that could not be used, for the path it
+// replaces; the same one is answered as long as it stays private.
+struct FreshTemporaryFolder {
+    std::mutex mutex;
+    std::string replaces;
+    std::string path;
+};
+
+FreshTemporaryFolder& freshTemporaryFolder() {
+    static FreshTemporaryFolder* fresh = new FreshTemporaryFolder();
+    return *fresh;
+}
+
+}  // namespace
+
 std::string KWZFoundationLib::getTemPath() {
-    return ownFolder(fs::path(envOr("TMPDIR", "/tmp")) / ("shebao-" + std::to_string(::getuid())));
+    const fs::path standard = fs::path(envOr("TMPDIR", "/tmp")) / ("shebao-" + std::to_string(::getuid()));
+    FreshTemporaryFolder& fresh = freshTemporaryFolder();
+    std::lock_guard<std::mutex> lock(fresh.mutex);
+    if (fresh.replaces == standard.string() && !privateFolderProblem(fresh.path)) return fresh.path;
+    const char* problem = makePrivateFolder(standard);
+    if (!problem) return standard.string();
+    // Someone else may have made it first: never use it, nor change it.
+    std::string name = standard.string() + "-XXXXXX";
+    if (!::mkdtemp(name.data())) {
+        platform::log("temporary folder " + standard.string() + " not used (" + problem +
+                      ") and no other could be made: " + std::strerror(errno));
+        return {};
+    }
+    platform::log("temporary folder " + standard.string() + " not used (" + problem + "); using " + name);
+    fresh.replaces = standard.string();
+    fresh.path = name;
+    return name;
 }
 
 bool KWZFoundationLib::isInsideOwnFolders(const std::string& text) {
@@ -216,6 +283,7 @@ bool KWZFoundationLib::isInsideOwnFolders(const std::string& text) {
     fs::path resolved = resolvedParent(path);
     if (resolved.empty()) return false;
     for (const std::string& root : {getDocumentsPath(), getCachesPath(), getTemPath()}) {
+        if (root.empty()) continue;  // no such folder: nothing is inside it
         std::error_code ec;
         fs::path canonicalRoot = fs::weakly_canonical(root, ec);
         if (ec) continue;

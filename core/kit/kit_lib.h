@@ -11,9 +11,15 @@
 //   documents  $XDG_DATA_HOME/shebao/Documents (~/.local/share/shebao/Documents)
 //   caches     $XDG_CACHE_HOME/shebao (~/.cache/shebao)
 //   temporary  $TMPDIR/shebao-<uid> (/tmp/shebao-<uid>)
-// Each getter makes its folder (owner only) when it is missing. A path that
-// leads out of these folders (by "..", or through a link that points
-// elsewhere) is refused, and a file name must be a plain name.
+// Each getter makes its folder (owner only) when it is missing. The
+// temporary folder lies where other users may write first: what stands at
+// its name is used only when it is a folder itself (no link), the user's
+// own and open to nobody else (mode 0700). Anything else is left alone, and
+// a fresh folder $TMPDIR/shebao-<uid>-XXXXXX is made and used instead (for
+// the rest of the process), with a log line; when none can be made there is
+// no temporary folder (an empty path) and nothing counts as inside it.
+// A path that leads out of these folders (by "..", or through a link that
+// points elsewhere) is refused, and a file name must be a plain name.
 
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,8 +19,20 @@ const std::string kBoundaryLine = std::string("--") + KWZNETHttpReq::kBoundary +
 
 bool breaksHeaderLine(const std::string& text) { return text.find_first_of("\"\r\n") != std::string::npos; }
 
-bool holdsBoundary(const std::string& bytes) {
-    return bytes.find(std::string("--") + KWZNETHttpReq::kBoundary) != std::string::npos;
+const std::string kDashBoundary = std::string("--") + KWZNETHttpReq::kBoundary;
+// What ends a part: a line break, then the boundary line's start.
+const std::string kDelimiter = "\r\n" + kDashBoundary;
+
+bool holdsBoundary(const std::string& bytes) { return bytes.find(kDashBoundary) != std::string::npos; }
+
+// Whether the data, written after `before`, would make a delimiter that
+// takes in some of its bytes: inside the data, or across the join (data
+// that begins with the boundary after a line break, say).
+bool dataMakesADelimiter(const std::string& before, const std::string& data) {
+    std::size_t kept = std::min(before.size(), kDelimiter.size() - 1);
+    std::string join = before.substr(before.size() - kept);
+    join.append(data, 0, std::min(data.size(), kDelimiter.size() - 1));
+    return join.find(kDelimiter) != std::string::npos || data.find(kDelimiter) != std::string::npos;
 }
 
 std::string prettyJson(const KWZParameters& parameters) {
@@ -140,13 +153,13 @@ long KWZNETHttpReq::HTTPPOSTMultipartRequestForURL(const std::string& url, const
         *body += *fileNameInfo + fileStlyInfo;
     }
     if (sendData) {
-        if (sendData->find(std::string("\r\n--") + kBoundary) != std::string::npos) {
+        if (dataMakesADelimiter(*body, *sendData)) {
             platform::log("multipart: the file's data holds the body's boundary; nothing sent");
             return kRefusedMultipart;
         }
         *body += *sendData;
     }
-    *body += std::string("\r\n--") + kBoundary + "--";
+    *body += kDelimiter + "--";
     platform::net::HttpRequest request;
     request.url = *address;
     request.method = "POST";
@@ -180,17 +193,19 @@ long KWZNETInterFace::HTTPPOSTImage(const std::string& url, const KWZParameters&
                                                          receiveData, timeOut);
 }
 
+// A target that cannot be watched starts nothing: the watcher of an
+// earlier target is not started in its place.
 bool KWZNETInterFace::startReachabilityWithHostName(const std::string& hostName) {
     auto& r = KWZReachability::Instance();
     if (r.getIsStartReachability()) return false;
-    r.reachabilityWithHostName(hostName);
+    if (!r.reachabilityWithHostName(hostName)) return false;
     return r.startNotifier();
 }
 
 bool KWZNETInterFace::startReachabilityWithHostAdr(const sockaddr_in& hostAdr) {
     auto& r = KWZReachability::Instance();
     if (r.getIsStartReachability()) return false;
-    r.reachabilityWithAddress(hostAdr);
+    if (!r.reachabilityWithAddress(hostAdr)) return false;
     return r.startNotifier();
 }
 
@@ -285,15 +300,19 @@ bool KWZReachability::startNotifier() {
         if (_reachbilityIsStart) return false;
         _reachbilityIsStart = true;
     }
-    return startWatching();
+    if (startWatching()) return true;
+    // A start that fails leaves nothing started, so that a later one can.
+    std::lock_guard<std::mutex> lock(mutex_);
+    _reachbilityIsStart = false;
+    return false;
 }
 
 void KWZReachability::stopNotifier() {
     std::shared_ptr<platform::net::ReachabilityWatcher> watcher;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!_reachabilityRef) return;
         _reachbilityIsStart = false;
+        if (!_reachabilityRef) return;
         _hostName.clear();
         _hostAdr = sockaddr_in{};
         watcher = std::move(_reachabilityRef);

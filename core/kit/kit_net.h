@@ -7,7 +7,8 @@
 // the answer's status otherwise, and 0 when no answer came at all. A
 // multipart request whose parts would break the body's structure (a quote,
 // carriage return or line feed in a parameter name or the file name, the
-// boundary inside a value or the file data) is refused with
+// boundary inside a value or the file lines, the file data making a
+// boundary line of its own, at its start or inside it) is refused with
 // kRefusedMultipart before anything is sent, and the reason is logged.
 //
 // KWZReachability watches one host or address and fires the kit message
@@ -80,7 +81,10 @@ public:
     bool reachabilityWithAddress(const sockaddr_in& hostAddress);
     bool reachabilityForInternetConnection();
     bool reachabilityForLocalWiFi();
+    // False when started already or the watcher cannot start; a start that
+    // fails leaves the watcher not started.
     bool startNotifier();
+    // Not started afterwards, whatever the state; forgets the target.
     void stopNotifier();
     static KWZNetworkStatus localWiFiStatusForFlags(std::uint32_t flags);
     static KWZNetworkStatus networkStatusForFlags(std::uint32_t flags);
@@ -120,6 +124,8 @@ public:
     static long HTTPPOSTImage(const std::string& url, const KWZParameters& parameters, const std::string& fileName,
                               const std::optional<std::string>& imageData, std::optional<std::string>& receiveData,
                               unsigned timeOut);
+    // False, and nothing started, when started already or the target
+    // cannot be watched (an empty host name, say).
     static bool startReachabilityWithHostName(const std::string& hostName);
     static bool startReachabilityWithHostAdr(const sockaddr_in& hostAdr);
     static void stopReachability();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "core/app/request_body.h"
 
@@ -110,48 +112,66 @@ TEST(LogTextOf, HidesSecretsAtAnyDepthAndKeepsTheRestCompact) {
 
 // Each key whose value never reaches the log, and keys that come close to
 // one (of the same length, the same first letter, one letter more or less,
-// another case).
+// another case); keys whose values are harmless; keys the program knows
+// whose values are not; and keys it does not know, whose very name may be
+// data.
 struct KeyCase {
-    const char* key;
+    std::string key;
     bool secret;
+    std::string logged;  // how {key: "v4lue"} is logged
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << "\"" << c.key << "\""; }
+
+KeyCase secret(const char* key) { return {key, true, std::string("{\"") + key + "\":\"***\"}"}; }
+KeyCase known(const char* key) { return {key, false, std::string("{\"") + key + "\":\"***\"}"}; }
+KeyCase harmless(const char* key) { return {key, false, std::string("{\"") + key + "\":\"v4lue\"}"}; }
+KeyCase unknown(const char* key) { return {key, false, R"({"***":"***"})"}; }
 
 class SecretKey : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(SecretKey, IsHiddenOnlyWhenItIsOneOfTheSecretKeys) {
+TEST_P(SecretKey, IsHiddenUnlessItIsAHarmlessKey) {
     const KeyCase& c = GetParam();
     EXPECT_EQ(isSecretKey(c.key), c.secret);
     Params params{{c.key, "v4lue"}};
-    EXPECT_EQ(logTextOf(params, 0), std::string("{\"") + c.key + "\":" + (c.secret ? "\"***\"" : "\"v4lue\"") + "}");
+    EXPECT_EQ(logTextOf(params, 0), c.logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SecretKey,
-    ::testing::Values(KeyCase{"password", true}, KeyCase{"newPassword", true}, KeyCase{"up", true},
-                      KeyCase{"passwordLabor", true}, KeyCase{"answer", true}, KeyCase{"rid", true},
-                      KeyCase{"idno", true}, KeyCase{"username", true}, KeyCase{"userid", true},
-                      KeyCase{"userchinesename", true}, KeyCase{"name", true}, KeyCase{"tel", true},
-                      KeyCase{"phone", true}, KeyCase{"cardno", true}, KeyCase{"un", true}, KeyCase{"aac003", true},
-                      KeyCase{"aac002", false}, KeyCase{"aae140", false}, KeyCase{"ur", false}, KeyCase{"u", false},
-                      KeyCase{"upp", false}, KeyCase{"Name", false}, KeyCase{"nam", false}, KeyCase{"names", false},
-                      KeyCase{"telephone", false}, KeyCase{"passwordLabo", false},
-                      KeyCase{"userchinesenames", false}, KeyCase{"", false},
-                      KeyCase{"a key much longer than any secret key is", false}),
+    ::testing::Values(
+        secret("password"), secret("newPassword"), secret("up"), secret("passwordLabor"), secret("answer"),
+        secret("rid"), secret("idno"), secret("username"), secret("userid"), secret("userchinesename"),
+        secret("name"), secret("tel"), secret("phone"), secret("cardno"), secret("un"), secret("aac003"),
+        // Known to the program, but they name a person, or hold what was
+        // written to him, or anything at all.
+        known("aac001"), known("cid"), known("sino"), known("aab004"), known("serialnum"), known("uid"),
+        known("ml"), known("mb"), known("data"), known("list"), known("user"),
+        // Amounts, months, codes and states.
+        harmless("infocode"), harmless("infomessage"), harmless("stat"), harmless("aae140"), harmless("aae003"),
+        harmless("aac150"), harmless("akc087"), harmless("aac008"), harmless("state"), harmless("code"),
+        harmless("bce574"), harmless("pageNumber"), harmless("mstat"),
+        // Near misses and strangers.
+        unknown("aac002"), unknown("ur"), unknown("u"), unknown("upp"), unknown("Name"), unknown("nam"),
+        unknown("names"), unknown("telephone"), unknown("passwordLabo"), unknown("userchinesenames"),
+        unknown("Infocode"), unknown("infocodes"), unknown("aae14"), unknown(""),
+        unknown("a key much longer than any secret key is")),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
         std::string name;
-        for (char c : std::string(info.param.key)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        for (char c : info.param.key) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return (name.empty() ? std::string("Empty") : name) + "_" + std::to_string(info.index);
     });
 
 TEST(LogTextOf, KeepsNullsOfSecretKeysAndEscapesTexts) {
-    Params params{{"password", nullptr}, {"note", "a\"b\\c\n\x01"}, {"n", 1.5}, {"ok", true}};
-    EXPECT_EQ(logTextOf(params, 0), R"({"password":null,"note":"a\"b\\c\n\u0001","n":1.5,"ok":true})");
+    Params params{{"password", nullptr}, {"infomessage", "a\"b\\c\n\x01"}, {"aac150", 1.5}, {"stat", true}};
+    EXPECT_EQ(logTextOf(params, 0), R"({"password":null,"infomessage":"a\"b\\c\n\u0001","aac150":1.5,"stat":true})");
     // A byte that is no UTF-8 shows as U+FFFD, never as itself.
-    EXPECT_EQ(logTextOf(Params{{"k", "a\xff" "b"}}, 0), "{\"k\":\"a\xEF\xBF\xBD" "b\"}");
+    EXPECT_EQ(logTextOf(Params{{"infomessage", "a\xff" "b"}}, 0), "{\"infomessage\":\"a\xEF\xBF\xBD" "b\"}");
 }
 
-// Without secrets, the logged text is the compact JSON of the value: whole
-// numbers at both ends of their range, fractions, flags and null included.
+// Under harmless keys, the logged text is the compact JSON of the value:
+// whole numbers at both ends of their range, fractions, flags and null
+// included.
 class LogPlainValue : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LogPlainValue, IsTheCompactJsonOfTheValue) {
@@ -161,9 +181,92 @@ TEST_P(LogPlainValue, IsTheCompactJsonOfTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, LogPlainValue,
-    ::testing::Values(R"({"n":0,"m":-1,"k":7,"big":9223372036854775807,"small":-9223372036854775808})",
-                      R"({"u":18446744073709551615,"f":-0.5,"e":1e300,"g":2.0,"t":true,"no":false,"z":null})",
-                      R"({"list":[1,-20,300,null,true,[false,{"x":-4096}]],"s":"12"})"));
+    ::testing::Values(
+        R"({"infocode":0,"aac150":-1,"dwj":7,"grj":9223372036854775807,"aac130":-9223372036854775808})",
+        R"({"akc087":18446744073709551615,"xf":-0.5,"ljhr":1e300,"ljzr":2.0,"stat":true,"state":false,"code":null})",
+        R"({"list":[{"aae003":1},{"aae003":-20},{"aae003":300},null,[{"aae140":false},[{"aic263":-4096}]]],"cjts":"12"})"));
+
+// The login, chooser and record answers as they come and with their
+// containers swapped (an object as a list, a list as an object keyed by
+// what it lists, texts where objects belong, objects where texts belong):
+// whatever the shape, a value reaches the log only under a harmless key,
+// and a key the program does not know is hidden itself.
+struct ShapeCase {
+    const char* name;
+    const char* answer;
+    const char* logged;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class LogShape : public ::testing::TestWithParam<ShapeCase> {};
+
+const char* const kShapeSecrets[] = {"zhangsan", "4QrcOUm6Wau", "张三", "13812345678", "110101199003071234",
+                                     "3100012345", "A07654321", "市第一建筑"};
+
+TEST_P(LogShape, NoValueOutsideAHarmlessKeyReachesTheLog) {
+    const ShapeCase& c = GetParam();
+    std::string logged = redactForLog(c.answer);
+    EXPECT_EQ(logged, c.logged);
+    for (const char* secret : kShapeSecrets) EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LogShape,
+    ::testing::Values(
+        ShapeCase{"LoginAsItComes",
+                  R"({"infocode":0,"infomessage":"","data":{"un":"zhangsan","up":"4QrcOUm6Wau+VuBX8g+IPg==",)"
+                  R"("name":"张三","tel":"13812345678","idno":"110101199003071234","cid":"3100012345","stat":"2"}})",
+                  R"({"infocode":0,"infomessage":"","data":{"un":"***","up":"***","name":"***","tel":"***",)"
+                  R"("idno":"***","cid":"***","stat":"2"}})"},
+        ShapeCase{"LoginDataAsAList",
+                  R"({"infocode":0,"infomessage":"","data":["zhangsan","4QrcOUm6Wau+VuBX8g+IPg==","张三",)"
+                  R"("13812345678","110101199003071234","3100012345","2"]})",
+                  R"({"infocode":0,"infomessage":"","data":["***","***","***","***","***","***","***"]})"},
+        ShapeCase{"LoginDataAsListsOfNumbersAndTexts",
+                  R"({"infocode":0,"data":[[13812345678,110101199003071234],["zhangsan",true,null]]})",
+                  R"({"infocode":0,"data":[["***","***"],["***","***",null]]})"},
+        ShapeCase{"LoginDataAsAText", R"({"infocode":0,"data":"zhangsan/4QrcOUm6Wau+VuBX8g+IPg==/张三"})",
+                  R"({"infocode":0,"data":"***"})"},
+        ShapeCase{"LoginFieldsUnderOtherNames",
+                  R"({"infocode":0,"data":{"user":{"login":"zhangsan","digest":"4QrcOUm6Wau+VuBX8g+IPg==",)"
+                  R"("mobile":13812345678,"stat":"2"}}})",
+                  R"({"infocode":0,"data":{"user":{"***":"***","***":"***","***":"***","stat":"2"}}})"},
+        ShapeCase{"LoginListOfObjects",
+                  R"({"infocode":0,"data":[{"un":"zhangsan"},{"stat":"2"},{"张三":"13812345678"}]})",
+                  R"({"infocode":0,"data":[{"un":"***"},{"stat":"2"},{"***":"***"}]})"},
+        ShapeCase{"ChooserAsItComes",
+                  R"({"infocode":0,"infomessage":"","data":{"data":[{"aac001":"3100012345","aac003":"张三",)"
+                  R"("aab001":"5200001","aac008":"在职"}]}})",
+                  R"({"infocode":0,"infomessage":"","data":{"data":[{"aac001":"***","aac003":"***",)"
+                  R"("aab001":"5200001","aac008":"在职"}]}})"},
+        ShapeCase{"ChooserRecordsKeyedByPersonCode",
+                  R"({"infocode":0,"data":{"data":{"3100012345":{"aac003":"张三","aac008":"在职"},)"
+                  R"("110101199003071234":"3100012345"}}})",
+                  R"({"infocode":0,"data":{"data":{"***":{"aac003":"***","aac008":"在职"},"***":"***"}}})"},
+        ShapeCase{"ChooserRecordsAsLists",
+                  R"({"infocode":0,"data":{"data":[["3100012345","张三","5200001","在职"]]}})",
+                  R"({"infocode":0,"data":{"data":[["***","***","***","***"]]}})"},
+        ShapeCase{"ContributionsAsTheyCome",
+                  R"({"infocode":0,"data":{"data":[{"aae140":"企业职工基本养老保险","aab004":"市第一建筑工程有限公司",)"
+                  R"("aac150":"6000.00","dwj":"960.00","grj":"480.00","aac130":"480.00","aae114":"已实缴"}]}})",
+                  R"({"infocode":0,"data":{"data":[{"aae140":"企业职工基本养老保险","aab004":"***",)"
+                  R"("aac150":"6000.00","dwj":"960.00","grj":"480.00","aac130":"480.00","aae114":"已实缴"}]}})"},
+        ShapeCase{"HarmlessKeysHoldingContainers",
+                  R"({"infocode":0,"data":{"list":[{"aae140":["110101199003071234","张三"],)"
+                  R"("akc087":{"tel":"13812345678","aae003":"202601"}}]}})",
+                  R"({"infocode":0,"data":{"list":[{"aae140":["***","***"],)"
+                  R"("akc087":{"tel":"***","aae003":"202601"}}]}})"},
+        ShapeCase{"CardAsAList", R"({"infocode":0,"data":["0","A07654321","正常"]})",
+                  R"({"infocode":0,"data":["***","***","***"]})"},
+        ShapeCase{"CardAsItComes", R"({"infocode":0,"data":{"code":"0","cardno":"A07654321","state":"正常"}})",
+                  R"({"infocode":0,"data":{"code":"0","cardno":"***","state":"正常"}})"},
+        ShapeCase{"SecretKeysHoldingContainers",
+                  R"({"infocode":0,"data":{"idno":["110101199003071234"],"un":{"stat":"zhangsan"},"tel":null}})",
+                  R"({"infocode":0,"data":{"idno":"***","un":"***","tel":null}})"},
+        ShapeCase{"TheEnvelopeAsAList", R"({"infocode":["zhangsan",0],"infomessage":{"13812345678":"张三"}})",
+                  R"({"infocode":["***","***"],"infomessage":{"***":"***"}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Large answers are logged up to the bound, then only their size.
 struct BoundCase {
@@ -199,7 +302,7 @@ TEST_P(LogBound, IsCompactAndAtMostTheBoundThenTheSize) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, LogBound,
                          ::testing::Values(BoundCase{"ManyRecords", wideAnswer(2000)},
-                                           BoundCase{"OneHugeText", R"({"infocode":0,"data":")" +
+                                           BoundCase{"OneHugeText", R"({"infocode":0,"infomessage":")" +
                                                                         std::string(1 << 20, 'x') + "\"}"},
                                            BoundCase{"NestedLists", R"({"data":)" + std::string(60, '[') +
                                                                         wideAnswer(200) + std::string(60, ']') + "}"}),
@@ -211,8 +314,8 @@ TEST(LogBound, TheCutTextIsThePrefixOfTheWholeOneUpToTheBound) {
     std::string piece;
     for (int i = 0; i < 9; ++i) piece += "abc\"d\\e\n" + std::string(static_cast<size_t>(i), 'x') + "张三丰";
     for (size_t shift = 0; shift < 12; ++shift) {
-        Answer answer = {{"infocode", 0}, {"memo", std::string(shift, 'y')}, {"data", Answer::array()}};
-        while (answer.dump().size() < 2 * kMaxLoggedBytes) answer["data"].push_back(piece);
+        Answer answer = {{"infocode", 0}, {"infomessage", std::string(shift, 'y')}, {"data", Answer::array()}};
+        while (answer.dump().size() < 2 * kMaxLoggedBytes) answer["data"].push_back({{"infomessage", piece}});
         std::string whole = answer.dump();
         std::string text = whole;
         std::string logged = redactForLog(text);

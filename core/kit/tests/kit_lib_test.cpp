@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "core/kit/kit_lib.h"
+#include "platform/base/log.h"
 
 namespace shebao {
 namespace {
@@ -236,6 +239,124 @@ TEST_F(FileHelpers, ExistenceOfAPlainNameInAFolder) {
     // A dangling link is something that exists.
     fs::create_symlink(base / "nowhere", docs + "/dangling");
     EXPECT_TRUE(KWZFoundationLib::isExistInPath(docs, "dangling"));
+}
+
+// What may stand at $TMPDIR/shebao-<uid> before the first use, made by
+// someone else or left behind: none of it is used. A fresh folder of the
+// user's own is made beside it, and every helper works in that one.
+struct ForeignFolderCase {
+    const char* name;
+    // Puts the thing at `path`; `outside` is a folder of the test's own.
+    std::function<void(const fs::path& path, const fs::path& outside)> make;
+    bool needsRoot = false;
+};
+
+void PrintTo(const ForeignFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class TemporaryFolder : public FileHelpers, public ::testing::WithParamInterface<ForeignFolderCase> {
+protected:
+    fs::path standard() const { return base / "tmp" / ("shebao-" + std::to_string(::getuid())); }
+};
+
+TEST_P(TemporaryFolder, WhatOthersCouldHaveMadeIsNeverUsed) {
+    const ForeignFolderCase& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    ::chmod(outside.c_str(), 0700);
+    c.make(standard(), outside);
+    struct stat before{};
+    ASSERT_EQ(::lstat(standard().c_str(), &before), 0);
+
+    platform::LogCapture log;
+    std::string made = KWZFoundationLib::getTemPath();
+    ASSERT_FALSE(made.empty()) << log.text();
+    EXPECT_NE(made, standard().string());
+    EXPECT_EQ(fs::path(made).parent_path(), base / "tmp");
+    EXPECT_TRUE(fs::path(made).filename().string().starts_with(standard().filename().string() + "-")) << made;
+    struct stat st{};
+    ASSERT_EQ(::lstat(made.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_TRUE(log.contains(standard().string())) << log.text();
+    // The same folder from then on, and one log line for it.
+    EXPECT_EQ(KWZFoundationLib::getTemPath(), made);
+    EXPECT_EQ(log.lines().size(), 1u) << log.text();
+
+    // The helpers work in the fresh folder, never in what stood there.
+    EXPECT_TRUE(KWZFoundationLib::createFolder(made + "/work"));
+    EXPECT_TRUE(fs::is_directory(made + "/work"));
+    EXPECT_FALSE(KWZFoundationLib::createFolder((standard() / "work").string()));
+    EXPECT_FALSE(KWZFoundationLib::isInsideOwnFolders((standard() / "work").string()));
+    EXPECT_FALSE(fs::exists(outside / "work"));
+    // What stood there is left as it was.
+    struct stat after{};
+    ASSERT_EQ(::lstat(standard().c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemporaryFolder,
+    ::testing::Values(
+        ForeignFolderCase{"ALinkToAFolderOfTheUser",
+                          [](const fs::path& path, const fs::path& outside) {
+                              fs::create_directory_symlink(outside, path);
+                          }},
+        ForeignFolderCase{"OpenToEveryone",
+                          [](const fs::path& path, const fs::path&) {
+                              fs::create_directory(path);
+                              ::chmod(path.c_str(), 0777);
+                          }},
+        ForeignFolderCase{"OpenToTheGroup",
+                          [](const fs::path& path, const fs::path&) {
+                              fs::create_directory(path);
+                              ::chmod(path.c_str(), 0750);
+                          }},
+        ForeignFolderCase{"AFile", [](const fs::path& path, const fs::path&) { std::ofstream(path) << "x"; }},
+        ForeignFolderCase{"AnotherUsersFolder",
+                          [](const fs::path& path, const fs::path&) {
+                              fs::create_directory(path);
+                              ::chmod(path.c_str(), 0700);
+                              ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+                          },
+                          true}),
+    [](const ::testing::TestParamInfo<ForeignFolderCase>& info) { return info.param.name; });
+
+TEST_F(FileHelpers, TheUsersOwnTemporaryFolderIsUsedAsItIs) {
+    fs::path path = base / "tmp" / ("shebao-" + std::to_string(::getuid()));
+    fs::create_directory(path);
+    ::chmod(path.c_str(), 0700);
+    write(path / "kept", "x");
+    platform::LogCapture log;
+    EXPECT_EQ(KWZFoundationLib::getTemPath(), path.string());
+    EXPECT_EQ(read(path / "kept"), "x");
+    EXPECT_TRUE(log.lines().empty()) << log.text();
+    // Made afresh under a restrictive umask, it is still the owner's to use.
+    fs::remove_all(path);
+    mode_t mask = ::umask(0277);
+    std::string made = KWZFoundationLib::getTemPath();
+    ::umask(mask);
+    EXPECT_EQ(made, path.string());
+    struct stat st{};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(FileHelpers, WithoutAnyTemporaryFolderNothingIsTakenForOne) {
+    // $TMPDIR names a file: no folder can be made in it.
+    write(base / "plain", "x");
+    ::setenv("TMPDIR", (base / "plain").c_str(), 1);
+    platform::LogCapture log;
+    EXPECT_EQ(KWZFoundationLib::getTemPath(), "");
+    EXPECT_FALSE(log.lines().empty());
+    // The other folders still work, and no path counts as inside a folder
+    // that is not there.
+    EXPECT_TRUE(KWZFoundationLib::createFolder(docs + "/a"));
+    EXPECT_FALSE(KWZFoundationLib::createFolder((outside / "new").string()));
+    EXPECT_FALSE(KWZFoundationLib::removeFolder(outside.string()));
+    EXPECT_FALSE(fs::exists(outside / "new"));
+    EXPECT_TRUE(fs::exists(outside));
 }
 
 }  // namespace

@@ -288,11 +288,55 @@ INSTANTIATE_TEST_SUITE_P(
                       "--AaB03x\r\n"
                       "Content-Disposition: form-data; name=\"file\"; filename=\"p.png\"\r\n" +
                           kTypeLine + std::string("\xff\xd8\x00\x01", 4) + "\r\n--AaB03x--"},
+        // The boundary inside the data but not at the start of a line
+        // ends nothing: it goes out as it is.
+        MultipartCase{"BoundaryInsideALineOfTheData", Json::object(), "b.jpg", std::string("x--AaB03x\r\n"),
+                      "--AaB03x\r\n"
+                      "Content-Disposition: form-data; name=\"file\"; filename=\"b.jpg\"\r\n" +
+                          kTypeLine + "x--AaB03x\r\n\r\n--AaB03x--"},
         MultipartCase{"NoParametersNoData", Json::object(), "e.jpg", std::nullopt,
                       "--AaB03x\r\n"
                       "Content-Disposition: form-data; name=\"file\"; filename=\"e.jpg\"\r\n" +
                           kTypeLine + "\r\n--AaB03x--"}),
     [](const ::testing::TestParamInfo<MultipartCase>& info) { return info.param.name; });
+
+// The request without the image facade: whatever stands before the data,
+// data that would complete a boundary with it is refused.
+struct JoinCase {
+    const char* name;
+    std::optional<std::string> fileNameInfo;
+    std::string typeLine;
+    std::string file;
+};
+
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+
+class KitMultipartJoin : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(KitMultipartJoin, DataThatCompletesABoundaryWithWhatPrecedesItIsRefused) {
+    const JoinCase& c = GetParam();
+    platform::LogCapture log;
+    std::optional<std::string> data = std::string("stale");
+    std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/upload";
+    EXPECT_EQ(KWZNETHttpReq::HTTPPOSTMultipartRequestForURL(url, Json{{"a", "1"}}, c.fileNameInfo, c.typeLine, c.file,
+                                                            data, 5),
+              KWZNETHttpReq::kRefusedMultipart);
+    EXPECT_FALSE(data.has_value());
+    EXPECT_TRUE(log.contains("nothing sent")) << log.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KitMultipartJoin,
+    ::testing::Values(
+        // Without a file-name line the data follows the last boundary line.
+        JoinCase{"NoFileLinesDataBeginsWithTheBoundary", std::nullopt, "", "--AaB03x--"},
+        // A type line that ends in a carriage return, and data that begins
+        // with the line feed and the boundary.
+        JoinCase{"TypeLineEndsInCarriageReturn", std::string("Content-Disposition: form-data; name=\"f\"\r\n"),
+                 "Content-Type: image/jpeg\r\n\r", "\n--AaB03x\r\nmore"},
+        JoinCase{"TypeLineEndsInCarriageReturnLineFeed", std::string("Content-Disposition: form-data; name=\"f\"\r\n"),
+                 "Content-Type: image/jpeg\r\n\r\n", "--AaB03x"}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
 
 TEST(KitMultipartBody, TextPartsAndTheFormBody) {
     EXPECT_EQ(KWZNETHttpReq::HTTPPOSTMultipartBodyWithParameters(Json{{"k", "v"}, {"n", 1}}),
@@ -331,7 +375,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"QuoteInParameterName", Json{{"a\"; filename=\"b", "1"}}, "x.jpg", std::nullopt},
                       RefusalCase{"CarriageReturnInParameterName", Json{{"a\r", "1"}}, "x.jpg", std::nullopt},
                       RefusalCase{"BoundaryInAValue", Json{{"a", "x\r\n--AaB03x\r\nmore"}}, "x.jpg", std::nullopt},
-                      RefusalCase{"BoundaryInTheData", Json::object(), "x.jpg", std::string("ab\r\n--AaB03x--cd")}),
+                      RefusalCase{"BoundaryInTheData", Json::object(), "x.jpg", std::string("ab\r\n--AaB03x--cd")},
+                      // The type line ends in a line break: data that begins
+                      // with the boundary would open a part of its own, or
+                      // end the body before the file.
+                      RefusalCase{"DataBeginsWithTheBoundary", Json::object(), "x.jpg",
+                                  std::string("--AaB03x\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nx")},
+                      RefusalCase{"DataIsTheClosingBoundary", Json{{"a", "1"}}, "x.jpg", std::string("--AaB03x--")}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 // Reachability.
@@ -426,6 +476,38 @@ TEST_F(KitReachability, StartsOnceWatchesTheFirstHostAndReportsChangesOnTheUiThr
     ui.idle();
     EXPECT_EQ(annexes.size(), 2u);  // a stopped watcher reports nothing
     KWZMessageInterFace::unSubMessage(observer);
+}
+
+// A start that fails leaves nothing started: the next start with a good
+// target works, and nothing watches a target given before.
+TEST_F(KitReachability, AStartThatFailsLeavesNothingStarted) {
+    auto& r = KWZReachability::Instance();
+    EXPECT_FALSE(KWZNETInterFace::startReachabilityWithHostName(""));
+    EXPECT_FALSE(r.getIsStartReachability());
+    EXPECT_EQ(r.reachabilityRef(), nullptr);
+
+    // A target made but not started, then a start that cannot make its own.
+    ASSERT_TRUE(r.reachabilityWithHostName("localhost"));
+    auto earlier = r.reachabilityRef();
+    EXPECT_FALSE(KWZNETInterFace::startReachabilityWithHostName(""));
+    EXPECT_FALSE(r.getIsStartReachability());
+    EXPECT_FALSE(earlier->isStarted());
+
+    // The watcher cannot start (it runs already on someone else's behalf).
+    ASSERT_TRUE(r.reachabilityWithHostName("127.0.0.1"));
+    auto busy = r.reachabilityRef();
+    ASSERT_TRUE(busy->start([](std::uint32_t) {}));
+    EXPECT_FALSE(r.startNotifier());
+    EXPECT_FALSE(r.getIsStartReachability());
+    busy->stop();
+
+    EXPECT_TRUE(KWZNETInterFace::startReachabilityWithHostName("127.0.0.1"));
+    EXPECT_TRUE(r.getIsStartReachability());
+    EXPECT_EQ(r.hostName(), "127.0.0.1");
+    EXPECT_TRUE(r.reachabilityRef()->isStarted());
+    KWZNETInterFace::stopReachability();
+    EXPECT_FALSE(r.getIsStartReachability());
+    EXPECT_TRUE(KWZNETInterFace::startReachabilityWithHostName("localhost"));
 }
 
 TEST_F(KitReachability, AddressesLocalWiFiModeAndRemakingTheWatcher) {
