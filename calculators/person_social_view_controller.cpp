@@ -48,12 +48,13 @@ std::string& PersonSocialViewController::baseTierIndex() {
 
 std::optional<std::string> PersonSocialViewController::flexibleBase(const std::string& wage,
                                                                     const std::string& tierIndex) {
-    auto cents = parseAmountCents(wage);
+    auto cents = parseCents(wage);
     if (!cents || *cents <= 0) return std::nullopt;
-    long long share = 100 - tierPercentOff(tierIndex);
-    // Rounded half up to a cent: 4567 x 90 % = 4110.30.
-    long long base = (*cents * share + 50) / 100;
-    return formatCents(base);
+    Cents share = 100 - tierPercentOff(tierIndex);
+    // Rounded half up to a cent: 4567 x 90 % = 4110.30. Whole yuan and
+    // cents apart, so that the largest wage does not overflow.
+    Cents base = (*cents / 100) * share + ((*cents % 100) * share + 50) / 100;
+    return formatCentsTrimmed(base);
 }
 
 void PersonSocialViewController::viewDidLoad() {
@@ -334,12 +335,13 @@ void PersonSocialViewController::TurnToResultPage() {
             showPlainAlert(kMissingBaseMessage);
             return;
         }
-        auto cents = parseAmountCents(typed);
+        auto cents = parseCents(typed);
         if (!cents || *cents <= 0) {
             showPlainAlert(kBadBaseMessage);
             return;
         }
-        params["aae180"] = typed;
+        // The amount as it was read: " +5000.50 " is sent as "5000.5".
+        params["aae180"] = formatCentsTrimmed(*cents);
         params["aab019"] = kEnterpriseType;
     } else {
         auto base = flexibleBase(strForSalary_, baseTierIndex());
