@@ -16,9 +16,9 @@ namespace {
 using test_support::CalculatorsFixture;
 using test_support::Json;
 
-enum class Screen { Account, Spending, Estimate };
+enum class SummingScreen { Account, Spending, Estimate };
 
-struct AmountCase {
+struct SummedAmounts {
     const char* name;
     Json a;
     Json b;
@@ -31,15 +31,15 @@ struct AmountCase {
     std::string estimate;
 };
 
-void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.name; }
-void PrintTo(Screen screen, std::ostream* os) { *os << static_cast<int>(screen); }
+void PrintTo(const SummedAmounts& c, std::ostream* os) { *os << c.name; }
+void PrintTo(SummingScreen screen, std::ostream* os) { *os << static_cast<int>(screen); }
 
 const std::string kLongFraction = "1." + std::string(399, '9');
 
 class MoneyScreensTest : public CalculatorsFixture,
-                         public ::testing::WithParamInterface<std::tuple<Screen, AmountCase>> {
+                         public ::testing::WithParamInterface<std::tuple<SummingScreen, SummedAmounts>> {
 protected:
-    const AmountCase& amounts() const { return std::get<1>(GetParam()); }
+    const SummedAmounts& amounts() const { return std::get<1>(GetParam()); }
 
     std::vector<std::string> accountFigures() {
         Json list = Json::array({Json{{"aae003", "2026-03-01"}, {"ljhr", amounts().a}, {"ljzr", amounts().b}},
@@ -89,20 +89,20 @@ TEST_P(MoneyScreensTest, ReadTheSameAmountsAlikeAndShowNoFigureForATotalThatLeft
     openHome();
     chooseFirstRecord();
     switch (std::get<0>(GetParam())) {
-        case Screen::Account:
+        case SummingScreen::Account:
             EXPECT_EQ(accountFigures(), amounts().account);
             break;
-        case Screen::Spending:
+        case SummingScreen::Spending:
             EXPECT_EQ(spendingBalance(), amounts().spending);
             EXPECT_EQ(alertMessage(), "");
             break;
-        case Screen::Estimate:
+        case SummingScreen::Estimate:
             EXPECT_EQ(estimateSum(), amounts().estimate);
             break;
     }
 }
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<Screen, AmountCase>>& info) {
+std::string caseName(const ::testing::TestParamInfo<std::tuple<SummingScreen, SummedAmounts>>& info) {
     static const char* const screens[] = {"Account", "Spending", "Estimate"};
     return std::string(screens[static_cast<int>(std::get<0>(info.param))]) + "_" + std::get<1>(info.param).name;
 }
@@ -114,23 +114,23 @@ const std::vector<std::string> kOnlyPaidOut{"", "1.00元", ""};
 INSTANTIATE_TEST_SUITE_P(
     Amounts, MoneyScreensTest,
     ::testing::Combine(
-        ::testing::Values(Screen::Account, Screen::Spending, Screen::Estimate),
+        ::testing::Values(SummingScreen::Account, SummingScreen::Spending, SummingScreen::Estimate),
         ::testing::Values(
-            AmountCase{"Cents", "100.50", "20.25", {"120.75元", "20.25元", "100.50元"}, "220.75元", "120.75"},
-            AmountCase{"JsonNumbers", 20.5, 1, {"21.50元", "1.00元", "20.50元"}, "121.50元", "21.5"},
-            AmountCase{"TrailingZerosAndBlanks", "1.2300", " 2 ", {"3.23元", "2.00元", "1.23元"}, "103.23元", "3.23"},
-            AmountCase{"Negative", "-12.30", "2", {"-10.30元", "2.00元", "-12.30元"}, "89.70元", "-10.3"},
-            AmountCase{"LargestThatFits", "999999999999999.99", "0.01",
+            SummedAmounts{"Cents", "100.50", "20.25", {"120.75元", "20.25元", "100.50元"}, "220.75元", "120.75"},
+            SummedAmounts{"JsonNumbers", 20.5, 1, {"21.50元", "1.00元", "20.50元"}, "121.50元", "21.5"},
+            SummedAmounts{"TrailingZerosAndBlanks", "1.2300", " 2 ", {"3.23元", "2.00元", "1.23元"}, "103.23元", "3.23"},
+            SummedAmounts{"Negative", "-12.30", "2", {"-10.30元", "2.00元", "-12.30元"}, "89.70元", "-10.3"},
+            SummedAmounts{"LargestThatFits", "999999999999999.99", "0.01",
                        {"1000000000000000.00元", "0.01元", "999999999999999.99元"}, "1000000000000100.00元",
                        "1000000000000000"},
-            AmountCase{"SeventeenDigitsDoNotFit", "99999999999999999.99", "99999999999999999.99", kNoFigures, "", ""},
-            AmountCase{"SixteenDigitsDoNotFit", "1000000000000000", "1", kOnlyPaidOut, "", ""},
-            AmountCase{"FourHundredDigitFraction", kLongFraction, kLongFraction, kNoFigures, "", ""},
-            AmountCase{"ThirdDecimal", "12.345", "1", kOnlyPaidOut, "", ""},
-            AmountCase{"NumberPastCents", 1e-07, "1", kOnlyPaidOut, "", ""},
-            AmountCase{"NotANumber", "nan", "1", kOnlyPaidOut, "", ""},
-            AmountCase{"Exponent", "1e5", "1", kOnlyPaidOut, "", ""},
-            AmountCase{"Missing", nullptr, "1", kOnlyPaidOut, "", ""})),
+            SummedAmounts{"SeventeenDigitsDoNotFit", "99999999999999999.99", "99999999999999999.99", kNoFigures, "", ""},
+            SummedAmounts{"SixteenDigitsDoNotFit", "1000000000000000", "1", kOnlyPaidOut, "", ""},
+            SummedAmounts{"FourHundredDigitFraction", kLongFraction, kLongFraction, kNoFigures, "", ""},
+            SummedAmounts{"ThirdDecimal", "12.345", "1", kOnlyPaidOut, "", ""},
+            SummedAmounts{"NumberPastCents", 1e-07, "1", kOnlyPaidOut, "", ""},
+            SummedAmounts{"NotANumber", "nan", "1", kOnlyPaidOut, "", ""},
+            SummedAmounts{"Exponent", "1e5", "1", kOnlyPaidOut, "", ""},
+            SummedAmounts{"Missing", nullptr, "1", kOnlyPaidOut, "", ""})),
     caseName);
 
 }  // namespace
