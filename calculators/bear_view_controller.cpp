@@ -47,8 +47,23 @@ std::string deliveryModeText(const std::string& code) {
     return "";
 }
 
-// An amount of the answer with its cents and the unit "元".
-std::string yuanText(const AnswerValue& data, const char* key) { return formatCents(centsOf(data, key)) + "元"; }
+// An amount of the answer with its cents and the unit "元"; empty (and
+// logged) when it cannot be read, so that no made-up figure shows.
+std::string yuanText(const AnswerValue& data, const char* key) {
+    auto cents = readAmount(answerMember(data, key), std::string(key) + " of the maternity answer");
+    return cents ? formatCentsTrimmed(*cents) + "元" : "";
+}
+
+// The leave in whole days: the value read as amounts are, its fraction
+// dropped; empty (and logged) when it cannot be read.
+std::string daysText(const AnswerValue& data) {
+    auto hundredths = centsOf(answerMember(data, "cjts"));
+    if (!hundredths) {
+        platform::log("天数无法读取: cjts of the maternity answer");
+        return "";
+    }
+    return std::to_string(*hundredths / 100) + "天";
+}
 
 }  // namespace
 
@@ -440,7 +455,7 @@ void BearViewController::ToBearResultPage() {
         showPlainAlert(kMissingBaseMessage);
         return;
     }
-    auto base = parseAmountCents(typed);
+    auto base = parseCents(typed);
     if (!base || *base <= 0) {
         showPlainAlert(kBadBaseMessage);
         return;
@@ -484,8 +499,7 @@ void BearViewController::ToBearResultPage() {
     }
     syjt_ = yuanText(*data, "syjt");
     sylyf_ = yuanText(*data, "sylyf");
-    // Days are whole: a fraction is dropped.
-    cjts_ = std::to_string(centsOf(*data, "cjts") / 100) + "天";
+    cjts_ = daysText(*data);
     rjtbz_ = yuanText(*data, "rjtbz");
     performSegueWithIdentifier("ToBearResultPage", this);
 }

@@ -85,8 +85,13 @@ std::optional<ui::Rect> TheResultOfTrade::tableFrameForScreenHeight(double heigh
     return std::nullopt;
 }
 
-std::string TheResultOfTrade::sumText(const std::string& personal, const std::string& unit) {
-    return formatCents(leadingCents(personal) + leadingCents(unit));
+std::string TheResultOfTrade::sumText(const std::string& personal, const std::string& unit, size_t entry) {
+    CentsSum sum;
+    const std::string which = " of entry " + std::to_string(entry);
+    sum.add(AnswerValue(personal), "bce574" + which);
+    sum.add(AnswerValue(unit), "bce572" + which);
+    auto total = sum.completeTotal();
+    return total ? formatCentsTrimmed(*total) : "";
 }
 
 void TheResultOfTrade::setValueForKey(const std::string& key, const std::string& value) {
@@ -99,6 +104,8 @@ void TheResultOfTrade::InitData() {
     arrayForHeadlab_.assign(aae140_.begin(), aae140_.end());
     dwjfAry_.assign(bce572_.begin(), bce572_.end());
     grjfAry_.assign(bce574_.begin(), bce574_.end());
+    sumAry_.clear();
+    for (size_t s = 0; s < grjfAry_.size(); ++s) sumAry_.push_back(sumText(grjfAry_[s], dwjfAry_[s], s));
     setTitle(kResultTitle);
     navigationItem()->setTitle(kResultTitle);
     double height = ui::Screen::mainBounds().height();
@@ -132,7 +139,7 @@ std::shared_ptr<ui::TableViewCell> TheResultOfTrade::cellForRowAtIndexPath(ui::T
             cell->lab2()->setText(dwjfAry_[s]);
         } else {
             cell->lab1()->setText("合计:");
-            cell->lab2()->setText(sumText(grjfAry_[s], dwjfAry_[s]));
+            cell->lab2()->setText(sumAry_[s]);
         }
     }
     cell->setSelectionStyle(ui::CellSelectionStyle::None);

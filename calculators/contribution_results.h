@@ -5,7 +5,8 @@
 // their sum) and TheResultOfSocialSecurityVC for a flexibly employed person
 // (pension, medical and total personal amounts). The estimate sets their
 // values by key before they load; amounts show as the server sent them, and
-// only the sum is computed, in integer cents. The button goes back to the
+// only the sum is computed, in integer cents; a sum with an amount that
+// cannot be read shows empty. The button goes back to the
 // form.
 
 #include <array>
@@ -84,12 +85,16 @@ public:
 
     // The table's frame for a screen height (none for other heights).
     static std::optional<ui::Rect> tableFrameForScreenHeight(double height);
-    // The sum row's text for a personal and a unit amount as the server sent them.
-    static std::string sumText(const std::string& personal, const std::string& unit);
+    // The sum row's text for a personal and a unit amount as the server sent
+    // them, added in cents ("100.5" and "200.5" give "301"); empty when either
+    // cannot be read, which is logged with `entry`, the answer's entry number.
+    static std::string sumText(const std::string& personal, const std::string& unit, size_t entry);
 
     const std::vector<std::string>& arrayForHeadlab() const { return arrayForHeadlab_; }
     const std::vector<std::string>& grjfAry() const { return grjfAry_; }
     const std::vector<std::string>& dwjfAry() const { return dwjfAry_; }
+    // The six sum rows' texts, worked out once when the screen loads.
+    const std::vector<std::string>& sumAry() const { return sumAry_; }
 
 private:
     std::array<std::string, 6> aae140_;
@@ -98,6 +103,7 @@ private:
     std::vector<std::string> arrayForHeadlab_;
     std::vector<std::string> grjfAry_;
     std::vector<std::string> dwjfAry_;
+    std::vector<std::string> sumAry_;
 };
 
 class TheResultOfSocialSecurityVC : public ContributionResultBase {

@@ -1,105 +1,13 @@
 #include "calculators/estimate_support.h"
 
 #include <cmath>
-#include <cstdlib>
 
-#include "platform/base/text.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 
 namespace shebao {
-
-namespace {
-
-using platform::isAsciiDigit;
-
-constexpr long long kMaxCents = 100'000'000'000'000LL;  // 10^12 yuan
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Reads digits [i, ...) into `value` (saturating past the limit); answers
-// how many digits were read.
-size_t readDigits(std::string_view text, size_t& i, long long& value, bool& tooLarge) {
-    size_t count = 0;
-    while (i < text.size() && isAsciiDigit(text[i])) {
-        if (value > kMaxCents) tooLarge = true;
-        else value = value * 10 + (text[i] - '0');
-        ++i;
-        ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
-std::optional<long long> parseAmountCents(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    size_t end = text.size();
-    while (end > i && isBlank(text[end - 1])) --end;
-    text = text.substr(0, end);
-    long long whole = 0;
-    bool tooLarge = false;
-    size_t wholeDigits = readDigits(text, i, whole, tooLarge);
-    long long cents = 0;
-    size_t fractionDigits = 0;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isAsciiDigit(text[i])) {
-            if (++fractionDigits > 2) return std::nullopt;
-            cents = cents * 10 + (text[i] - '0');
-            ++i;
-        }
-        if (fractionDigits == 1) cents *= 10;
-        if (fractionDigits == 0 && wholeDigits == 0) return std::nullopt;
-    }
-    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0) || tooLarge) return std::nullopt;
-    if (whole > kMaxCents / 100) return std::nullopt;
-    return whole * 100 + cents;
-}
-
-long long leadingCents(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long whole = 0;
-    bool tooLarge = false;
-    size_t wholeDigits = readDigits(text, i, whole, tooLarge);
-    long long cents = 0;
-    size_t fractionDigits = 0;
-    int roundUp = 0;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isAsciiDigit(text[i])) {
-            if (fractionDigits < 2) cents = cents * 10 + (text[i] - '0');
-            else if (fractionDigits == 2) roundUp = text[i] >= '5' ? 1 : 0;
-            ++fractionDigits;
-            ++i;
-        }
-    }
-    if (wholeDigits == 0 && fractionDigits == 0) return 0;
-    if (tooLarge || whole > kMaxCents / 100) return 0;
-    if (fractionDigits == 1) cents *= 10;
-    long long value = whole * 100 + cents + roundUp;
-    return negative ? -value : value;
-}
-
-std::string formatCents(long long cents) {
-    bool negative = cents < 0;
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
-                                            : static_cast<unsigned long long>(cents);
-    std::string text = std::to_string(magnitude / 100);
-    unsigned long long fraction = magnitude % 100;
-    if (fraction != 0) {
-        text += '.';
-        text += static_cast<char>('0' + fraction / 10);
-        if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
-    }
-    return negative ? "-" + text : text;
-}
 
 std::string changeFloat(const std::string& text) {
     size_t keep = text.size();
@@ -115,22 +23,11 @@ std::string changeFloat(const std::string& text) {
     return keep == 0 ? "0" : text.substr(0, keep);
 }
 
-long long centsOf(const AnswerValue& object, const char* key) {
-    if (!object.is_object()) return 0;
+const AnswerValue& answerMember(const AnswerValue& object, const char* key) {
+    static const AnswerValue null;
+    if (!object.is_object()) return null;
     auto it = object.find(key);
-    if (it == object.end()) return 0;
-    if (it->is_number_integer()) {
-        long long v = it->get<long long>();
-        return std::llabs(v) > kMaxCents / 100 ? 0 : v * 100;
-    }
-    if (it->is_number_unsigned()) {
-        unsigned long long v = it->get<unsigned long long>();
-        return v > static_cast<unsigned long long>(kMaxCents / 100) ? 0 : static_cast<long long>(v) * 100;
-    }
-    // A fraction is read from its shortest decimal text, so 876.9 is 87690
-    // cents and not one cent less.
-    if (it->is_number_float() || it->is_string()) return leadingCents(platform::displayText(*it));
-    return 0;
+    return it == object.end() ? null : *it;
 }
 
 std::optional<AnswerValue> listOfAnswer(const std::optional<AnswerValue>& answer, size_t minimum) {

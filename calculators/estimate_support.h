@@ -1,9 +1,10 @@
 #pragma once
-// What the three estimate forms and their result screens share: money in
-// integer cents, values read from answers without trusting their types, the
-// plain and auto-closing alerts, the chooser list and the look of the form
-// rows. The lift that keeps an edited field above the keyboard is the form
-// screens' own (core/app/keyboard_lift.h).
+// What the three estimate forms and their result screens share: values read
+// from answers without trusting their types, the plain and auto-closing
+// alerts, the chooser list and the look of the form rows. Money is read,
+// added and shown by core/app/money.h, as on every other screen; the lift
+// that keeps an edited field above the keyboard is the form screens' own
+// (core/app/keyboard_lift.h).
 
 #include <memory>
 #include <optional>
@@ -22,28 +23,13 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
 #include "core/app/keyboard_lift.h"
+#include "core/app/money.h"
 #include "core/app/screen_bases.h"
 #include "platform/base/json_text.h"
 
 namespace shebao {
 
-// ---- money in integer cents ------------------------------------------------
-
-// The whole of `text` (blanks around it allowed) as a positive-or-zero amount
-// with at most two decimals: "8000", "8000.5", "0.25", ".5". Anything else
-// (letters, signs, exponents, hexadecimal, a third decimal, an empty text)
-// gives none, and so does an amount above 10^12 yuan.
-std::optional<long long> parseAmountCents(std::string_view text);
-
-// The decimal number at the start of `text` after blanks, in cents: an
-// optional sign, digits, an optional fraction rounded half away from zero to
-// two decimals; whatever follows (an exponent included) is ignored. No
-// number, or one too large to hold, gives 0.
-long long leadingCents(std::string_view text);
-
-// Cents as decimal text with trailing zeros of the fraction trimmed:
-// 411030 -> "4110.3", 80000 -> "800", 80235 -> "802.35", -5 -> "-0.05".
-std::string formatCents(long long cents);
+// ---- decimal texts ------------------------------------------------------------
 
 // Trims trailing "0" characters and then a trailing "." from a decimal text
 // ("2700.000000" -> "2700", "2736.500000" -> "2736.5"); "0" when nothing is
@@ -54,9 +40,8 @@ std::string changeFloat(const std::string& text);
 
 using AnswerValue = nlohmann::ordered_json;
 
-// `object[key]` as cents: a number rounded to cents, a text by its leading
-// number; anything else 0.
-long long centsOf(const AnswerValue& object, const char* key);
+// `object[key]` itself; null when `object` is no object or has no `key`.
+const AnswerValue& answerMember(const AnswerValue& object, const char* key);
 // `answer["data"]["list"]` when it is a list of at least `minimum` objects.
 std::optional<AnswerValue> listOfAnswer(const std::optional<AnswerValue>& answer, size_t minimum);
 

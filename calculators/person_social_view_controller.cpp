@@ -55,12 +55,13 @@ std::string& PersonSocialViewController::baseTierIndex() {
 
 std::optional<std::string> PersonSocialViewController::flexibleBase(const std::string& wage,
                                                                     const std::string& tierIndex) {
-    auto cents = parseAmountCents(wage);
+    auto cents = parseCents(wage);
     if (!cents || *cents <= 0) return std::nullopt;
-    long long share = 100 - tierPercentOff(tierIndex);
-    // Rounded half up to a cent: 4567 x 90 % = 4110.30.
-    long long base = (*cents * share + 50) / 100;
-    return formatCents(base);
+    Cents share = 100 - tierPercentOff(tierIndex);
+    // Rounded half up to a cent: 4567 x 90 % = 4110.30. Whole yuan and
+    // cents apart, so that the largest wage does not overflow.
+    Cents base = (*cents / 100) * share + ((*cents % 100) * share + 50) / 100;
+    return formatCentsTrimmed(base);
 }
 
 void PersonSocialViewController::viewDidLoad() {
@@ -345,11 +346,13 @@ void PersonSocialViewController::TurnToResultPage() {
             showPlainAlert(kMissingBaseMessage);
             return;
         }
-        auto cents = parseAmountCents(typed);
+        auto cents = parseCents(typed);
         if (!cents || *cents <= 0) {
             showPlainAlert(kBadBaseMessage);
             return;
         }
+        // The base goes to the server as it was typed (blanks around it
+        // dropped); the reading above only decides whether it is sent.
         params["aae180"] = typed;
         params["aab019"] = kEnterpriseType;
     } else {

@@ -145,8 +145,9 @@ void YiliaoPersonIDViewController::takeAnswer(std::optional<nlohmann::ordered_js
                 in.add(answerValue(record, "ljhr"), "ljhr" + which);
                 out.add(answerValue(record, "ljzr"), "ljzr" + which);
             }
-            totalOfIn_ = in.total();
-            totalOfOut_ = out.total();
+            // A total that had to leave an amount out shows no figure.
+            totalOfIn_ = in.completeTotal();
+            totalOfOut_ = out.completeTotal();
             InitData();
         }
     }

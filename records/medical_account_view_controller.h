@@ -2,7 +2,9 @@
 // YiliaoPersonIDViewController: the medical personal account of one month:
 // one row per record (the date, the amount credited, the amount paid out)
 // and, above the list, the month's total credited, total paid out and their
-// difference as the balance. Sums are taken in whole cents.
+// difference as the balance. Sums are taken in whole cents; a total that
+// had to leave out an amount it cannot read shows empty, and so does the
+// balance.
 
 #include <memory>
 #include <optional>
@@ -10,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/app/money.h"
 #include "platform/ui/label.h"
 #include "records/medical_screen.h"
-#include "records/money.h"
 
 namespace shebao {
 

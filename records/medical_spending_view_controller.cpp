@@ -70,7 +70,8 @@ void YiliaoPersonIDDetailVC::takeAnswer(std::optional<nlohmann::ordered_json>& a
             CentsSum sum(*figure);
             for (size_t i = 0; i < personDetailInfoAry_.size(); ++i)
                 sum.add(answerValue(personDetailInfoAry_[i], "xf"), "xf of record " + std::to_string(i));
-            balance_ = sum.total();
+            // A balance that had to leave a spending out shows no figure.
+            balance_ = sum.completeTotal();
         } else {
             platform::log("账户余额无法读取: akc087");
         }

@@ -2,7 +2,7 @@
 // YiliaoPersonIDDetailVC: the spending of the medical personal account in
 // one month: one row per record (where, what for, how much) and, above the
 // list, the balance: the answer's account figure plus the month's spending,
-// taken in whole cents. Without an answer a black notice says for 4 seconds
+// taken in whole cents; empty when an amount cannot be read. Without an answer a black notice says for 4 seconds
 // that the server cannot be reached.
 
 #include <memory>
@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/app/money.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "records/medical_screen.h"
-#include "records/money.h"
 
 namespace shebao {
 

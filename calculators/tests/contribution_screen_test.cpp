@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\n  \"aae180\": \"8000\",\n  \"aab019\": \"企业和事业单位\",\n  \"aaa149\": \"二级\"\n}"},
         BodyCase{"EnterpriseWithCents", false, "5000.5", "", "",
                  "{\n  \"aae180\": \"5000.5\",\n  \"aab019\": \"企业和事业单位\",\n  \"aaa149\": \"一级\"\n}"},
+        BodyCase{"EnterpriseAsTyped", false, " +5000.500 ", "", "",
+                 "{\n  \"aae180\": \"+5000.500\",\n  \"aab019\": \"企业和事业单位\",\n  \"aaa149\": \"一级\"\n}"},
         BodyCase{"FlexibleFullWage", true, "", "", "三级",
                  "{\n  \"aae180\": \"7658\",\n  \"aab019\": \"灵活就业人员\",\n  \"aaa149\": \"三级\"\n}"},
         BodyCase{"FlexibleSixtyPercent", true, "", "为当前社评基数的*60%", "",
@@ -142,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Wages, FlexibleBaseTest,
                                            WageCase{"EightyPercentWithCents", "2025:3333.33", "为当前社评基数的*80%",
                                                     "2666.66"},
                                            WageCase{"SeventyPercentRoundsHalfUp", "2025:0.05", "为当前社评基数的*70%",
-                                                    "0.04"}),
+                                                    "0.04"},
+                                           WageCase{"LargestWage", "2025:999999999999999.99", "为当前社评基数的*90%",
+                                                    "899999999999999.99"}),
                          [](const ::testing::TestParamInfo<WageCase>& info) { return info.param.name; });
 
 struct RefusalCase {
@@ -225,7 +229,8 @@ TEST_F(ContributionTest, EnterpriseResultsShowTheAmountsAsSentAndTheSumInCents) 
               (std::vector<std::string>{"养老保险", "医疗保险", "失业保险", "工伤保险", "生育保险", "大病医疗"}));
     EXPECT_EQ(result->grjfAry(), (std::vector<std::string>{"100.5", "123.45", "0", "400.5", "", "0.1"}));
     EXPECT_EQ(result->dwjfAry(), (std::vector<std::string>{"200.5", "678.9", "0", "0.0000001", "12", "0.2"}));
-    const char* sums[] = {"301", "802.35", "0", "400.5", "12", "0.3"};
+    // An amount that cannot be read (past the cents, or missing) leaves its sum empty.
+    const char* sums[] = {"301", "802.35", "0", "", "", "0.3"};
     for (int s = 0; s < 6; ++s) {
         auto cell = std::dynamic_pointer_cast<TheResultOfSocialSecurityTVC>(
             result->table()->cellForRowAtIndexPath(ui::IndexPath{s, 3}));

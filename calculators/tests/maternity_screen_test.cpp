@@ -264,8 +264,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"产假天数:98天", "日津贴标准:150元", "生育医疗费:800元", "生育津贴:876.9元"}},
         BirthAnswerCase{"Texts", R"({"syjt":"19604.48","sylyf":"0","cjts":"98.9","rjtbz":"153.16"})",
                         {"产假天数:98天", "日津贴标准:153.16元", "生育医疗费:0元", "生育津贴:19604.48元"}},
+        // What cannot be read shows no figure, never a 0 that looks right.
         BirthAnswerCase{"MissingAndWrongValues", R"({"syjt":null,"cjts":[1],"rjtbz":"abc"})",
-                        {"产假天数:0天", "日津贴标准:0元", "生育医疗费:0元", "生育津贴:0元"}}),
+                        {"产假天数:", "日津贴标准:", "生育医疗费:", "生育津贴:"}},
+        BirthAnswerCase{"CentsThatDoNotFit",
+                        R"({"syjt":"876.999","sylyf":"99999999999999999.99","cjts":98,"rjtbz":1e-07})",
+                        {"产假天数:98天", "日津贴标准:", "生育医疗费:", "生育津贴:"}},
+        BirthAnswerCase{"TrailingZerosAndSigns", R"({"syjt":"876.900","sylyf":" +800 ","cjts":"98","rjtbz":150.0})",
+                        {"产假天数:98天", "日津贴标准:150元", "生育医疗费:800元", "生育津贴:876.9元"}}),
     [](const ::testing::TestParamInfo<BirthAnswerCase>& info) { return info.param.name; });
 
 class MaternityNoDataTest : public MaternityTest, public ::testing::WithParamInterface<std::string> {};

@@ -40,12 +40,54 @@ std::string hexHash(const std::string& text) {
     return buffer;
 }
 
+// A picture found on disk.
+struct FoundTile {
+    TileAddress tile;
+    fs::path path;
+    std::uint64_t bytes = 0;
+    fs::file_time_type used;
+};
+
+// The pictures stored under `folder` as <z>/<x>/<y>.tile; nothing else.
+void findTiles(const fs::path& folder, std::vector<FoundTile>& found) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        fs::path p = it->path();
+        if (p.extension() != ".tile") continue;
+        fs::path rel = p.lexically_relative(folder);
+        std::vector<std::string> parts;
+        for (const auto& part : rel) parts.push_back(part.string());
+        if (parts.size() != 3) continue;
+        auto z = wholeNumber(parts[0]), x = wholeNumber(parts[1]), y = wholeNumber(p.stem().string());
+        if (!z || !x || !y) continue;
+        TileAddress tile{*z, *x, *y};
+        if (!tile.isValid()) continue;
+        std::uint64_t bytes = it->file_size(ec);
+        if (ec) continue;
+        found.push_back({tile, p, bytes, it->last_write_time(ec)});
+    }
+}
+
+// Used longest ago first.
+void sortByUse(std::vector<FoundTile>& found) {
+    std::sort(found.begin(), found.end(), [](const FoundTile& a, const FoundTile& b) { return a.used < b.used; });
+}
+
+// A name that folderFor gives a server's folder: 16 lower-case hexadecimal digits.
+bool isServerFolderName(const std::string& name) {
+    return name.size() == 16 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ DiskTileCache
 
-DiskTileCache::DiskTileCache(std::string folder, std::uint64_t limitBytes)
-    : folder_(std::move(folder)), limit_(limitBytes) {}
+DiskTileCache::DiskTileCache(std::string folder, std::uint64_t limitBytes, std::string sharedBase)
+    : folder_(std::move(folder)), limit_(limitBytes), sharedBase_(std::move(sharedBase)) {}
 
 std::string DiskTileCache::folderFor(const std::string& base, const std::string& address) {
     return (fs::path(base) / hexHash(address)).string();
@@ -69,38 +111,35 @@ std::string DiskTileCache::pathFor(const TileAddress& tile) const {
 void DiskTileCache::scanLocked() {
     if (scanned_) return;
     scanned_ = true;
-    std::error_code ec;
-    if (!fs::is_directory(folder_, ec)) return;
-    struct Found {
-        TileAddress tile;
-        std::uint64_t bytes;
-        fs::file_time_type used;
-    };
-    std::vector<Found> found;
-    for (auto it = fs::recursive_directory_iterator(folder_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        fs::path p = it->path();
-        if (p.extension() != ".tile") continue;
-        fs::path rel = p.lexically_relative(folder_);
-        std::vector<std::string> parts;
-        for (const auto& part : rel) parts.push_back(part.string());
-        if (parts.size() != 3) continue;
-        auto z = wholeNumber(parts[0]), x = wholeNumber(parts[1]), y = wholeNumber(p.stem().string());
-        if (!z || !x || !y) continue;
-        TileAddress tile{*z, *x, *y};
-        if (!tile.isValid()) continue;
-        std::uint64_t bytes = it->file_size(ec);
-        if (ec) continue;
-        found.push_back({tile, bytes, it->last_write_time(ec)});
-    }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.used < b.used; });
+    std::vector<FoundTile> found;
+    findTiles(folder_, found);
+    sortByUse(found);
     for (const auto& f : found) {
         uses_.push_back(f.tile);
         entries_[f.tile] = {f.bytes, std::prev(uses_.end())};
         total_ += f.bytes;
     }
+    scanEarlierLocked();
     trimLocked();
+}
+
+void DiskTileCache::scanEarlierLocked() {
+    if (sharedBase_.empty()) return;
+    const fs::path own = fs::path(folder_).lexically_normal();
+    std::vector<FoundTile> found;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(sharedBase_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_symlink(kind) || !it->is_directory(kind)) continue;
+        if (!isServerFolderName(it->path().filename().string())) continue;
+        if (it->path().lexically_normal() == own) continue;
+        findTiles(it->path(), found);
+    }
+    sortByUse(found);
+    for (const auto& f : found) {
+        earlier_.push_back({f.path.string(), f.bytes});
+        total_ += f.bytes;
+    }
 }
 
 std::optional<std::string> DiskTileCache::load(const TileAddress& tile) {
@@ -175,7 +214,24 @@ void DiskTileCache::forgetLocked(const TileAddress& tile, bool unlink) {
     }
 }
 
+void DiskTileCache::removeEarliestLocked() {
+    Earlier earliest = std::move(earlier_.front());
+    earlier_.pop_front();
+    total_ -= earliest.bytes;
+    std::error_code ec;
+    fs::path path(earliest.path);
+    fs::remove(path, ec);
+    // The <x>, <z> and server folders it leaves empty go too; a folder that
+    // still holds anything stays (removing it fails).
+    for (int level = 0; level < 3; ++level) {
+        path = path.parent_path();
+        if (!fs::remove(path, ec)) break;
+    }
+}
+
 void DiskTileCache::trimLocked() {
+    // Other servers' pictures first: they belong to addresses used earlier.
+    while (total_ > limit_ && !earlier_.empty()) removeEarliestLocked();
     while (total_ > limit_ && !uses_.empty()) {
         // A copy: forgetting erases the list element the address lives in.
         TileAddress oldest = uses_.front();

@@ -4,7 +4,9 @@
 // DiskTileCache keeps the bytes of downloaded pictures as files under a
 // folder (by default the user's cache folder), one folder per tile server,
 // and holds their total size under a limit by removing the pictures used
-// longest ago. It is shared by the fetching threads and is thread-safe.
+// longest ago. The limit holds for the whole cache: the folders of other
+// tile servers (addresses used earlier) count against it and are emptied
+// first. It is shared by the fetching threads and is thread-safe.
 //
 // MemoryTileCache keeps decoded pictures for drawing, up to a limit of
 // bytes, dropping the ones used longest ago. It belongs to the UI thread.
@@ -26,7 +28,12 @@ class DiskTileCache {
 public:
     // `folder` is made when the first picture is stored; what is in it from
     // an earlier run counts against `limitBytes` from the first use on.
-    DiskTileCache(std::string folder, std::uint64_t limitBytes);
+    // With `sharedBase`, the folder that `folder` lies in (as folderFor makes
+    // them), the pictures in the other tile servers' folders there count
+    // against the same limit, and they are removed before any of this
+    // folder's, those used longest ago first; a folder left empty goes too.
+    // Nothing else in `sharedBase` is read or touched.
+    DiskTileCache(std::string folder, std::uint64_t limitBytes, std::string sharedBase = {});
 
     const std::string& folder() const { return folder_; }
     std::uint64_t limitBytes() const { return limit_; }
@@ -40,7 +47,9 @@ public:
     // Forgets `tile` (a stored picture that turned out to be damaged).
     void remove(const TileAddress& tile);
 
+    // The bytes counted against the limit, other servers' pictures included.
     std::uint64_t totalBytes();
+    // This server's pictures.
     std::size_t count();
 
     // The folder for one tile server's pictures: <base>/<a hash of the
@@ -55,13 +64,23 @@ private:
         std::uint64_t bytes = 0;
         std::list<TileAddress>::iterator use;
     };
+    // A picture of another tile server's folder.
+    struct Earlier {
+        std::string path;
+        std::uint64_t bytes = 0;
+    };
     std::string pathFor(const TileAddress& tile) const;
     void scanLocked();
+    void scanEarlierLocked();
     void forgetLocked(const TileAddress& tile, bool unlink);
+    void removeEarliestLocked();
     void trimLocked();
 
     std::string folder_;
     std::uint64_t limit_;
+    std::string sharedBase_;
+    // Other servers' pictures, used longest ago first.
+    std::list<Earlier> earlier_;
     std::mutex mutex_;
     bool scanned_ = false;
     std::uint64_t total_ = 0;

@@ -76,7 +76,7 @@ TileStore::TileStore(TileStoreConfig config) : config_(std::move(config)), memor
     }
     if (hasServer_ && !config_.cacheBase.empty()) {
         disk_ = std::make_unique<DiskTileCache>(DiskTileCache::folderFor(config_.cacheBase, config_.address),
-                                                config_.diskLimitBytes);
+                                                config_.diskLimitBytes, config_.cacheBase);
     }
 }
 

@@ -35,6 +35,8 @@ struct TileStoreConfig {
     std::string address;
     // The folder under which each server's pictures are kept.
     std::string cacheBase;
+    // For the whole of `cacheBase`: the folders of servers used earlier are
+    // emptied first.
     std::uint64_t diskLimitBytes = 64ull << 20;
     std::uint64_t memoryLimitBytes = 32ull << 20;
     int threads = 4;

@@ -90,7 +90,7 @@ struct SumCase {
 
 class AccountSumTest : public MedicalTest, public ::testing::WithParamInterface<SumCase> {};
 
-TEST_P(AccountSumTest, SumsAreExactAndLeaveOutWhatCannotBeRead) {
+TEST_P(AccountSumTest, SumsAreExactAndEmptyWhenTheyLeaveOutWhatCannotBeRead) {
     logIn();
     openHome();
     chooseFirstRecord();
@@ -114,16 +114,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"2015-06|0|-12.3"}},
         SumCase{"NumbersAreAmountsToo", R"([{"aae003":"x","ljhr":20.5,"ljzr":1}])", {"20.50元", "1.00元", "19.50元"},
                 {"x|20.5|-1"}},
-        SumCase{"UnreadableAmountsLeftOut",
+        // A total that had to leave an amount out shows no figure, nor does the balance.
+        SumCase{"UnreadableAmountsLeaveTheTotalsEmpty",
                 R"([{"ljhr":"abc","ljzr":"1e5"},{"ljhr":"0x10","ljzr":"nan"},{"ljhr":"10.10","ljzr":null},{"ljhr":["1"],"ljzr":"2.50"}])",
-                {"10.10元", "2.50元", "7.60元"},
+                {"", "", ""},
                 {"|abc|-1e5", "|0x10|-nan", "|10.10|", "||-2.50"}},
+        SumCase{"OnlyThePaidOutTotalLeftOneOut", R"([{"ljhr":"10.10","ljzr":"12.345"},{"ljhr":"1","ljzr":"2.50"}])",
+                {"11.10元", "", ""}, {"|10.10|-12.345", "|1|-2.50"}},
         SumCase{"ManyCentsNeverDrift",
                 R"([{"ljhr":"0.10","ljzr":"0.01"},{"ljhr":"0.10","ljzr":"0.01"},{"ljhr":"0.10","ljzr":"0.01"},{"ljhr":"0.10","ljzr":"0.01"},{"ljhr":"0.10","ljzr":"0.01"},{"ljhr":"0.10","ljzr":"0.01"},{"ljhr":"0.10","ljzr":"0.01"}])",
                 {"0.70元", "0.07元", "0.63元"},
                 {"|0.10|-0.01", "|0.10|-0.01", "|0.10|-0.01", "|0.10|-0.01", "|0.10|-0.01", "|0.10|-0.01",
                  "|0.10|-0.01"}},
-        SumCase{"RecordsNotObjects", R"([7,"x",{"ljhr":"1"}])", {"1.00元", "0.00元", "1.00元"}, {"||", "||", "|1|"}}),
+        SumCase{"RecordsNotObjects", R"([7,"x",{"ljhr":"1"}])", {"", "", ""}, {"||", "||", "|1|"}}),
     [](const ::testing::TestParamInfo<SumCase>& info) { return info.param.name; });
 
 TEST_F(MedicalTest, AMonthWithoutAnAnswerShowsEmptySumsNotTheLastMonths) {
@@ -220,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BalanceCase{"FigureAndTwoRecords", R"({"akc087":"500","list":[{"xf":"20.5"},{"xf":"30"}]})", "550.50元", 2},
         BalanceCase{"FigureAsNumber", R"({"akc087":500,"list":[{"xf":"20.5"},{"xf":"30"}]})", "550.50元", 2},
-        BalanceCase{"UnreadableSpendingLeftOut", R"({"akc087":"100.00","list":[{"xf":"abc"},{"xf":"0.01"},{"xf":"inf"}]})",
-                    "100.01元", 3},
+        BalanceCase{"UnreadableSpendingLeavesTheBalanceEmpty",
+                    R"({"akc087":"100.00","list":[{"xf":"abc"},{"xf":"0.01"},{"xf":"inf"}]})", "", 3},
         BalanceCase{"UnreadableFigure", R"({"akc087":"1e5","list":[{"xf":"1.00"}]})", "", 1},
         BalanceCase{"FigureMissing", R"({"list":[{"xf":"1.00"}]})", "", 1},
         BalanceCase{"NoRecords", R"({"akc087":"15526.20","list":[]})", "15526.20元", 0},

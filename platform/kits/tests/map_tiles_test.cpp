@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/base/log.h"
@@ -225,6 +227,73 @@ TEST_F(MapTiles, ATileLargerThanTheLimitIsRefused) {
     EXPECT_EQ(store->stats().broken, 1u);
 }
 
+// The bytes of every file under `folder`, and whether the picture of `tile`
+// is kept in the address folder `folder`.
+std::uint64_t bytesUnder(const std::string& folder) {
+    std::uint64_t total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+}
+bool kept(const std::string& folder, const TileAddress& t) {
+    return std::filesystem::exists(folder + "/" + std::to_string(t.z) + "/" + std::to_string(t.x) + "/" +
+                                   std::to_string(t.y) + ".tile");
+}
+
+TEST_F(MapTiles, TheDiskLimitHoldsForTheWholeCacheAndAnEarlierAddressGoesFirst) {
+    // Every tile is the same picture, so five fit the limit and six do not.
+    std::string png = solidPng(256, 256, 30, 60, 90);
+    std::vector<TileAddress> earlier, current;
+    for (int i = 0; i < 4; ++i) earlier.push_back({14, 13000 + i, 6000});
+    for (int i = 0; i < 6; ++i) current.push_back({14, 13000 + i, 6001});
+    for (const auto& t : earlier) writeTile(tiles.path(), t, png);
+    for (const auto& t : current) writeTile(tiles.path(), t, png);
+    const std::uint64_t limit = 5 * png.size() + png.size() / 2;
+    // One tile at a time, so that the order of use is known.
+    auto fetchInTurn = [&](const std::shared_ptr<TileStore>& store, const std::vector<TileAddress>& wanted,
+                           size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            store->request({wanted[i]});
+            ASSERT_TRUE(allArrived(store, i + 1));
+            ASSERT_NE(store->cached(wanted[i]), nullptr);
+            ASSERT_LE(bytesUnder(cache.path()), limit) << "after tile " << i;
+        }
+    };
+    std::string earlierAddress = tileTemplate();
+    std::string currentAddress = tileTemplate() + "?style=night";
+    std::string earlierFolder = DiskTileCache::folderFor(cache.path(), earlierAddress);
+    std::string currentFolder = DiskTileCache::folderFor(cache.path(), currentAddress);
+    ASSERT_NE(earlierFolder, currentFolder);
+    {
+        auto c = config(earlierAddress);
+        c.diskLimitBytes = limit;
+        fetchInTurn(TileStore::create(c), earlier, 0, earlier.size());
+    }
+    for (const auto& t : earlier) ASSERT_TRUE(kept(earlierFolder, t));
+
+    // The address changes (a new setting, a new start): the earlier
+    // address's pictures make room, the oldest first.
+    auto c = config(currentAddress);
+    c.diskLimitBytes = limit;
+    auto store = TileStore::create(c);
+    fetchInTurn(store, current, 0, 3);
+    EXPECT_FALSE(kept(earlierFolder, earlier[0]));
+    EXPECT_FALSE(kept(earlierFolder, earlier[1]));
+    EXPECT_TRUE(kept(earlierFolder, earlier[2]));
+    EXPECT_TRUE(kept(earlierFolder, earlier[3]));
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(kept(currentFolder, current[i])) << i;
+
+    // Once the earlier address has nothing left, the current one's least
+    // recently used go; its newest stay.
+    fetchInTurn(store, current, 3, current.size());
+    for (const auto& t : earlier) EXPECT_FALSE(kept(earlierFolder, t));
+    EXPECT_FALSE(std::filesystem::exists(earlierFolder));
+    EXPECT_FALSE(kept(currentFolder, current[0]));
+    for (size_t i = 1; i < current.size(); ++i) EXPECT_TRUE(kept(currentFolder, current[i])) << i;
+    EXPECT_EQ(store->disk()->totalBytes(), 5 * png.size());
+    EXPECT_EQ(bytesUnder(cache.path()), 5 * png.size());
+}
+
 TEST(DiskTileCache, KeepsTheTotalUnderItsLimitDroppingTheLeastRecentlyUsed) {
     TempFolder folder{"disk-cache"};
     std::string bytes(1000, 'a');
@@ -253,6 +322,45 @@ TEST(DiskTileCache, KeepsTheTotalUnderItsLimitDroppingTheLeastRecentlyUsed) {
     DiskTileCache third(folder.path(), 2500);
     EXPECT_EQ(third.count(), 2u);
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/notes.txt"));
+}
+
+TEST(DiskTileCache, OtherServersFoldersCountAndGoFirstAndNothingElseIsTouched) {
+    TempFolder base{"disk-cache-base"};
+    std::string bytes(1000, 'a');
+    std::string older = DiskTileCache::folderFor(base.path(), "http://a.example/{z}/{x}/{y}.png");
+    std::string newer = DiskTileCache::folderFor(base.path(), "http://b.example/{z}/{x}/{y}.png");
+    std::string own = DiskTileCache::folderFor(base.path(), "http://c.example/{z}/{x}/{y}.png");
+    {
+        // Two earlier servers' pictures: one of a, then one of b.
+        DiskTileCache a(older, 10000);
+        a.store({1, 0, 0}, bytes);
+        DiskTileCache b(newer, 10000);
+        b.store({1, 0, 0}, bytes);
+    }
+    // Settle the order of use by the files' times, as a restart finds them.
+    auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(older + "/1/0/0.tile", now - std::chrono::hours(2));
+    std::filesystem::last_write_time(newer + "/1/0/0.tile", now - std::chrono::hours(1));
+    // Neither a folder of another name nor a file that is no picture counts or goes.
+    std::filesystem::create_directories(base.path() + "/keep/1/0");
+    std::ofstream(base.path() + "/keep/1/0/0.tile") << std::string(5000, 'k');
+    std::ofstream(newer + "/notes.txt") << "keep";
+
+    DiskTileCache cache(own, 2500, base.path());
+    EXPECT_EQ(cache.totalBytes(), 2000u);
+    EXPECT_EQ(cache.count(), 0u);
+    cache.store({2, 1, 1}, bytes);  // 3000: a's picture goes, with its emptied folders
+    EXPECT_FALSE(std::filesystem::exists(older));
+    EXPECT_TRUE(std::filesystem::exists(newer + "/1/0/0.tile"));
+    cache.store({2, 1, 2}, bytes);  // b's goes; its folder keeps its notes
+    EXPECT_FALSE(std::filesystem::exists(newer + "/1"));
+    EXPECT_TRUE(std::filesystem::exists(newer + "/notes.txt"));
+    cache.store({2, 1, 3}, bytes);  // then this server's least recently used
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_EQ(cache.totalBytes(), 2000u);
+    EXPECT_FALSE(cache.load({2, 1, 1}).has_value());
+    EXPECT_TRUE(cache.load({2, 1, 3}).has_value());
+    EXPECT_TRUE(std::filesystem::exists(base.path() + "/keep/1/0/0.tile"));
 }
 
 TEST(MemoryTileCache, DropsTheLeastRecentlyUsedPastItsLimit) {

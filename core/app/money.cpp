@@ -1,4 +1,4 @@
-#include "records/money.h"
+#include "core/app/money.h"
 
 #include <cmath>
 
@@ -12,6 +12,13 @@ using platform::isAsciiDigit;
 
 constexpr size_t kMaxWholeDigits = 15;
 
+// The log line of an amount that cannot be read. The amount is not a
+// secret, but its kind and length say enough to find it in the answer.
+void logUnreadable(const char* prefix, const nlohmann::ordered_json& value, const std::string& what) {
+    const char* kind = value.is_string() ? "text" : value.is_null() ? "null" : value.type_name();
+    size_t length = value.is_string() ? value.get_ref<const std::string&>().size() : 0;
+    platform::log(prefix + what + " (" + kind + ", " + std::to_string(length) + " bytes)");
+}
 
 }  // namespace
 
@@ -80,6 +87,20 @@ std::string formatCents(Cents cents) {
 
 std::string formatYuan(Cents cents) { return formatCents(cents) + "元"; }
 
+std::string formatCentsTrimmed(Cents cents) {
+    std::string text = formatCents(cents);
+    if (text.back() == '0') text.pop_back();
+    if (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+std::optional<Cents> readAmount(const nlohmann::ordered_json& value, const std::string& what) {
+    auto cents = centsOf(value);
+    if (!cents) logUnreadable("金额无法读取: ", value, what);
+    return cents;
+}
+
 bool CentsSum::addCents(Cents cents) {
     Cents next;
     if (__builtin_add_overflow(total_, cents, &next)) return false;
@@ -91,10 +112,7 @@ bool CentsSum::add(const nlohmann::ordered_json& value, const std::string& what)
     auto cents = centsOf(value);
     if (cents && addCents(*cents)) return true;
     ++unreadable_;
-    // The amount is not a secret; its kind and length say enough to find it.
-    const char* kind = value.is_string() ? "text" : value.is_null() ? "null" : value.type_name();
-    size_t length = value.is_string() ? value.get_ref<const std::string&>().size() : 0;
-    platform::log("金额无法读取, 未计入合计: " + what + " (" + kind + ", " + std::to_string(length) + " bytes)");
+    logUnreadable("金额无法读取, 未计入合计: ", value, what);
     return false;
 }
 

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "records/money.h"
+#include "core/app/money.h"
+#include "platform/base/log.h"
 
 namespace shebao {
 namespace {
@@ -34,7 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"0x10", std::nullopt}, ParseCase{"nan", std::nullopt}, ParseCase{"inf", std::nullopt},
                       ParseCase{"1,000.00", std::nullopt}, ParseCase{"12.345", std::nullopt},
                       ParseCase{"1.2.3", std::nullopt}, ParseCase{"--1", std::nullopt}, ParseCase{"12元", std::nullopt},
-                      ParseCase{"1000000000000000", std::nullopt}));
+                      ParseCase{"12a", std::nullopt}, ParseCase{"１２", std::nullopt},
+                      ParseCase{"1000000000000000", std::nullopt},
+                      // Cents that do not fit: past the second decimal, or past the range.
+                      ParseCase{"99999999999999999.99", std::nullopt},
+                      ParseCase{"99999999999999999999999", std::nullopt}, ParseCase{"0.001", std::nullopt},
+                      ParseCase{"1.9999999999999999999999999999999999999999", std::nullopt}));
 
 struct ValueCase {
     Json value;
@@ -64,6 +70,30 @@ TEST(FormatCents, AlwaysTwoDecimals) {
     EXPECT_EQ(formatYuan(9075), "90.75元");
 }
 
+TEST(FormatCents, TrimmedDropsTrailingZerosOfTheFraction) {
+    EXPECT_EQ(formatCentsTrimmed(411030), "4110.3");
+    EXPECT_EQ(formatCentsTrimmed(80000), "800");
+    EXPECT_EQ(formatCentsTrimmed(80235), "802.35");
+    EXPECT_EQ(formatCentsTrimmed(87690), "876.9");
+    EXPECT_EQ(formatCentsTrimmed(1000), "10");
+    EXPECT_EQ(formatCentsTrimmed(0), "0");
+    EXPECT_EQ(formatCentsTrimmed(5), "0.05");
+    EXPECT_EQ(formatCentsTrimmed(-5), "-0.05");
+    EXPECT_EQ(formatCentsTrimmed(-30100), "-301");
+}
+
+TEST(ReadAmount, LogsWhatItCannotReadWithoutTheValue) {
+    platform::LogCapture log;
+    EXPECT_EQ(readAmount(Json("876.90"), "syjt"), 87690);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(readAmount(Json("876.999"), "syjt of the answer"), std::nullopt);
+    EXPECT_EQ(readAmount(Json(nullptr), "sylyf of the answer"), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("syjt of the answer (text, 7 bytes)"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(log.lines()[0].find("876"), std::string::npos);
+    EXPECT_NE(log.lines()[1].find("sylyf of the answer (null, 0 bytes)"), std::string::npos) << log.lines()[1];
+}
+
 TEST(CentsSum, AddsExactlyWhereFloatsDrift) {
     // A thousand times 0.10 is 100.00 exactly; in single precision it is not.
     CentsSum sum;
@@ -82,6 +112,16 @@ TEST(CentsSum, LeavesOutWhatItCannotReadAndCountsIt) {
     EXPECT_TRUE(sum.add(Json("30"), "xf of record 3"));
     EXPECT_EQ(sum.total(), 55050);
     EXPECT_EQ(sum.unreadable(), 2);
+    // What is shown is no figure at all.
+    EXPECT_EQ(sum.completeTotal(), std::nullopt);
+}
+
+TEST(CentsSum, ACompleteSumIsShown) {
+    CentsSum sum(50000);
+    EXPECT_EQ(sum.completeTotal(), 50000);
+    EXPECT_TRUE(sum.add(Json("20.5"), "xf of record 0"));
+    EXPECT_TRUE(sum.add(Json(30), "xf of record 1"));
+    EXPECT_EQ(sum.completeTotal(), 55050);
 }
 
 TEST(CentsSum, AnOverflowIsRefusedNotWrapped) {
@@ -89,6 +129,7 @@ TEST(CentsSum, AnOverflowIsRefusedNotWrapped) {
     EXPECT_FALSE(sum.add(Json("1.00"), "xf"));
     EXPECT_EQ(sum.total(), std::numeric_limits<Cents>::max() - 10);
     EXPECT_EQ(sum.unreadable(), 1);
+    EXPECT_EQ(sum.completeTotal(), std::nullopt);
 }
 
 }  // namespace
