@@ -3,6 +3,8 @@ BUILD ?= build
 SANITIZE ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The program's own flags for `make run`, e.g. ARGS="--scale 2".
+ARGS ?=
 
 .PHONY: all setup configure build test run bench fuzz clean
 
@@ -26,7 +28,7 @@ test: build
 	cd $(BUILD) && $(TEST_LAUNCHER) ctest --output-on-failure -j $(JOBS)
 
 run: build
-	bash scripts/run $(BUILD)
+	bash scripts/run $(BUILD) $(ARGS)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

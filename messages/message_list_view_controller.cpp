@@ -263,6 +263,6 @@ SystemNoticeViewController::SystemNoticeViewController()
     : MessageListScreen({"系统通知", "0001", "SegueToSystemNoticeDetail", true}) {}
 
 BusinessWarnViewController::BusinessWarnViewController()
-    : MessageListScreen({"业务提醒", "0002", "SegueToBusinessWarnDetail", false}) {}
+    : MessageListScreen({"业务提醒", "0001", "SegueToBusinessWarnDetail", false}) {}
 
 }  // namespace shebao

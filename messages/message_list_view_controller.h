@@ -6,10 +6,12 @@
 // once and the server is told (MessageReadReports), so the mark is there
 // again when the list is opened later, also after a restart.
 //
-// Pages: every request asks for "s" = 20 messages of the list's type; a
-// pull-up asks for the next page ("pageNumber" 2, 3, ...) and appends the
-// messages of that answer only, none twice (by "mid"); a page with fewer
-// than 20 messages is the last, after which a pull-up sends nothing.
+// Pages: every request asks for "s" = 20 messages of type "0001" (both
+// lists ask for the same type, the one the server expects, and show what it
+// answers); a pull-up asks for the next page ("pageNumber" 2, 3, ...) and
+// appends the messages of that answer only, none twice (by "mid"); a page
+// with fewer than 20 messages is the last, after which a pull-up sends
+// nothing.
 
 #include <atomic>
 #include <cstdint>
@@ -81,7 +83,7 @@ public:
 protected:
     struct Setup {
         const char* title;        // the list's and its detail page's title
-        const char* type;         // "mt" of its requests
+        const char* type;         // "mt" of its requests ("0001" for both)
         const char* detailSegue;  // to the detail page
         bool reloadAtOnce;        // reload after parsing, not only when the overlay has gone
     };

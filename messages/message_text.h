@@ -12,11 +12,9 @@ namespace shebao {
 // anything else (or nothing) as "".
 std::string messageText(const nlohmann::ordered_json& record, const char* key);
 
-// The message's time ("ti"): a text exactly as received (the server writes
-// it for people to read). A number is taken as milliseconds since
-// 1970-01-01 00:00:00 UTC, as the server gives other times, and shown as
-// "yyyy-MM-dd HH:mm" in the process's time zone (seconds dropped, never
-// rounded up); one outside the years 1 to 9999 as its decimal text.
+// The message's time ("ti") as received: the server writes it for people to
+// read, so nothing is converted; a number shows as its decimal text like any
+// other value.
 std::string messageTimeText(const nlohmann::ordered_json& record);
 
 // Whether the record's read status ("mstat") is exactly "Read".

@@ -50,7 +50,10 @@ Json envelope(int infocode, const std::string& infomessage, Json data) {
 std::string serialise(const Json& body) { return body.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Agency::Agency(Config config)
-    : config_(std::move(config)), recordAnswers_(config_.answerMemoLimit), random_(std::random_device{}()) {}
+    : config_(std::move(config)),
+      recordAnswers_(config_.answerMemoLimit),
+      sessions_(config_.maxSessions),
+      random_(std::random_device{}()) {}
 
 Agency::TimePoint Agency::now() const {
     return config_.clock ? config_.clock() : std::chrono::steady_clock::now();
@@ -67,6 +70,11 @@ void Agency::log(const std::string& line) const {
 bool Agency::load(const std::string& dir, bool persistent, std::string& error) {
     Json users, records, policies, messages, calculators;
     const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    if (persistent) {
+        for (const std::string& name : removeStaleTemporaryFiles(dir)) {
+            log("removed " + name + ", left by a server that ended while it stored its data");
+        }
+    }
     if (!readJsonFile(base + "users.json", users, error) || !readJsonFile(base + "records.json", records, error) ||
         !readJsonFile(base + "policies.json", policies, error) ||
         !readJsonFile(base + "messages.json", messages, error) ||
@@ -223,63 +231,19 @@ Reply Agency::handle(const std::string& endpoint, const Json& params, const std:
     }
     // The request works on a copy of its session; a change of the person
     // record goes back to the session afterwards.
-    Session session;
-    SessionShard& shard = shardOf(sessionId);
-    {
-        std::lock_guard<std::mutex> lock(shard.mutex);
-        auto it = shard.sessions.find(sessionId);
-        if (it != shard.sessions.end()) {
-            double idle = std::chrono::duration<double>(now() - it->second.lastSeen).count();
-            if (idle > config_.sessionIdleSeconds) {
-                shard.sessions.erase(it);
-                it = shard.sessions.end();
-            }
-        }
-        if (it == shard.sessions.end()) return reply(envelope(2, kExpiredMessage, nullptr));
-        it->second.lastSeen = now();
-        session = it->second;
-    }
+    std::optional<Session> found = sessions_.use(sessionId, now(), config_.sessionIdleSeconds);
+    if (!found) return reply(envelope(2, kExpiredMessage, nullptr));
+    Session session = std::move(*found);
     const std::string personCode = session.personCode;
     Reply r = answer(endpoint, params, &session);
-    if (session.personCode != personCode) {
-        std::lock_guard<std::mutex> lock(shard.mutex);
-        // Unless a login or the sweeper ended the session meanwhile.
-        if (auto it = shard.sessions.find(sessionId); it != shard.sessions.end()) {
-            it->second.personCode = session.personCode;
-        }
-    }
+    // Unless a login or the sweeper ended the session meanwhile.
+    if (session.personCode != personCode) sessions_.setPersonCode(sessionId, session.personCode);
     return r;
 }
 
-Agency::SessionShard& Agency::shardOf(const std::string& sessionId) {
-    return sessionShards_[std::hash<std::string>{}(sessionId) % sessionShards_.size()];
-}
+size_t Agency::pruneExpiredSessions() { return sessions_.pruneIdle(now(), config_.sessionIdleSeconds); }
 
-size_t Agency::pruneExpiredSessions() {
-    TimePoint at = now();
-    size_t pruned = 0;
-    for (SessionShard& shard : sessionShards_) {
-        std::lock_guard<std::mutex> lock(shard.mutex);
-        for (auto it = shard.sessions.begin(); it != shard.sessions.end();) {
-            if (std::chrono::duration<double>(at - it->second.lastSeen).count() > config_.sessionIdleSeconds) {
-                it = shard.sessions.erase(it);
-                ++pruned;
-            } else {
-                ++it;
-            }
-        }
-    }
-    return pruned;
-}
-
-size_t Agency::sessionCount() const {
-    size_t count = 0;
-    for (const SessionShard& shard : sessionShards_) {
-        std::lock_guard<std::mutex> lock(shard.mutex);
-        count += shard.sessions.size();
-    }
-    return count;
-}
+size_t Agency::sessionCount() const { return sessions_.size(); }
 
 Reply Agency::login(const Json& params, const std::string& sessionId) {
     std::string username = text(params, "username");
@@ -293,15 +257,12 @@ Reply Agency::login(const Json& params, const std::string& sessionId) {
     }
     std::string id = newSessionId();
     // The client's earlier session ends: it now holds the new one.
-    if (!sessionId.empty()) {
-        SessionShard& earlier = shardOf(sessionId);
-        std::lock_guard<std::mutex> lock(earlier.mutex);
-        earlier.sessions.erase(sessionId);
-    }
-    {
-        SessionShard& shard = shardOf(id);
-        std::lock_guard<std::mutex> lock(shard.mutex);
-        shard.sessions[id] = Session{(*user)["un"].get<std::string>(), (*user)["cid"].get<std::string>(), now()};
+    if (!sessionId.empty()) sessions_.close(sessionId);
+    const size_t ended =
+        sessions_.open(id, Session{(*user)["un"].get<std::string>(), (*user)["cid"].get<std::string>(), now()});
+    if (ended > 0 && !sessionBoundTold_.exchange(true)) {
+        log("sessions at their bound (" + std::to_string(sessions_.limit()) +
+            "): a login now ends the session idle the longest");
     }
     Json data = Json::object();
     data["un"] = (*user)["un"];

@@ -4,6 +4,7 @@
 // server hands it an endpoint, the decoded parameters and the session cookie.
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "sample-server/answer_memo.h"
 #include "sample-server/sample_server.h"
+#include "sample-server/session_table.h"
 
 namespace sample {
 
@@ -51,6 +53,9 @@ public:
         std::function<std::string()> smsCodes;
         // Serialised answers of the record endpoints kept for asking again.
         size_t answerMemoLimit = 4096;
+        // Live sessions at most; a login at the bound ends the session idle
+        // the longest.
+        size_t maxSessions = 10000;
     };
 
     explicit Agency(Config config);
@@ -90,11 +95,6 @@ public:
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    struct Session {
-        std::string user;        // "un" of the user
-        std::string personCode;  // the person record now chosen
-        TimePoint lastSeen;
-    };
     struct SmsCode {
         std::string code;
         std::string serial;
@@ -166,15 +166,9 @@ private:
     std::map<std::string, SmsCode> smsCodes_;   // by mobile number
     std::map<std::string, Recovery> recovery_;  // by identity number
 
-    // The sessions, each looked up and touched for a moment per request:
-    // spread over shards by their id, with a lock each, so that clients
-    // with sessions of their own rarely wait for one another.
-    struct SessionShard {
-        mutable std::mutex mutex;
-        std::map<std::string, Session> sessions;
-    };
-    SessionShard& shardOf(const std::string& sessionId);
-    std::array<SessionShard, 16> sessionShards_;
+    // The sessions, each looked up and touched for a moment per request.
+    SessionTable sessions_;
+    std::atomic<bool> sessionBoundTold_{false};  // logged once
 
     mutable std::mutex randomMutex_;
     std::mt19937_64 random_;

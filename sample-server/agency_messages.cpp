@@ -3,12 +3,15 @@
 #include "sample-server/agency.h"
 #include "sample-server/agency_support.h"
 
-// The message endpoints: the message types, a user's messages of one type
-// page by page with the user's read mark on each, and marking a message
-// read. A message without "to" is for everyone (the system notices); one
-// with "to" only for the users it names (the business reminders). Which
-// messages each user has read is kept under "readBy" of messages.json and
-// stored before it is answered, so a restart of the server keeps it.
+// The message endpoints: the message types, a user's messages page by page
+// with the user's read mark on each, and marking a message read. A message
+// without "to" is for everyone (the system notices); one with "to" only for
+// the users it names (the business reminders). The application's two lists
+// both ask for type "0001" and nothing else tells them apart, so "0001"
+// answers every message the user may see, newest first, as messages.json
+// orders them; another type only the messages of that type. Which messages
+// each user has read is kept under "readBy" of messages.json and stored
+// before it is answered, so a restart of the server keeps it.
 
 namespace sample {
 using namespace detail;
@@ -16,6 +19,8 @@ using namespace detail;
 namespace {
 
 constexpr long kDefaultPageSize = 20;
+// The type both lists of the application ask for: all of the user's messages.
+const std::string kEveryMessageType = "0001";
 constexpr long kMaxPageSize = 100;
 
 bool isFor(const Json& message, const std::string& user) {
@@ -66,12 +71,13 @@ std::optional<Reply> Agency::messages(const std::string& endpoint, const Json& p
         long page = positiveNumber(text(params, "pageNumber"), 6, 1);
         if (page < 1) return reply(invalid("页码错误"));
         const std::string type = text(params, "mt");
+        const bool everyType = type.empty() || type == kEveryMessageType;
         const long first = (page - 1) * pageSize;
         long index = 0;
         Json list = Json::array();
         for (const Json& message : member(messages_, "messages")) {
             if (!message.is_object() || !isFor(message, un)) continue;
-            if (!type.empty() && text(message, "mt") != type) continue;
+            if (!everyType && text(message, "mt") != type) continue;
             if (index++ < first) continue;
             if (static_cast<long>(list.size()) >= pageSize) break;
             Json shown = message;

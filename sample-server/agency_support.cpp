@@ -1,6 +1,7 @@
 #include "sample-server/agency_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -134,6 +136,36 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
     error = "cannot write " + path + ": " + std::strerror(ok ? errno : savedErrno);
     ::unlink(temporary.c_str());
     return false;
+}
+
+namespace {
+
+// The process id at the end of "<file>.tmp-<id>"; 0 when the name is not one.
+pid_t temporaryFileOwner(const std::string& name) {
+    const size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark == 0) return 0;
+    const std::string digits = name.substr(mark + 5);
+    if (digits.empty() || digits.size() > 9 || !allDigits(digits, digits.size())) return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        const pid_t owner = temporaryFileOwner(name);
+        // A folder or link of that name is none of ours.
+        if (owner <= 0 || !entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+        if (owner != ::getpid() && processRuns(owner)) continue;
+        if (fs::remove(entry.path(), ec)) removed.push_back(name);
+    }
+    return removed;
 }
 
 Json ok(Json data) { return envelope(0, "", std::move(data)); }

@@ -3,6 +3,7 @@
 // and data, checking texts, money in cents, and building answers.
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,14 @@ bool readJsonFile(const std::string& path, Json& value, std::string& error);
 // content goes to a temporary file in the same folder, is flushed to disk,
 // and is then renamed over `path`. The file is readable by its owner only.
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string& error);
+// Removes the temporary files of writeFileAtomically() in the folder `dir`
+// ("<file>.tmp-<process id>") that a process ended before renaming, as a
+// kill during a registration leaves them: they hold what the data files
+// hold (password digests, identity numbers). Files of another process
+// that still runs are left alone; those of this process are stale, as it
+// calls this before it stores anything. Answers the names of the files
+// removed.
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& dir);
 
 Json ok(Json data);
 Json refused(const std::string& message);

@@ -3,8 +3,8 @@
 //                        [--des-key KEY]
 // Port 0 takes a free port; the chosen address is printed on stdout as
 // "listening on http://HOST:PORT". Registrations and password changes are
-// stored in the data folder: DIR, or by default a folder of the user's own
-// that the demo data is copied into on the first start.
+// stored in the data folder: DIR, or by default a folder of the user's own;
+// either is filled with the demo data when it is new or empty.
 
 #include <signal.h>
 #include <unistd.h>
@@ -23,7 +23,8 @@ void usage() {
                  "                            [--des-key KEY]\n"
                  "  --port N        port to listen on (default 9500; 0 takes a free port)\n"
                  "  --data DIR      data folder, where registrations and password changes are stored (default:\n"
-                 "                  $XDG_DATA_HOME/shebao/sample-server, filled with the demo data on the first start)\n"
+                 "                  $XDG_DATA_HOME/shebao/sample-server); a new or empty folder is filled with the\n"
+                 "                  demo data\n"
                  "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
                  "  --idle SECONDS  idle time after which a session expires (default 1800)\n"
                  "  --tiles DIR     folder of map pictures served as /tiles/<z>/<x>/<y>.png (default: none)\n"
@@ -87,9 +88,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    std::string error;
     if (options.dataDir.empty()) {
         options.dataDir = defaultStateDir();
-        std::string error;
         if (options.dataDir.empty()) {
             std::cerr << "shebao-sample-server: no data folder: give --data DIR (HOME is not set)\n";
             return 1;
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
             std::cerr << "shebao-sample-server: " << error << "\n";
             return 1;
         }
+    } else if (!sample::SampleServer::seedNamedDataDir(options.dataDir, error)) {
+        // A new or empty folder is filled with the demo data like the default one.
+        std::cerr << "shebao-sample-server: " << error << "\n";
+        return 1;
     }
     std::cerr << "shebao-sample-server: data folder " << options.dataDir << std::endl;
 

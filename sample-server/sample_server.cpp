@@ -29,6 +29,7 @@
 #include "sample-server/agency.h"
 #include "sample-server/server_guard.h"
 #include "sample-server/agency_map.h"
+#include "sample-server/request_framing.h"
 
 #ifndef SHEBAO_SAMPLE_DATA_DIR
 #define SHEBAO_SAMPLE_DATA_DIR "sample-server/data"
@@ -177,6 +178,29 @@ std::string errorMessageFor(int status) {
 
 thread_local bool answeredByOverride = false;
 
+// Gives the answer its body `text` through a writer that reports a failure
+// once it has written the last byte: the HTTP library then closes the
+// connection after the answer (it keeps a connection open after any answer
+// the client did not ask it to close, whatever the answer's headers say).
+// For answers after which the rest of the connection is no request: a body
+// that was announced but not read, or read past its end. `text` is never
+// empty here, or the writer would not run. The library writes a
+// Content-Length of its own except for an answer to "Expect: 100-continue"
+// (`explicitLength`).
+void closeAfter(httplib::Response& response, std::string text, const std::string& contentType, bool explicitLength) {
+    auto content = std::make_shared<std::string>(std::move(text));
+    response.body.clear();
+    response.headers.erase("Content-Type");
+    response.headers.erase("Content-Length");
+    response.set_header("Connection", "close");
+    if (explicitLength) response.set_header("Content-Length", std::to_string(content->size()));
+    response.set_content_provider(content->size(), contentType,
+                                  [content](size_t offset, size_t, httplib::DataSink& sink) {
+                                      sink.write(content->data() + offset, content->size() - offset);
+                                      return false;
+                                  });
+}
+
 }  // namespace
 
 std::string RecordedRequest::header(const std::string& name) const {
@@ -248,21 +272,21 @@ std::string passwordDigest(const std::string& password) {
 namespace {
 class PackedRequest {
 public:
-    // Packs `request` in place of what this held, in the memory it has when
-    // that is enough (and not far too much).
-    void pack(const httplib::Request& request, const std::string& endpoint) {
+    // Packs `request` with its `body` in place of what this held, in the
+    // memory it has when that is enough (and not far too much).
+    void pack(const httplib::Request& request, const std::string& endpoint, std::string_view body) {
         size_t question = request.target.find('?');
         std::string_view query = question == std::string::npos
                                      ? std::string_view()
                                      : std::string_view(request.target).substr(question + 1);
         size_t size = 5 * 4 + request.method.size() + request.path.size() + endpoint.size() + query.size() +
-                      request.body.size();
+                      body.size();
         for (const auto& [name, value] : request.headers) size += 8 + name.size() + value.size();
         if (packed_.capacity() > 2 * size + 4096) std::string().swap(packed_);
         packed_.clear();
         packed_.reserve(size);
         for (std::string_view field : {std::string_view(request.method), std::string_view(request.path),
-                                       std::string_view(endpoint), query, std::string_view(request.body)}) {
+                                       std::string_view(endpoint), query, body}) {
             put(field);
         }
         for (const auto& [name, value] : request.headers) {
@@ -324,9 +348,9 @@ public:
     RequestRing(const RequestRing&) = delete;
     RequestRing& operator=(const RequestRing&) = delete;
 
-    void add(const httplib::Request& request, const std::string& endpoint) {
+    void add(const httplib::Request& request, const std::string& endpoint, std::string_view body) {
         Node* node = takeSpare();
-        node->request.pack(request, endpoint);
+        node->request.pack(request, endpoint, body);
         Node* head = pending_.load(std::memory_order_relaxed);
         do {
             node->next = head;
@@ -486,17 +510,34 @@ struct SampleServer::Impl {
     explicit Impl(Options o)
         : options(std::move(o)),
           agency(Agency::Config{options.sessionIdleSeconds, options.clock, options.log, options.desKey,
-                                options.smsCodes, options.answerMemoLimit}) {}
+                                options.smsCodes, options.answerMemoLimit, options.maxSessions}) {}
 
-    void handle(const httplib::Request& request, httplib::Response& response);
+    // A POST whose body has been read.
+    void handle(const httplib::Request& request, const std::string& body, httplib::Response& response);
     // The map services (agency_map.h), by GET.
     void handleMap(const httplib::Request& request, httplib::Response& response);
-    // Records the request; answers the test's override for `endpoint`, if any.
-    std::optional<Override> record(const httplib::Request& request, const std::string& endpoint);
+    // Records the request with its body; answers the test's override for
+    // `endpoint`, if any.
+    std::optional<Override> record(const httplib::Request& request, const std::string& endpoint,
+                                   std::string_view body);
     // Answers with the override; false when it only delayed the usual answer.
     bool answerOverride(const Override& override, const httplib::Request& request, httplib::Response& response);
     void answer(httplib::Response& response, int status, const Json& body) {
         answerText(response, status, serialise(body));
+    }
+    // Refuses the request with `status` and the envelope, and closes the
+    // connection after the answer.
+    void refuse(httplib::Response& response, int status, bool explicitLength = false) {
+        response.status = status;
+        closeAfter(response, serialise(envelope(-1, errorMessageFor(status), nullptr)), kJsonType, explicitLength);
+    }
+    // Reads the body of a POST whose head passed the checks (the bytes it
+    // announced, or its chunks); answers 0, or the status to refuse it
+    // with. `readPast` tells that bytes after the body were read too.
+    int readBody(const httplib::Request& request, const httplib::ContentReader& reader, std::string& body,
+                 bool& readPast) const;
+    HeadLimits headLimits() const {
+        return HeadLimits{options.maxHeaderCount, options.maxHeaderBytes, options.maxBodyBytes};
     }
     void answerText(httplib::Response& response, int status, std::string text) {
         response.status = status;
@@ -526,9 +567,10 @@ struct SampleServer::Impl {
     RequestRing recorded{options.recordLimit, options.recordBytesLimit};
 };
 
-std::optional<Override> SampleServer::Impl::record(const httplib::Request& request, const std::string& endpoint) {
+std::optional<Override> SampleServer::Impl::record(const httplib::Request& request, const std::string& endpoint,
+                                                   std::string_view body) {
     if (options.recordLimit > 0) {
-        recorded.add(request, endpoint);
+        recorded.add(request, endpoint, body);
     }
     // Without overrides (a server that no test steers) no lock is needed.
     if (!anyOverride.load(std::memory_order_acquire)) return std::nullopt;
@@ -571,10 +613,49 @@ bool SampleServer::Impl::answerOverride(const Override& override, const httplib:
     return true;
 }
 
+int SampleServer::Impl::readBody(const httplib::Request& request, const httplib::ContentReader& reader,
+                                 std::string& body, bool& readPast) const {
+    if (isChunked(request)) {
+        // Without the header the library hands over the bytes as they come,
+        // until the receiver has had enough, instead of reading the chunks
+        // itself; their sizes are judged as they arrive. (The request object
+        // is the library's own, handed over as const; the header is put
+        // back for the record.)
+        auto& headers = const_cast<httplib::Request&>(request).headers;
+        auto it = headers.find("Transfer-Encoding");
+        const std::string encoding = it->second;
+        headers.erase(it);
+        ChunkedBody chunked(options.maxBodyBytes);
+        reader([&](const char* data, size_t size) {
+            return chunked.take(std::string_view(data, size)) == ChunkedBody::State::Reading;
+        });
+        headers.emplace("Transfer-Encoding", encoding);
+        switch (chunked.state()) {
+        case ChunkedBody::State::Done:
+            body = std::move(chunked.body());
+            readPast = chunked.extraBytes() > 0;
+            return 0;
+        case ChunkedBody::State::TooLarge:
+            return 413;
+        default:
+            return 400;  // malformed, or the connection ended or went quiet first
+        }
+    }
+    const uint64_t length = announcedLength(request);
+    if (length == 0) return 0;  // no body, also without a Content-Length
+    body.reserve(static_cast<size_t>(length));
+    const bool whole = reader([&](const char* data, size_t size) {
+        body.append(data, size);
+        return body.size() <= length;
+    });
+    return whole && body.size() == length ? 0 : 400;
+}
+
 void SampleServer::Impl::handleMap(const httplib::Request& request, httplib::Response& response) {
     answeredByOverride = false;
     BusyRequest busy(*guard, peerName(request.remote_addr, request.remote_port));
-    if (auto override = record(request, request.path); override && answerOverride(*override, request, response)) {
+    if (auto override = record(request, request.path, request.body);
+        override && answerOverride(*override, request, response)) {
         return;
     }
     std::vector<std::pair<std::string, std::string>> query(request.params.begin(), request.params.end());
@@ -585,7 +666,8 @@ void SampleServer::Impl::handleMap(const httplib::Request& request, httplib::Res
     response.set_content(reply.body, reply.contentType);
 }
 
-void SampleServer::Impl::handle(const httplib::Request& request, httplib::Response& response) {
+void SampleServer::Impl::handle(const httplib::Request& request, const std::string& body,
+                                httplib::Response& response) {
     answeredByOverride = false;
     BusyRequest busy(*guard, peerName(request.remote_addr, request.remote_port));
     std::string base = kBasePath;
@@ -597,7 +679,9 @@ void SampleServer::Impl::handle(const httplib::Request& request, httplib::Respon
     // The employment pages call from the web view's own origin (their files):
     // their answers, overrides included, may be read by any page.
     if (Agency::isEmploymentEndpoint(endpoint)) response.set_header("Access-Control-Allow-Origin", "*");
-    if (auto override = record(request, endpoint); override && answerOverride(*override, request, response)) return;
+    if (auto override = record(request, endpoint, body); override && answerOverride(*override, request, response)) {
+        return;
+    }
 
     if (!Agency::isKnown(endpoint)) {
         answer(response, 404, envelope(-1, "接口不存在: " + endpoint, nullptr));
@@ -605,7 +689,7 @@ void SampleServer::Impl::handle(const httplib::Request& request, httplib::Respon
     }
     Json params;
     std::string why;
-    if (!readParameters(request.get_header_value("Content-Type"), request.body, params, why)) {
+    if (!readParameters(request.get_header_value("Content-Type"), body, params, why)) {
         answer(response, 400, envelope(-1, why, nullptr));
         return;
     }
@@ -654,6 +738,23 @@ bool SampleServer::seedDataDir(const std::string& dir, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool SampleServer::seedNamedDataDir(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(fs::path(dir) / "users.json", ec)) return true;
+    if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+        error = "the data folder " + dir +
+                " holds no users.json: give a folder of data files, or a new or empty folder to start from the "
+                "demo data";
+        return false;
+    }
+    if (ec) {
+        error = "cannot read the data folder " + dir + ": " + ec.message();
+        return false;
+    }
+    return seedDataDir(dir, error);
 }
 
 bool SampleServer::start(int port) {
@@ -706,34 +807,55 @@ bool SampleServer::start(int port) {
     Impl* impl = impl_.get();
     server->set_error_handler(httplib::Server::HandlerWithResponse(
         [impl](const httplib::Request&, httplib::Response& response) {
-        if (answeredByOverride || !response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        // An override's body, an envelope already made, or a refusal that
+        // closes the connection (its body is written by closeAfter()).
+        if (answeredByOverride || !response.body.empty() || response.get_header_value("Connection") == "close") {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
         impl->answer(response, response.status, envelope(-1, errorMessageFor(response.status), nullptr));
         return httplib::Server::HandlerResponse::Handled;
     }));
-    // Too many or too large headers: refused before any handler runs.
+    // A request head that is too large or does not say soundly where its
+    // body ends is refused before any body is read (see request_framing.h);
+    // the connection closes after the answer. A client that waits for
+    // "100 Continue" is refused instead of being asked for its body.
     server->set_pre_routing_handler(httplib::Server::HandlerWithResponse(
         [impl](const httplib::Request& request, httplib::Response& response) {
-            // Only the lines the client sent count: the HTTP library adds the
-            // peer's and its own address and port as headers of its own.
-            size_t count = 0, bytes = 0;
-            for (const auto& [name, value] : request.headers) {
-                if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
-                    continue;
-                ++count;
-                bytes += name.size() + value.size();
-            }
-            if (count <= impl->options.maxHeaderCount && bytes <= impl->options.maxHeaderBytes) {
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            impl->answer(response, 431, envelope(-1, errorMessageFor(431), nullptr));
-            response.set_header("Connection", "close");
+            const int status = refusalOfHead(request, impl->headLimits());
+            if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
+            impl->refuse(response, status);
             return httplib::Server::HandlerResponse::Handled;
         }));
+    server->set_expect_100_continue_handler([impl](const httplib::Request& request, httplib::Response& response) {
+        const int status = refusalOfHead(request, impl->headLimits());
+        if (status == 0) return 100;
+        impl->refuse(response, status, true);
+        return status;
+    });
+    // An answer that ends its connection says so alone (the library adds
+    // its keep-alive terms to every answer the client did not close).
+    server->set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.get_header_value("Connection") == "close") response.headers.erase("Keep-Alive");
+    });
     server->set_exception_handler([impl](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         impl->answer(response, 500, envelope(-1, "服务器错误", nullptr));
     });
-    server->Post(".*", [impl](const httplib::Request& request, httplib::Response& response) {
-        impl->handle(request, response);
+    // The body is read here rather than by the library, which refuses form
+    // bodies over 8 KB whatever the limit, and would read chunks of any size.
+    server->Post(".*", [impl](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader) {
+        std::string body;
+        bool readPast = false;
+        if (const int status = impl->readBody(request, reader, body, readPast)) {
+            impl->refuse(response, status);
+            return;
+        }
+        response.status = -1;  // a refused read may have set it
+        impl->handle(request, body, response);
+        if (readPast && !response.body.empty()) {
+            std::string type = response.get_header_value("Content-Type");
+            closeAfter(response, std::move(response.body), type, false);
+        }
     });
     auto notPost = [impl](const httplib::Request&, httplib::Response& response) {
         impl->answer(response, 405, envelope(-1, errorMessageFor(405), nullptr));

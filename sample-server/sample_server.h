@@ -79,6 +79,10 @@ public:
         std::string dataDir;
         // A session unused this long expires.
         double sessionIdleSeconds = 1800;
+        // Live sessions at most: a login at the bound ends the session idle
+        // the longest, so clients that log in again and again without their
+        // cookie cannot grow the server until the idle time-out.
+        size_t maxSessions = 10000;
         // Address to listen on.
         std::string host = "127.0.0.1";
         // The clock that sessions and SMS codes age by; the steady clock when
@@ -177,6 +181,11 @@ public:
     // the demo data files are copied into it. False (with `error`) when the
     // folder cannot be made or a file cannot be copied.
     static bool seedDataDir(const std::string& dir, std::string& error);
+    // The same for a folder a person named (`--data DIR`): one that holds
+    // users.json is used as it is, a new or empty one is filled with the
+    // demo data. One that holds other files but no users.json is refused
+    // (false, `error` saying what to give instead), never filled.
+    static bool seedNamedDataDir(const std::string& dir, std::string& error);
 
 private:
     struct Impl;

@@ -93,7 +93,7 @@ TEST_P(CenterWithoutAnswer, SaysSoForFourSecondsAndBothRowsStillWork) {
     auto list = openReminders();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->title(), "业务提醒");
-    EXPECT_EQ(list->contentTableView()->numberOfSections(), 6);
+    EXPECT_EQ(list->contentTableView()->numberOfSections(), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,40 +163,45 @@ TEST_F(MessageScreens, TheNoticesShowTheFirstPageWithTheServersMarks) {
     EXPECT_EQ(table->numberOfRowsInSection(0), 1);
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 127);
     using Row = test_support::MessageRow;
-    EXPECT_EQ(rowTexts(*list, 0), (Row{"社保卡换发提醒", "您的社会保障卡已制作完成，请携带身份证到指定网点领取。",
+    // The user's messages, newest first: his reminders among the notices.
+    EXPECT_EQ(rowTexts(*list, 0).title, "养老保险待遇资格认证提醒");
+    EXPECT_EQ(rowTexts(*list, 1), (Row{"社保卡换发提醒", "您的社会保障卡已制作完成，请携带身份证到指定网点领取。",
                                        "2026-12-10 09:30", "未读", "ico_mail_red.png"}));
-    EXPECT_EQ(rowTexts(*list, 1), (Row{"缴费到账通知", "您2026年11月的社会保险费已到账。", "2026-12-09 09:30", "已读",
+    EXPECT_EQ(rowTexts(*list, 2), (Row{"缴费到账通知", "您2026年11月的社会保险费已到账。", "2026-12-09 09:30", "已读",
                                        "ico_mail_green.png"}));
-    EXPECT_EQ(rowTexts(*list, 19).title, "2025年9月缴费到账通知");
+    EXPECT_EQ(rowTexts(*list, 19).title, "2026年3月缴费到账通知");
     EXPECT_EQ(row(*list, 0)->selectionStyle(), ui::CellSelectionStyle::None);
     // 20 messages: the pull-up control is there.
     ASSERT_NE(list->bv(), nullptr);
     EXPECT_EQ(alertMessage(), "");
 }
 
-TEST_F(MessageScreens, TheRemindersAskForTheirOwnTypeAndShowOnlyTheUsersOwn) {
+TEST_F(MessageScreens, TheRemindersAskForTheSameTypeAsTheNoticesAndShowTheUsersOwn) {
     auto list = openReminders();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(bodiesTo("func/mess/query.do"), (std::vector<std::string>{kRemindersBody}));
+    EXPECT_EQ(std::string(kRemindersBody), kNoticesBody) << "both lists ask for \"0001\"";
     EXPECT_TRUE(list->cidInfoForBusincessWarn().has_value());
+    // The sample server cannot tell the two lists apart: both show the
+    // user's messages, his reminders among the notices, newest first.
     auto rows = allRows(*list);
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), 20u);
     EXPECT_EQ(rows[0].title, "养老保险待遇资格认证提醒");
     EXPECT_EQ(rows[0].status, "未读");
-    EXPECT_EQ(rows[3].title, "医疗费用报销结果");
-    EXPECT_EQ(rows[3].status, "已读");
+    EXPECT_EQ(rows[1].title, "社保卡换发提醒");
+    EXPECT_EQ(rows[6].title, "医疗费用报销结果");
+    EXPECT_EQ(rows[6].status, "已读");
     for (const auto& r : rows) EXPECT_EQ(r.title.find("养老金调整"), std::string::npos) << "lisi's reminder";
-    // Six messages on one page: the control is there, and a pull asks
-    // nothing more, there being no further page.
+    // A pull-up brings the rest, asked for as the notices ask.
     ASSERT_NE(list->bv(), nullptr);
     pullUp(*list);
-    EXPECT_EQ(server->requestsTo("func/mess/query.do").size(), 1u);
-    EXPECT_EQ(list->contentTableView()->numberOfSections(), 6);
+    EXPECT_EQ(bodiesTo("func/mess/query.do"), (std::vector<std::string>{kRemindersBody, pageBody("0001", 2)}));
+    EXPECT_EQ(list->contentTableView()->numberOfSections(), 31);
     EXPECT_FALSE(list->bv()->isAnimating()) << "the indicator stopped";
 }
 
-TEST_F(MessageScreens, AUserWithoutRemindersIsToldSoForOneAndAHalfSeconds) {
-    startProgram("wangwu", "111111");
+TEST_F(MessageScreens, AnEmptyReminderListIsToldSoForOneAndAHalfSeconds) {
+    server->overrideEndpoint("func/mess/query.do", sample::Override::canned(R"({"infocode":0,"data":{"data":[]}})"));
     auto list = openReminders();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->contentTableView()->numberOfSections(), 0);
@@ -214,7 +219,7 @@ TEST_F(MessageScreens, AUserWithoutRemindersIsToldSoForOneAndAHalfSeconds) {
 TEST_F(MessageScreens, OpeningANoticeShowsItAndMarksItReadForGood) {
     auto list = openNotices();
     ASSERT_NE(list, nullptr);
-    auto detail = openMessage(*list, 0);
+    auto detail = openMessage(*list, 1);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->className(), "SystemNoticeDetail");
     EXPECT_EQ(detail->title(), "系统通知");
@@ -230,12 +235,12 @@ TEST_F(MessageScreens, OpeningANoticeShowsItAndMarksItReadForGood) {
 
     // Back on the list, the row is read.
     goBack();
-    EXPECT_EQ(rowTexts(*list, 0).status, "已读");
-    EXPECT_EQ(rowTexts(*list, 0).icon, "ico_mail_green.png");
+    EXPECT_EQ(rowTexts(*list, 1).status, "已读");
+    EXPECT_EQ(rowTexts(*list, 1).icon, "ico_mail_green.png");
     // Opening a read message again reports nothing.
-    ASSERT_NE(openMessage(*list, 0), nullptr);
+    ASSERT_NE(openMessage(*list, 1), nullptr);
     goBack();
-    ASSERT_NE(openMessage(*list, 1), nullptr);  // read already on the server
+    ASSERT_NE(openMessage(*list, 2), nullptr);  // read already on the server
     goBack();
     waitForReports();
     EXPECT_EQ(server->requestsTo("func/mess/read.do").size(), 1u);
@@ -245,33 +250,35 @@ TEST_F(MessageScreens, OpeningANoticeShowsItAndMarksItReadForGood) {
     server->clearRequests();
     list = openNotices();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowTexts(*list, 0).status, "已读");
-    EXPECT_EQ(rowTexts(*list, 2).status, "未读");
+    EXPECT_EQ(rowTexts(*list, 1).status, "已读");
+    EXPECT_EQ(rowTexts(*list, 3).status, "未读");
     EXPECT_EQ(server->requestsTo("func/mess/read.do").size(), 0u);
 
     // After a restart of the program, and then of the server on its folder.
     startProgram();
     list = openNotices();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowTexts(*list, 0).status, "已读");
+    EXPECT_EQ(rowTexts(*list, 1).status, "已读");
     restartServer();
     startProgram();
     list = openNotices();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowTexts(*list, 0).status, "已读");
-    EXPECT_EQ(rowTexts(*list, 2).status, "未读");
+    EXPECT_EQ(rowTexts(*list, 1).status, "已读");
+    EXPECT_EQ(rowTexts(*list, 3).status, "未读");
 
-    // The mark is zhangsan's own.
+    // The mark is zhangsan's own (wangwu, without reminders, sees the
+    // notice first).
     startProgram("wangwu", "111111");
     list = openNotices();
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rowTexts(*list, 0).title, "社保卡换发提醒");
     EXPECT_EQ(rowTexts(*list, 0).status, "未读");
 }
 
 TEST_F(MessageScreens, AReminderOpensItsOwnPageAndIsMarkedRead) {
     auto list = openReminders();
     ASSERT_NE(list, nullptr);
-    auto detail = openMessage(*list, 1);
+    auto detail = openMessage(*list, 4);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->className(), "BusinessWarnDetail");
     EXPECT_EQ(detail->title(), "业务提醒");
@@ -284,7 +291,7 @@ TEST_F(MessageScreens, AReminderOpensItsOwnPageAndIsMarkedRead) {
     startProgram();
     list = openReminders();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowTexts(*list, 1).status, "已读");
+    EXPECT_EQ(rowTexts(*list, 4).status, "已读");
     EXPECT_EQ(rowTexts(*list, 0).status, "未读");
 }
 
@@ -292,7 +299,7 @@ TEST_F(MessageScreens, AReportThatDoesNotReachTheServerKeepsTheMarkAndGoesAgain)
     server->overrideEndpoint("func/mess/read.do", sample::Override::dropConnection());
     auto list = openNotices();
     ASSERT_NE(list, nullptr);
-    ASSERT_NE(openMessage(*list, 2), nullptr);
+    ASSERT_NE(openMessage(*list, 3), nullptr);
     waitForReports();
     // Once, or twice when the HTTP layer retried a dropped kept-alive
     // connection on a fresh one.
@@ -300,7 +307,7 @@ TEST_F(MessageScreens, AReportThatDoesNotReachTheServerKeepsTheMarkAndGoesAgain)
     EXPECT_TRUE(failed.size() == 1u || failed.size() == 2u) << failed.size();
     for (const auto& body : failed) EXPECT_EQ(body, readBody("M0003"));
     goBack();
-    EXPECT_EQ(rowTexts(*list, 2).status, "已读");
+    EXPECT_EQ(rowTexts(*list, 3).status, "已读");
     EXPECT_FALSE(driver->showsText("请检查你的网络设置,稍后重试")) << "the report is silent";
 
     // Back later, the server still says unread: the row says read and the
@@ -310,7 +317,7 @@ TEST_F(MessageScreens, AReportThatDoesNotReachTheServerKeepsTheMarkAndGoesAgain)
     server->clearRequests();
     list = openNotices();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowTexts(*list, 2).status, "已读");
+    EXPECT_EQ(rowTexts(*list, 3).status, "已读");
     waitForReports();
     EXPECT_EQ(bodiesTo("func/mess/read.do"), std::vector<std::string>{readBody("M0003")});
     EXPECT_FALSE(MessageReadReports::shared().isPending("zhangsan", "M0003"));
@@ -318,7 +325,7 @@ TEST_F(MessageScreens, AReportThatDoesNotReachTheServerKeepsTheMarkAndGoesAgain)
     startProgram();
     list = openNotices();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowTexts(*list, 2).status, "已读");
+    EXPECT_EQ(rowTexts(*list, 3).status, "已读");
 }
 
 TEST_F(MessageScreens, AReportTheServerCannotStoreWaitsForTheNextList) {
@@ -326,7 +333,7 @@ TEST_F(MessageScreens, AReportTheServerCannotStoreWaitsForTheNextList) {
     std::filesystem::create_directory(blocker);
     auto list = openNotices();
     ASSERT_NE(list, nullptr);
-    ASSERT_NE(openMessage(*list, 3), nullptr);
+    ASSERT_NE(openMessage(*list, 7), nullptr);
     waitForReports();
     EXPECT_TRUE(MessageReadReports::shared().isPending("zhangsan", "M0004"));
     goBack();
@@ -350,19 +357,19 @@ TEST_F(MessageScreens, PullingUpLoadsTheNextPageOnceAndStopsAtTheEnd) {
     EXPECT_EQ(bodiesTo("func/mess/query.do"), (std::vector<std::string>{kNoticesBody, pageBody("0001", 2)}));
     EXPECT_EQ(list->pageNo(), 2);
     auto rows = allRows(*list);
-    ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[20].title, "2025年8月医保个人账户划入通知");
-    EXPECT_EQ(rows[24].title, "2025年4月缴费到账通知");
+    ASSERT_EQ(rows.size(), 31u);
+    EXPECT_EQ(rows[20].title, "2026年2月医保个人账户划入通知");
+    EXPECT_EQ(rows[30].title, "2025年4月缴费到账通知");
     std::set<std::string> titles;
     for (const auto& r : rows) titles.insert(r.title);
-    EXPECT_EQ(titles.size(), 25u) << "no row twice";
+    EXPECT_EQ(titles.size(), 31u) << "no row twice";
     EXPECT_FALSE(list->bv()->isAnimating());
-    // Page 2 held 5 of 20: the last. Pulling again asks nothing.
+    // Page 2 held 11 of 20: the last. Pulling again asks nothing.
     EXPECT_TRUE(list->reachedEnd());
     pullUp(*list);
     pullUp(*list);
     EXPECT_EQ(server->requestsTo("func/mess/query.do").size(), 2u);
-    EXPECT_EQ(list->contentTableView()->numberOfSections(), 25);
+    EXPECT_EQ(list->contentTableView()->numberOfSections(), 31);
     // A message of the second page opens like any other.
     auto detail = openMessage(*list, 22);
     ASSERT_NE(detail, nullptr);
@@ -390,7 +397,7 @@ TEST_P(LoadMoreAnswers, AddOnlyNewUsableMessagesOfThePageAskedFor) {
     auto bodies = bodiesTo("func/mess/query.do");
     if (GetParam().askedAgain) {
         EXPECT_EQ(bodies, (std::vector<std::string>{kNoticesBody, pageBody("0001", 2), pageBody("0001", 2)}));
-        EXPECT_EQ(list->contentTableView()->numberOfSections(), 25);
+        EXPECT_EQ(list->contentTableView()->numberOfSections(), 31);
     } else {
         EXPECT_EQ(bodies, (std::vector<std::string>{kNoticesBody, pageBody("0001", 2)}));
         EXPECT_EQ(list->contentTableView()->numberOfSections(), GetParam().rowsAfter);
@@ -409,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadMoreCase{"SessionExpired", R"({"infocode":2,"infomessage":"","data":null})", 20, true},
         // Messages already shown (the list moved on the server) come once.
         LoadMoreCase{"RepeatsOfThePageBefore",
-                     R"({"infocode":0,"data":{"data":[{"mid":"M0019","ml":"again"},{"mid":"M0020","ml":"again"},
+                     R"({"infocode":0,"data":{"data":[{"mid":"M0013","ml":"again"},{"mid":"M0014","ml":"again"},
                         {"mid":"N1","ml":"新通知"}]}})",
                      21, false},
         // Records that are no message are left out; what can be shown is.
@@ -534,38 +541,32 @@ TEST_F(MessageScreens, NoAnswerLeavesTheListEmptyWithoutAWordOfItsOwn) {
     EXPECT_TRUE(driver->findByClass("LoadingLayer").empty()) << "the overlay went";
 }
 
-// A moment as "ti" (a number of milliseconds) reads in the process's zone,
-// in the row and on the page alike; a text never changes.
-struct ZoneCase {
-    const char* zone;
-    const char* moment;
-};
+// A "ti" shows as it came, in the row and on the page alike, in any zone: a
+// number (the server's milliseconds, say) as its decimal text, never as a
+// date.
+class MessageTimes : public MessageScreens, public ::testing::WithParamInterface<const char*> {};
 
-class MessageTimes : public MessageScreens, public ::testing::WithParamInterface<ZoneCase> {};
-
-TEST_P(MessageTimes, ShowInTheProcesssZone) {
-    test_support::ZoneGuard zone(GetParam().zone);
-    server->overrideEndpoint(
-        "func/mess/query.do",
-        sample::Override::canned(R"({"infocode":0,"data":{"data":[{"ml":"零点","ti":0},{"ml":"文字","ti":"2026-12-10 09:30"}]}})"));
+TEST_P(MessageTimes, ShowAsReceivedInAnyZone) {
+    test_support::ZoneGuard zone(GetParam());
+    server->overrideEndpoint("func/mess/query.do",
+                             sample::Override::canned(R"({"infocode":0,"data":{"data":[{"ml":"数字","ti":1765000000000},)"
+                                                      R"({"ml":"文字","ti":"2026-12-10 09:30"}]}})"));
     auto list = openNotices();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowTexts(*list, 0).time, GetParam().moment);
+    EXPECT_EQ(rowTexts(*list, 0).time, "1765000000000");
     EXPECT_EQ(rowTexts(*list, 1).time, "2026-12-10 09:30");
     auto detail = openMessage(*list, 0);
     ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->datelab()->text(), GetParam().moment);
+    EXPECT_EQ(detail->datelab()->text(), "1765000000000");
     goBack();
     detail = openMessage(*list, 1);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->datelab()->text(), "2026-12-10 09:30");
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, MessageTimes,
-                         ::testing::Values(ZoneCase{"Asia/Shanghai", "1970-01-01 08:00"},
-                                           ZoneCase{"UTC", "1970-01-01 00:00"}),
-                         [](const ::testing::TestParamInfo<ZoneCase>& info) {
-                             return std::string(info.param.zone) == "UTC" ? "Utc" : "Shanghai";
+INSTANTIATE_TEST_SUITE_P(Zones, MessageTimes, ::testing::Values("Asia/Shanghai", "UTC"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "UTC" ? "Utc" : "Shanghai";
                          });
 
 TEST_F(MessageScreens, AReusedRowShowsItsOwnMessageAndMark) {

@@ -1,5 +1,5 @@
 // How a message record's time and read status read, whatever the server
-// sent, in two time zones.
+// sent: the time as it came, in any time zone.
 
 #include <gtest/gtest.h>
 
@@ -17,51 +17,43 @@ using Json = nlohmann::ordered_json;
 struct TimeCase {
     const char* name;
     Json ti;
-    const char* shanghai;  // TZ Asia/Shanghai (UTC+8)
-    const char* utc;       // TZ UTC
+    const char* shown;  // in any time zone
 };
 
 class MessageTime : public ::testing::TestWithParam<TimeCase> {};
 
-TEST_P(MessageTime, ReadsTheSameInEitherZoneUnlessItIsAMoment) {
+TEST_P(MessageTime, ShowsAsReceivedInEitherZone) {
     const TimeCase& c = GetParam();
     Json record = Json::object();
     if (!c.ti.is_discarded()) record["ti"] = c.ti;
-    {
-        test_support::ZoneGuard zone("Asia/Shanghai");
-        EXPECT_EQ(messageTimeText(record), c.shanghai);
-    }
-    {
-        test_support::ZoneGuard zone("UTC");
-        EXPECT_EQ(messageTimeText(record), c.utc);
+    for (const char* zone : {"Asia/Shanghai", "UTC"}) {
+        test_support::ZoneGuard guard(zone);
+        EXPECT_EQ(messageTimeText(record), c.shown) << zone;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageTime,
     ::testing::Values(
-        // A text is shown exactly as it came, in any zone.
-        TimeCase{"Text", "2026-12-10 09:30", "2026-12-10 09:30", "2026-12-10 09:30"},
-        TimeCase{"TextThatLooksLikeANumber", "0", "0", "0"},
-        TimeCase{"EmptyText", "", "", ""},
-        // A number is a moment in milliseconds, shown in the process's zone.
-        TimeCase{"Zero", 0, "1970-01-01 08:00", "1970-01-01 00:00"},
-        // Truncated toward zero: 1.5 s before 1970 is the second before it.
-        TimeCase{"NegativeTruncatesTowardZero", -1500, "1970-01-01 07:59", "1969-12-31 23:59"},
-        // Seconds are dropped, never rounded up to the next minute.
-        TimeCase{"SecondsDropped", 59999, "1970-01-01 08:00", "1970-01-01 00:00"},
-        TimeCase{"Recent", 1765330200000LL, "2025-12-10 09:30", "2025-12-10 01:30"},
-        TimeCase{"Fraction", 1765330200000.75, "2025-12-10 09:30", "2025-12-10 01:30"},
-        // Beyond the calendar's years: the number's decimal text.
-        TimeCase{"Huge", 9223372036854775807LL, "9223372036854775807", "9223372036854775807"},
-        TimeCase{"HugeUnsigned", 18446744073709551615ULL, "18446744073709551615", "18446744073709551615"},
-        TimeCase{"HugeNegative", -9223372036854775807LL, "-9223372036854775807", "-9223372036854775807"},
+        // A text is shown exactly as it came.
+        TimeCase{"Text", "2026-12-10 09:30", "2026-12-10 09:30"},
+        TimeCase{"TextThatLooksLikeANumber", "0", "0"},
+        TimeCase{"EmptyText", "", ""},
+        // A number is its decimal text, never a date.
+        TimeCase{"Milliseconds", 1765000000000LL, "1765000000000"},
+        TimeCase{"Zero", 0, "0"},
+        TimeCase{"Negative", -1500, "-1500"},
+        TimeCase{"Fraction", 1765330200000.75, "1765330200000.75"},
+        TimeCase{"Small", 59999, "59999"},
+        TimeCase{"Huge", 9223372036854775807LL, "9223372036854775807"},
+        TimeCase{"HugeUnsigned", 18446744073709551615ULL, "18446744073709551615"},
+        TimeCase{"HugeNegative", -9223372036854775807LL, "-9223372036854775807"},
         // Nothing to show.
-        TimeCase{"Null", nullptr, "", ""},
-        TimeCase{"Missing", Json(Json::value_t::discarded), "", ""},
-        TimeCase{"List", Json::array({1, 2}), "", ""},
-        TimeCase{"Object", Json{{"t", 1}}, "", ""},
-        TimeCase{"Flag", true, "1", "1"}),
+        TimeCase{"Null", nullptr, ""},
+        TimeCase{"Missing", Json(Json::value_t::discarded), ""},
+        TimeCase{"List", Json::array({1, 2}), ""},
+        TimeCase{"Object", Json{{"t", 1}}, ""},
+        TimeCase{"Flag", true, "1"}),
     [](const ::testing::TestParamInfo<TimeCase>& info) { return info.param.name; });
 
 TEST(MessageTime, AHugeFractionalNumberIsItsDecimalText) {

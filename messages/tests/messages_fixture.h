@@ -250,9 +250,10 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
 };
 
-// The JSON bodies the road sends (pattern 1), byte for byte.
+// The JSON bodies the road sends (pattern 1), byte for byte: both lists ask
+// for the same type.
 inline const char* kNoticesBody = "{\n  \"mt\": \"0001\",\n  \"s\": \"20\"\n}";
-inline const char* kRemindersBody = "{\n  \"mt\": \"0002\",\n  \"s\": \"20\"\n}";
+inline const char* kRemindersBody = "{\n  \"mt\": \"0001\",\n  \"s\": \"20\"\n}";
 inline std::string pageBody(const char* type, int page) {
     return std::string("{\n  \"mt\": \"") + type + "\",\n  \"s\": \"20\",\n  \"pageNumber\": \"" + std::to_string(page) +
            "\"\n}";

@@ -73,14 +73,14 @@ TEST_P(MessagesScript, WalksTheListsAndReadsANoticeAndAReminder) {
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     // The walk read one notice and one reminder, and the server keeps both.
     EXPECT_EQ(bodiesTo("func/mess/read.do"),
-              (std::vector<std::string>{test_support::readBody("M0001"), test_support::readBody("R0002")}));
+              (std::vector<std::string>{test_support::readBody("M0001"), test_support::readBody("R0001")}));
     std::ifstream in(dataDir / "messages.json");
     std::stringstream text;
     text << in.rdbuf();
     auto stored = nlohmann::json::parse(text.str());
     auto read = stored["readBy"]["zhangsan"];
     EXPECT_NE(std::find(read.begin(), read.end(), "M0001"), read.end());
-    EXPECT_NE(std::find(read.begin(), read.end(), "R0002"), read.end());
+    EXPECT_NE(std::find(read.begin(), read.end(), "R0001"), read.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MessagesScript, ::testing::Values(480.0, 667.0),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -324,6 +325,106 @@ TEST_F(StoredAccounts, AStoredFileThatWasBrokenStopsTheNextStartNamingIt) {
     EXPECT_FALSE(broken.start(0));
     EXPECT_NE(broken.error().find((dir / "users.json").string()), std::string::npos) << broken.error();
 }
+
+// The id of a process that has ended (and been reaped).
+pid_t endedProcess() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(StoredAccounts, TheTemporaryFilesOfAServerThatWasKilledGoAtTheNextStart) {
+    // What a kill between writing and renaming leaves: the whole users.json
+    // (digests, identity numbers) under a temporary name, readable by its
+    // owner only.
+    server->stop();
+    const std::string ended = std::to_string(endedProcess());
+    const fs::path usersLeft = dir / ("users.json.tmp-" + ended);
+    const fs::path messagesLeft = dir / ("messages.json.tmp-" + std::to_string(::getpid()));
+    for (const fs::path& left : {usersLeft, messagesLeft}) {
+        fs::copy_file(dir / "users.json", left);
+        fs::permissions(left, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    // Not stale: the file of a process that runs (the first process of the
+    // system always does), a folder, a file of another name.
+    const fs::path running = dir / "users.json.tmp-1";
+    const fs::path folder = dir / ("records.json.tmp-" + ended);
+    const fs::path other = dir / "notes.tmp-x";
+    std::ofstream(running) << "x";
+    fs::create_directory(folder);
+    std::ofstream(other) << "x";
+
+    SampleServer restarted(options());
+    ASSERT_TRUE(restarted.start(0)) << restarted.error();
+    EXPECT_FALSE(fs::exists(usersLeft));
+    EXPECT_FALSE(fs::exists(messagesLeft));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(other));
+    // The log names what went, nothing of what it held.
+    std::string logged;
+    for (const std::string& line : log()) logged += line + "\n";
+    EXPECT_NE(logged.find("users.json.tmp-" + ended), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("110101199003071234"), std::string::npos);
+    restarted.stop();
+}
+
+struct NamedFolderCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // what the folder holds before
+    bool accepted;
+    bool seeded;  // filled with the demo data
+};
+
+class NamedDataFolders : public ::testing::TestWithParam<NamedFolderCase> {};
+
+TEST_P(NamedDataFolders, AreFilledWhenNewOrEmptyAndNeverOverAnotherFolder) {
+    const NamedFolderCase& c = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("shebao-named-" + std::to_string(::getpid()) + "-" + c.name);
+    fs::remove_all(dir);
+    c.make(dir);
+    std::string error;
+    EXPECT_EQ(SampleServer::seedNamedDataDir((dir / "data").string(), error), c.accepted) << error;
+    EXPECT_EQ(fileText(dir / "data" / "users.json") ==
+                  fileText(fs::path(SampleServer::defaultDataDir()) / "users.json"),
+              c.seeded);
+    if (!c.accepted) {
+        // The refusal says what to give instead, and nothing was copied.
+        EXPECT_NE(error.find("new or empty folder"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(dir / "data" / "users.json"));
+    } else {
+        // The server starts on it.
+        SampleServer::Options options;
+        options.dataDir = (dir / "data").string();
+        options.log = [](const std::string&) {};
+        SampleServer server(options);
+        EXPECT_TRUE(server.start(0)) << server.error();
+        server.stop();
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, NamedDataFolders,
+    ::testing::Values(
+        NamedFolderCase{"New", [](const fs::path&) {}, true, true},
+        NamedFolderCase{"Empty", [](const fs::path& d) { fs::create_directories(d / "data"); }, true, true},
+        NamedFolderCase{"InUse",
+                        [](const fs::path& d) {
+                            std::string error;
+                            ASSERT_TRUE(SampleServer::seedDataDir((d / "data").string(), error)) << error;
+                            std::ofstream(d / "data" / "users.json", std::ios::trunc) << R"({"users": []})";
+                        },
+                        true, false},
+        NamedFolderCase{"OfOtherFiles",
+                        [](const fs::path& d) {
+                            fs::create_directories(d / "data");
+                            std::ofstream(d / "data" / "photo.png") << "x";
+                        },
+                        false, false}),
+    [](const ::testing::TestParamInfo<NamedFolderCase>& info) { return std::string(info.param.name); });
 
 TEST(SeedDataDir, CopiesTheDemoDataOnceAndNeverOverwrites) {
     fs::path dir = fs::temp_directory_path() / ("shebao-seed-" + std::to_string(::getpid()));

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndpointCase{"Messages", "zhangsan", "123456", "func/mess/query.do", Json{{"mt", "0001"}, {"s", "20"}},
                      [](const Json& d) {
                          expectRecords(d["data"], {"ml", "mb", "ti", "au", "mstat", "mid", "mt"}, 5);
-                         EXPECT_EQ(d["data"][1]["mstat"], "Read");
+                         EXPECT_EQ(d["data"][2]["mstat"], "Read");  // M0002, after R0001 and M0001
                      }}),
     [](const ::testing::TestParamInfo<EndpointCase>& info) { return info.param.name; });
 

@@ -83,7 +83,7 @@ struct PageCase {
 
 class MessagePages : public StoredMessages, public ::testing::WithParamInterface<PageCase> {};
 
-TEST_P(MessagePages, HoldTheUsersMessagesOfTheTypeInOrder) {
+TEST_P(MessagePages, HoldTheUsersMessagesOfTheTypeNewestFirst) {
     const PageCase& c = GetParam();
     ASSERT_EQ(login(c.user, c.password)["infocode"], 0);
     Json answer = page(c.type, c.size, c.number);
@@ -93,8 +93,17 @@ TEST_P(MessagePages, HoldTheUsersMessagesOfTheTypeInOrder) {
     if (c.count) {
         EXPECT_EQ(got.front(), c.first);
     }
+    std::string previous = "9999";
     for (const Json& message : answer["data"]["data"]) {
-        EXPECT_EQ(message["mt"], c.type);
+        // "0001", which both lists of the application ask for, is all of them.
+        if (std::string(c.type) == "0001") {
+            EXPECT_TRUE(message["mt"] == "0001" || message["mt"] == "0002") << message.dump();
+        } else {
+            EXPECT_EQ(message["mt"], c.type);
+        }
+        const std::string time = message["ti"].get<std::string>();
+        EXPECT_LE(time, previous) << "newest first";
+        previous = time;
         EXPECT_FALSE(message.contains("to")) << "the addressees stay on the server";
         EXPECT_TRUE(message["mstat"] == "Read" || message["mstat"] == "Unread");
     }
@@ -103,11 +112,15 @@ TEST_P(MessagePages, HoldTheUsersMessagesOfTheTypeInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessagePages,
     ::testing::Values(
-        // 25 notices for everyone: pages of 20 hold 20 and 5, the third none.
-        PageCase{"NoticesWithoutPage", "zhangsan", "123456", "0001", "20", "", 20, "M0001"},
-        PageCase{"NoticesPage2", "zhangsan", "123456", "0001", "20", "2", 5, "M0021"},
-        PageCase{"NoticesPastTheEnd", "zhangsan", "123456", "0001", "20", "3", 0, ""},
-        PageCase{"NoticesSmallPages", "wangwu", "111111", "0001", "4", "3", 4, "M0009"},
+        // "0001": the 25 notices for everyone and the user's own reminders
+        // (zhangsan six, lisi three), newest first: for zhangsan pages of 20
+        // hold 20 and 11, the third none.
+        PageCase{"AllWithoutPage", "zhangsan", "123456", "0001", "20", "", 20, "R0001"},
+        PageCase{"AllPage2", "zhangsan", "123456", "0001", "20", "2", 11, "M0015"},
+        PageCase{"AllPastTheEnd", "zhangsan", "123456", "0001", "20", "3", 0, ""},
+        PageCase{"AllOfLisi", "lisi", "654321", "0001", "20", "2", 8, "M0018"},
+        PageCase{"NoticesOnlyForWangwu", "wangwu", "111111", "0001", "20", "2", 5, "M0021"},
+        PageCase{"AllSmallPages", "wangwu", "111111", "0001", "4", "3", 4, "M0009"},
         // Reminders only for the user they are addressed to.
         PageCase{"RemindersOfZhangsan", "zhangsan", "123456", "0002", "20", "1", 6, "R0001"},
         PageCase{"RemindersOfLisi", "lisi", "654321", "0002", "20", "1", 3, "R0007"},

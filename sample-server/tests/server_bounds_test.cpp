@@ -109,5 +109,61 @@ TEST_F(SessionBounds, ALoginWithASessionCookieReplacesThatSession) {
     EXPECT_EQ(infocodeWith(current), 0);
 }
 
+// A bound of three sessions, on the test's clock.
+class SessionLimit : public SessionBounds {
+protected:
+    SampleServer::Options options() override {
+        auto o = SessionBounds::options();
+        o.maxSessions = 3;
+        return o;
+    }
+    // A login of a client without a cookie; answers its session.
+    std::string newSession() {
+        platform::net::CookieStore::shared().clear();
+        EXPECT_EQ(login("zhangsan", "123456")["infocode"], 0);
+        return sessionNow();
+    }
+};
+
+TEST_F(SessionLimit, ALoginAtTheBoundEndsTheSessionIdleTheLongest) {
+    std::string first = newSession();
+    clock.advance(10);
+    std::string second = newSession();
+    clock.advance(10);
+    std::string third = newSession();
+    clock.advance(10);
+    EXPECT_EQ(infocodeWith(first), 0);  // used again: now the second is idle the longest
+    clock.advance(10);
+    std::string fourth = newSession();
+    EXPECT_EQ(server->sessionCount(), 3u);
+    EXPECT_EQ(infocodeWith(second), 2) << "the longest idle ended";
+    // The others live on; asking uses them, in this order.
+    for (const std::string& live : {third, first, fourth}) {
+        clock.advance(1);
+        EXPECT_EQ(infocodeWith(live), 0);
+    }
+    // Next the one used the longest ago.
+    clock.advance(10);
+    newSession();
+    EXPECT_EQ(infocodeWith(third), 2);
+    EXPECT_EQ(infocodeWith(first), 0);
+}
+
+TEST_F(SessionLimit, ClientsThatLogInAgainAndAgainKeepTheSessionsWithinTheBound) {
+    // A new session every few requests, as a client without its cookie makes.
+    std::string last;
+    for (int i = 0; i < 40; ++i) {
+        last = newSession();
+        clock.advance(1);
+        ASSERT_LE(server->sessionCount(), 3u) << i;
+    }
+    EXPECT_EQ(server->sessionCount(), 3u);
+    EXPECT_EQ(infocodeWith(last), 0);
+    // The log tells of the bound once.
+    int told = 0;
+    for (const std::string& line : log()) told += line.find("bound") != std::string::npos;
+    EXPECT_EQ(told, 1);
+}
+
 }  // namespace
 }  // namespace sample
