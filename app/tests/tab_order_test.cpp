@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -86,6 +87,8 @@ struct FormCase {
     std::vector<std::string> typed;   // what goes into each on the way down
     bool fromSettings = false;        // after the script, the settings' password change
 };
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 class TabOrderTest : public test_support::LaunchedAppFixture,
                      public ::testing::WithParamInterface<std::tuple<FormCase, ui::Size>> {

@@ -59,8 +59,9 @@ protected:
             ++notches;
             if (list.bv()->isAnimating()) {
                 EXPECT_TRUE(atEnd) << "a pull before the end";
-            } else {
-                EXPECT_GT(table->contentOffset().y, before) << "notch " << notches << " moved nothing";
+            } else if (table->contentOffset().y <= before) {
+                ADD_FAILURE() << "notch " << notches << " moved nothing and pulled nothing";
+                break;
             }
         }
         return notches;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct WheelListCase {
     const char* type;  // the list's "mt"
     int rowsAfter;     // rows after the second page
 };
+
+void PrintTo(const WheelListCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageWheelTest : public test_support::MessagesFixture,
                          public ::testing::WithParamInterface<WheelListCase> {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/shell/tests/sdl_input.h"
@@ -25,6 +26,8 @@ struct TurnCase {
     const char* heading;  // the picker's heading after the turns
     const char* body;     // the request of the confirmed period
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class PickerWheelTest : public RecordsFixture, public ::testing::WithParamInterface<TurnCase> {
 protected:

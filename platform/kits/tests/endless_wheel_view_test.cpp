@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,8 @@ struct NotchCase {
     std::vector<double> notches;  // one wheel event each
     std::vector<int> moves;       // the middle page at each call of the delegate
 };
+
+void PrintTo(const NotchCase& c, std::ostream* os) { *os << c.name; }
 
 class EndlessWheelNotches : public EndlessWheelTest, public ::testing::WithParamInterface<NotchCase> {};
 

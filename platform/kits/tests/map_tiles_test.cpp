@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -532,6 +533,8 @@ struct WheelZoomCase {
     double zoom;
     bool aboutThePointer;  // the map point under (100, 300) stayed there
 };
+
+void PrintTo(const WheelZoomCase& c, std::ostream* os) { *os << c.name; }
 
 class MapWheelTest : public MapViewTest, public ::testing::WithParamInterface<WheelZoomCase> {};
 

@@ -216,6 +216,9 @@ TEST_F(UiWindowX11Test, TypedAndPastedTextReachesTheTappedField) {
     type("mima");
     EXPECT_TRUE(runUntil([&] { return screen->password->text() == "mima"; })) << screen->password->text();
     EXPECT_EQ(screen->name->text(), "张三ab丰");
+    // Shift+Tab back up to the name.
+    key(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_TRUE(runUntil([&] { return screen->name->isFirstResponder(); }));
 }
 
 TEST_F(UiWindowX11Test, WindowRepaintsWhenTheModelChanges) {

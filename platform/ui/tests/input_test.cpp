@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct NameCase {
     const char* canonical;  // keyName of the key read
     const char* text;       // what it types
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyNames : public ::testing::TestWithParam<NameCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/base/ui_test_clock.h"
@@ -224,6 +225,8 @@ struct WheelPullCase {
     bool taken;      // something took the turn (scrolled or pulled)
     bool calls;
 };
+
+void PrintTo(const WheelPullCase& c, std::ostream* os) { *os << c.name; }
 
 class WheelPullTest : public PullToRefreshTest, public ::testing::WithParamInterface<WheelPullCase> {};
 
