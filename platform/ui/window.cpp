@@ -181,8 +181,8 @@ std::vector<std::shared_ptr<View>> Window::focusOrder() {
     std::vector<std::shared_ptr<View>> fields;
     collectFields(keyRoot(), fields);
     std::erase_if(fields, [this](const std::shared_ptr<View>& f) { return !withinScreen(*f, *this); });
-    // Top to bottom, then left to right; frames within half a point count
-    // as level.
+    // Top to bottom, then left to right, by whole points (a field half a
+    // point lower than its neighbour still stands level with it).
     auto place = [](const View& v) {
         Rect f = v.frameInWindow();
         return std::pair{std::lround(f.minY()), std::lround(f.minX())};
