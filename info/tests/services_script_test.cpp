@@ -57,8 +57,10 @@ TEST_P(ServicesScriptTest, TheScriptWalksTheTab) {
     EXPECT_TRUE(result.ok) << result.reason;
     EXPECT_EQ(shots, 3);
     EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the tab";
-    // The pages the list asked for on the way.
-    EXPECT_EQ(pageRequests(), (std::vector<std::string>{test_support::pageBody(1), test_support::pageBody(2)}));
+    // The pages the list asked for on the way: page 2 by the finger, page 3
+    // by the wheel, each once.
+    EXPECT_EQ(pageRequests(), (std::vector<std::string>{test_support::pageBody(1), test_support::pageBody(2),
+                                                        test_support::pageBody(3)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ServicesScriptTest, ::testing::Values(480.0, 667.0),

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/input.h"
+
 namespace kits {
 
 EndlessWheelView::EndlessWheelView(ui::Rect frame) : View(frame) {
@@ -85,6 +87,17 @@ void EndlessWheelView::scrollByRows(int rows) {
     if (count_ <= 0) return;
     setCurrentPage(start_ + rows);
     notify();
+}
+
+bool EndlessWheelView::wheelTurned(const ui::WheelTurn& turn) {
+    if (count_ <= 0 || tracking_ || turn.notches.y == 0) return false;
+    // A turn the other way drops what was left of the last one.
+    if (wheelRows_ * turn.notches.y < 0) wheelRows_ = 0;
+    wheelRows_ += turn.notches.y;
+    int rows = static_cast<int>(std::trunc(wheelRows_));
+    wheelRows_ -= rows;
+    if (rows != 0) scrollByRows(rows);
+    return true;
 }
 
 void EndlessWheelView::notify() {

@@ -2,7 +2,8 @@
 // EndlessWheelView: a vertical wheel of pages that shows five rows at once
 // and never ends: after the last page comes the first again, in both
 // directions. A finger drags it; when the finger is lifted it settles on
-// whole rows and tells its delegate that it moved.
+// whole rows and tells its delegate that it moved. The mouse wheel turns it
+// by whole rows too.
 //
 // The wheel keeps seven page views, for the start page - 1 to the start
 // page + 5, in its inner scroll view (its first subview); the fourth of them
@@ -72,6 +73,10 @@ public:
     void touchesMoved(const ui::Touches& touches) override;
     void touchesEnded(const ui::Touches& touches) override;
     void touchesCancelled(const ui::Touches& touches) override;
+    // The mouse wheel turns it one row a notch (down: later pages move up
+    // into the middle, as when a finger pushes them up); parts of a notch
+    // from a touchpad add up. Not while a finger holds it.
+    bool wheelTurned(const ui::WheelTurn& turn) override;
     void layoutSubviews() override;
 
 private:
@@ -95,6 +100,8 @@ private:
     int dragStartPage_ = 0;
     double touchStartY_ = 0;
     double shift_ = 0;
+    // Parts of a notch not yet turned.
+    double wheelRows_ = 0;
 };
 
 }  // namespace kits

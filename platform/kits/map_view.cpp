@@ -10,6 +10,7 @@
 #include "platform/ui/class_registry.h"
 #include "platform/ui/display.h"
 #include "platform/ui/drawing.h"
+#include "platform/ui/input.h"
 #include "platform/ui/text_measurer.h"
 
 namespace kits {
@@ -857,6 +858,24 @@ void MapView::touchesCancelled(const ui::Touches&) {
     fingers_.clear();
     maxFingers_ = 0;
     moved_ = false;
+}
+
+bool MapView::wheelTurned(const ui::WheelTurn& turn) {
+    if (!zoomEnabled_ || turn.notches.y == 0) return false;
+    auto keep = weak_from_this().lock();
+    zoomBy(-turn.notches.y, convertPointFromWindow(turn.location), false);
+    return true;
+}
+
+bool MapView::keyPressed(const ui::KeyStroke& key) {
+    if (!zoomEnabled_ || key.code != ui::Key::Character) return false;
+    double levels = 0;
+    if (key.character == '+' || key.character == '=') levels = 1;
+    else if (key.character == '-') levels = -1;
+    else return false;
+    auto keep = weak_from_this().lock();
+    zoomBy(levels, {bounds().width() / 2, bounds().height() / 2}, false);
+    return true;
 }
 
 void MapView::handleTap(ui::Point point, int fingers) {

@@ -3,7 +3,8 @@
 // zoom level about a centre coordinate, with pins (annotation views) on it,
 // their callouts, overlays, a scale bar and a coordinate grid where no
 // picture is there. A finger pans it; a double tap zooms in about the tap,
-// two fingers pinch it larger or smaller, a tap with two fingers zooms out.
+// two fingers pinch it larger or smaller, a tap with two fingers zooms out;
+// on the desktop the wheel and the "+" and "-" keys zoom it.
 //
 // The screen that shows a map tells it when it will appear and disappear
 // (viewWillAppear / viewWillDisappear): pictures are asked for only while it
@@ -276,6 +277,12 @@ public:
     void touchesMoved(const ui::Touches& touches) override;
     void touchesEnded(const ui::Touches& touches) override;
     void touchesCancelled(const ui::Touches& touches) override;
+    // The mouse wheel zooms about the pointer, one level a notch (turned
+    // towards the user: out); the keys "+" (or "=", which shares its key)
+    // and "-" zoom in and out one level about the centre. Within the kit's
+    // levels, and only while zooming is allowed.
+    bool wheelTurned(const ui::WheelTurn& turn) override;
+    bool keyPressed(const ui::KeyStroke& key) override;
 
     // Pool size kept per reuse identifier.
     static constexpr std::size_t kReusePoolLimit = 8;

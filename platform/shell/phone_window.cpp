@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "platform/base/run_loop.h"
 #include "platform/shell/sdl_library.h"
@@ -25,6 +26,41 @@ const SdlLibrary& sdl() { return *sdlLibrary(); }
 Uint32 wakeEventType() {
     static const Uint32 type = sdl().RegisterEvents(1);
     return type;
+}
+
+// The model's key for an SDL key; none for keys it has no use for.
+std::optional<ui::KeyStroke> keyStrokeOf(SDL_Keycode sym, Uint16 mod) {
+    ui::KeyStroke key;
+    key.shift = (mod & KMOD_SHIFT) != 0;
+    key.control = (mod & KMOD_CTRL) != 0;
+    switch (sym) {
+    case SDLK_TAB:
+        key.code = ui::Key::Tab;
+        return key;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        key.code = ui::Key::Return;
+        return key;
+    case SDLK_ESCAPE:
+        key.code = ui::Key::Escape;
+        return key;
+    case SDLK_BACKSPACE:
+        key.code = ui::Key::Backspace;
+        return key;
+    case SDLK_KP_PLUS:
+        key.character = '+';
+        return key;
+    case SDLK_KP_MINUS:
+        key.character = '-';
+        return key;
+    default:
+        // Printable keys are their own character (letters in lower case).
+        if (sym > ' ' && sym < 0x7f) {
+            key.character = static_cast<char>(sym);
+            return key;
+        }
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -314,11 +350,11 @@ void PhoneWindow::handle(const void* raw) {
         break;
     case SDL_MOUSEWHEEL: {
         if (e.wheel.windowID != id() || !sink_) break;
-        // A notch of the wheel moves the content about three lines.
-        constexpr double kPointsPerNotch = 40;
+        // SDL counts a turn away from the user as up; the model counts
+        // towards the content's end.
         double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         points(e.wheel.mouseX, e.wheel.mouseY, x, y);
-        sink_->wheel(x, y, flip * e.wheel.preciseX * kPointsPerNotch, -flip * e.wheel.preciseY * kPointsPerNotch);
+        sink_->wheel(ui::WheelTurn{{x, y}, {flip * e.wheel.preciseX, -flip * e.wheel.preciseY}});
         break;
     }
     case SDL_TEXTINPUT:
@@ -327,19 +363,12 @@ void PhoneWindow::handle(const void* raw) {
         if (sink_ && e.text.text[0]) sink_->text(e.text.text);
         break;
     case SDL_KEYDOWN: {
-        SDL_Keycode k = e.key.keysym.sym;
         if (!sink_) break;
-        if ((e.key.keysym.mod & KMOD_CTRL) && k == SDLK_v) {
+        if ((e.key.keysym.mod & KMOD_CTRL) && e.key.keysym.sym == SDLK_v) {
             std::string pasted = clipboardText();
             if (!pasted.empty()) sink_->text(pasted);
-        } else if (k == SDLK_BACKSPACE) {
-            sink_->key(Key::Backspace);
-        } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-            sink_->key(Key::Return);
-        } else if (k == SDLK_TAB) {
-            sink_->key(Key::Tab);
-        } else if (k == SDLK_ESCAPE) {
-            sink_->key(Key::Escape);
+        } else if (auto press = keyStrokeOf(e.key.keysym.sym, e.key.keysym.mod)) {
+            sink_->key(*press);
         }
         break;
     }

@@ -4,13 +4,15 @@
 // waits on window events (with the loop's timer deadline as the time-out),
 // a post from any thread wakes it, and before it waits the window repaints
 // when something changed. Mouse and keyboard input go to an InputSink in
-// points; the shell's own types keep SDL out of every caller.
+// points, keys and the wheel as the UI model's own events (platform/ui/
+// input.h); the shell's own types keep SDL out of every caller.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/render/canvas.h"
+#include "platform/ui/input.h"
 
 namespace shell {
 
@@ -40,8 +42,6 @@ double fittingScale(double width, double height, const DisplayArea& area, double
 // title bar never above the area's top, nor its left edge left of it.
 DisplayArea placeWindow(int width, int height, const DisplayArea& area);
 
-enum class Key { Backspace, Return, Tab, Escape };
-
 // Receives the window's input, in points from the window's top left.
 class InputSink {
 public:
@@ -52,10 +52,14 @@ public:
     // UTF-8 text from the keyboard or the input method (Chinese included), or
     // the clipboard's text on paste (ctrl+V).
     virtual void text(const std::string& utf8) = 0;
-    virtual void key(Key key) = 0;
-    // The mouse wheel or a touchpad at (x, y) moved the content by
-    // (dx, dy) points; positive towards the content's end (down, right).
-    virtual void wheel(double /*x*/, double /*y*/, double /*dx*/, double /*dy*/) {}
+    // A key pressed: Tab, Return (the keypad's Enter too), Escape, BackSpace,
+    // or a key of a printable character, with Shift and Ctrl. A character
+    // key's text comes on its own, through text(). Other keys (arrows,
+    // function keys) are not passed on.
+    virtual void key(const ui::KeyStroke& key) = 0;
+    // The mouse wheel or a touchpad turned over a point, in notches
+    // (positive towards the content's end: down, right).
+    virtual void wheel(const ui::WheelTurn& /*turn*/) {}
     // The window was closed.
     virtual void closed() = 0;
 };

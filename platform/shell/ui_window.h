@@ -16,8 +16,8 @@ class Window;
 namespace shell {
 
 // Sends window input into the UI model: mouse to touches, typed and pasted
-// text to the first responder, backspace, return, tab (the next text field)
-// and escape (ends editing), the wheel to the scroll view under the pointer.
+// text, keys and the wheel to the window's own handling (Window::sendText,
+// sendKey, sendWheel), the same that the driver's keys and wheel reach.
 class UiInput final : public InputSink {
 public:
     explicit UiInput(std::shared_ptr<ui::Window> window, std::function<void()> onClose = {});
@@ -26,8 +26,8 @@ public:
     void touchMoved(double x, double y) override;
     void touchUp(double x, double y) override;
     void text(const std::string& utf8) override;
-    void key(Key key) override;
-    void wheel(double x, double y, double dx, double dy) override;
+    void key(const ui::KeyStroke& key) override;
+    void wheel(const ui::WheelTurn& turn) override;
     void closed() override;
 
 private:

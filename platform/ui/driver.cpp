@@ -1,6 +1,8 @@
 #include "platform/ui/driver.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include "platform/base/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/control.h"
+#include "platform/ui/input.h"
 #include "platform/ui/label.h"
 #include "platform/ui/page_content.h"
 #include "platform/ui/scroll_view.h"
@@ -25,6 +28,9 @@ namespace ui {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A wheel step of the driver turns at most this many notches.
+constexpr double kMostNotches = 1000;
 
 Json colorJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
@@ -320,6 +326,38 @@ DriverResult Driver::drag(Point from, Point to, int steps, double seconds) {
         w->sendTouch(TouchPhase::Moved, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     w->sendTouch(TouchPhase::Ended, to);
+    return DriverResult::success();
+}
+
+DriverResult Driver::key(const std::string& name) {
+    auto press = keyStrokeNamed(name);
+    if (!press) return DriverResult::failure("no key is named \"" + name + "\"");
+    return key(*press);
+}
+
+DriverResult Driver::key(const KeyStroke& press) {
+    auto w = window();
+    if (!w) return DriverResult::failure("no window");
+    w->layoutIfNeeded();
+    bool taken = w->sendKey(press);
+    std::string text = typedText(press);
+    if (!text.empty()) taken = w->sendText(text) || taken;
+    if (!taken) return DriverResult::failure("nothing took the key " + keyName(press));
+    return DriverResult::success();
+}
+
+DriverResult Driver::wheel(Point at, double notches) {
+    auto w = window();
+    if (!w) return DriverResult::failure("no window");
+    if (!std::isfinite(notches) || std::fabs(notches) > kMostNotches)
+        return DriverResult::failure("the wheel turns at most " + std::to_string(int(kMostNotches)) + " notches");
+    double step = notches < 0 ? -1 : 1;
+    bool taken = false;
+    for (double left = std::fabs(notches); left > 0; left -= 1) {
+        w->layoutIfNeeded();
+        taken = w->sendWheel(WheelTurn{at, {0, step * std::min(1.0, left)}}) || taken;
+    }
+    if (!taken) return DriverResult::failure("nothing under the pointer took the wheel");
     return DriverResult::success();
 }
 

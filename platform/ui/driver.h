@@ -71,6 +71,19 @@ public:
     // Two fingers down and up together about the view's centre.
     DriverResult twoFingerTap(const std::shared_ptr<View>& view);
 
+    // A key as the window receives it, by its name (input.h: "Tab",
+    // "Shift+Tab", "Return", "Escape", "BackSpace", "+", "-", "a" ...): it
+    // goes through Window::sendKey and then, for a key that types a
+    // character, its text through Window::sendText, as a keyboard gives
+    // both. Fails for a name it does not know and when nothing took the key
+    // or its text.
+    DriverResult key(const std::string& name);
+    DriverResult key(const KeyStroke& key);
+    // `notches` notches of the mouse wheel over a window point (positive:
+    // down), through Window::sendWheel one notch at a time as a wheel gives
+    // them (a part of a notch last). Fails when nothing took any of them.
+    DriverResult wheel(Point at, double notches);
+
     // Types into the first responder; "\n" is the return key.
     DriverResult type(const std::string& text);
     DriverResult deleteBackward();

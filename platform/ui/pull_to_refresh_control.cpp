@@ -111,6 +111,20 @@ void PullToRefreshControl::scrollViewDidEndDragging(ScrollView&) {
     startIndicatorAnimation();
 }
 
+bool PullToRefreshControl::scrollViewWheeledPastEnd(ScrollView& scrollView, Point delta) {
+    bool bottom = position_ == PullToRefreshPosition::Bottom;
+    if (bottom ? delta.y <= 0 : delta.y >= 0) return false;
+    if (animating_) return true;
+    auto keep = std::static_pointer_cast<PullToRefreshControl>(shared_from_this());
+    startIndicatorAnimation();
+    if (!animating_) return true;
+    // The room kept for the indicator scrolls into view.
+    Point offset = scrollView.contentOffset();
+    offset.y = bottom ? scrollView.maximumContentOffset().y : -scrollView.adjustedContentInset().top;
+    scrollView.setContentOffset(offset, true);
+    return true;
+}
+
 void PullToRefreshControl::startIndicatorAnimation() {
     if (animating_) return;
     auto scroll = scrollView();

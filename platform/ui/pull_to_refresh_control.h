@@ -7,6 +7,8 @@
 // thread. It calls the action again only after stopIndicatorAnimation(),
 // which hides the indicator and gives the room back.
 //
+// The mouse wheel turned on past that end starts it the same way.
+//
 // It lies just past the content's end (at the bottom: under the last row,
 // or at the foot of the visible area when the content is shorter) and shows
 // a small icon with a line of text: what to do, what letting go does, and
@@ -72,6 +74,10 @@ public:
     void scrollViewDidScroll(ScrollView&) override;
     void scrollViewDidEndDragging(ScrollView&) override;
     void scrollViewDidChangeContentSize(ScrollView&) override { place(); }
+    // The wheel past the control's end is a pull: it starts as a release
+    // past the threshold does and brings the indicator into view; turns
+    // that come while it runs belong to that pull.
+    bool scrollViewWheeledPastEnd(ScrollView& scrollView, Point delta) override;
 
     void layoutSubviews() override;
 

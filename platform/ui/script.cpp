@@ -49,6 +49,13 @@ bool number(const std::string& arg, double& out) {
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
+// "@X,Y": a window point.
+bool windowPoint(const std::string& s, Point& p) {
+    size_t comma = s.find(',');
+    return s.size() > 1 && s[0] == '@' && comma != std::string::npos && number(trim(s.substr(1, comma - 1)), p.x) &&
+           number(trim(s.substr(comma + 1)), p.y);
+}
+
 // A step waits at most a day: the clocks count time in integers.
 constexpr double kLongestWait = 86400;
 
@@ -83,17 +90,28 @@ DriverResult Script::step(const std::string& line) {
     }
     if (command == "drag") {
         // drag @X,Y @X,Y: a finger from one window point to the other.
-        auto point = [](const std::string& s, Point& p) {
-            size_t comma = s.find(',');
-            return s.size() > 1 && s[0] == '@' && comma != std::string::npos &&
-                   number(trim(s.substr(1, comma - 1)), p.x) && number(trim(s.substr(comma + 1)), p.y);
-        };
         size_t second = arg.find('@', 1);
         Point from, to;
-        if (second == std::string::npos || !point(trim(arg.substr(0, second)), from) ||
-            !point(trim(arg.substr(second)), to))
+        if (second == std::string::npos || !windowPoint(trim(arg.substr(0, second)), from) ||
+            !windowPoint(trim(arg.substr(second)), to))
             return DriverResult::failure("drag: expected @X,Y @X,Y");
         return driver_.drag(from, to);
+    }
+    if (command == "key") {
+        if (!quoted(arg, text)) return DriverResult::failure("key: expected \"NAME\"");
+        return driver_.key(text);
+    }
+    if (command == "wheel") {
+        // wheel @X,Y N: N notches at a window point (negative: up).
+        size_t sp = arg.find_first_of(" \t");
+        Point at;
+        double notches = 0;
+        std::string count = sp == std::string::npos ? std::string{} : trim(arg.substr(sp));
+        bool up = !count.empty() && count[0] == '-';
+        if (sp == std::string::npos || !windowPoint(arg.substr(0, sp), at) || !number(count.substr(up ? 1 : 0), notches) ||
+            notches == 0)
+            return DriverResult::failure("wheel: expected @X,Y NOTCHES");
+        return driver_.wheel(at, up ? -notches : notches);
     }
     if (command == "touchdown") {
         if (!quoted(arg, text)) return DriverResult::failure("touchdown: expected \"TEXT\"");

@@ -7,6 +7,8 @@
 //   tap #101            tap the view with tag 101
 //   touchdown "获取"    touch down only
 //   type "张三"         type into the field being edited ("\n": return key)
+//   key "Shift+Tab"     press a key as the window receives it
+//   wheel @160,300 3    turn the mouse wheel 3 notches down at a window point
 //   wait 2.5            let 2.5 seconds pass
 //   idle                run the work that is ready
 //   expect "提示"       fail unless some view on screen shows this text

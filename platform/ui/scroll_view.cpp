@@ -5,6 +5,7 @@
 
 #include "platform/base/run_loop.h"
 #include "platform/ui/display.h"
+#include "platform/ui/input.h"
 
 namespace ui {
 namespace {
@@ -100,10 +101,22 @@ bool ScrollView::scrollByWheel(Point delta) {
         return true;
     }
     target = clamp({from.x + delta.x, from.y + delta.y});
-    if (target == from) return false;
+    if (target == from) return delta.y != 0 && wheelPastEnd(delta);
     stopAnimation();
     moveTo(target);
     return true;
+}
+
+bool ScrollView::wheelPastEnd(Point delta) {
+    auto keep = shared_from_this();
+    for (const auto& o : liveObservers()) {
+        if (o->scrollViewWheeledPastEnd(*this, delta)) return true;
+    }
+    return false;
+}
+
+bool ScrollView::wheelTurned(const WheelTurn& turn) {
+    return scrollByWheel({turn.notches.x * kWheelPointsPerNotch, turn.notches.y * kWheelPointsPerNotch});
 }
 
 void ScrollView::moveTo(Point p) {

@@ -35,6 +35,10 @@ public:
     // The finger was lifted; the content has not yet sprung back.
     virtual void scrollViewDidEndDragging(ScrollView&) {}
     virtual void scrollViewDidChangeContentSize(ScrollView&) {}
+    // The wheel turned on, by `delta` points, past the end (or the top) of
+    // content that can go no further that way. Answers whether it took the
+    // turn.
+    virtual bool scrollViewWheeledPastEnd(ScrollView&, Point /*delta*/) { return false; }
 };
 
 enum class ScrollIndicatorStyle { Default, Black, White };
@@ -65,8 +69,11 @@ public:
 
     // A mouse wheel or touchpad over the view moves the content by `delta`
     // points (positive: towards the content's end), within its limits; a
-    // paging view turns one page. Answers whether the offset changed.
+    // paging view turns one page. Answers whether the offset changed, or,
+    // at the end already, whether an observer took the turn past it (a
+    // pull-to-refresh control starts as a pull does).
     bool scrollByWheel(Point delta);
+    bool wheelTurned(const WheelTurn& turn) override;
 
     bool isPagingEnabled() const { return paging_; }
     void setPagingEnabled(bool paging) { paging_ = paging; }
@@ -107,6 +114,8 @@ protected:
 private:
     Point clamp(Point p) const;
     void moveTo(Point p);
+    // Offers a wheel turn past the end to the observers.
+    bool wheelPastEnd(Point delta);
     void scrollAnimated(Point target, bool deceleration);
     void stopAnimation();
 

@@ -22,6 +22,8 @@ class Window;
 class ViewController;
 class GestureRecognizer;
 class DrawingContext;
+struct KeyStroke;
+struct WheelTurn;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -156,6 +158,13 @@ public:
     // touches and block their subviews; a point outside the bounds is not hit.
     virtual std::shared_ptr<View> hitTest(Point point);
     virtual bool pointInside(Point point) const { return bounds().contains(point); }
+
+    // The desktop's keyboard and wheel (input.h; the window hands them out).
+    // A key that no text field takes is offered to the views on screen, the
+    // top one first; a turn of the wheel to the view under the pointer, then
+    // to the views around it. Each answers whether it took it.
+    virtual bool keyPressed(const KeyStroke& /*key*/) { return false; }
+    virtual bool wheelTurned(const WheelTurn& /*turn*/) { return false; }
     Responder* nextResponder() const override;
 
     // Gesture recognizers (gesture_recognizer.h). The view holds them; a

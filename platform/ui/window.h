@@ -6,7 +6,10 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/ui/input.h"
 #include "platform/ui/view.h"
 
 namespace ui {
@@ -55,10 +58,32 @@ public:
     // finger lands on it or inside it (past the recognizers); otherwise it
     // is ignored.
     std::shared_ptr<View> sendTouch(TouchPhase phase, Point location, int finger = 0);
-    // A mouse wheel or touchpad at `location` turned by `delta` points
-    // (positive: towards the content's end): the innermost scroll view under
-    // it that can move takes it. Answers whether something scrolled.
+    // A turn of the wheel (input.h): the view under the pointer takes it,
+    // or else the nearest view around it that does (View::wheelTurned):
+    // scroll views scroll, a picker's wheel turns, the map zooms. Answers
+    // whether something took it. The phone window and the driver both come
+    // here.
+    bool sendWheel(const WheelTurn& turn);
+    // The same turn given in points (positive: towards the content's end).
     bool sendWheel(Point location, Point delta);
+
+    // A key pressed (input.h), as the phone window and the driver hand it
+    // on: Tab and Shift+Tab move the keyboard focus to the next or previous
+    // text field in screen order (see focusOrder); Return and BackSpace go to
+    // the text being edited; Escape ends editing; any other key goes, unless
+    // a text is being edited (its characters then come as text), to the top
+    // view on screen that takes it (View::keyPressed). Answers whether
+    // something took the key.
+    bool sendKey(const KeyStroke& key);
+    // Text typed or pasted: to the text being edited. Answers whether
+    // something is being edited.
+    bool sendText(const std::string& utf8);
+    // The text fields that Tab visits, in screen order: top to bottom, then
+    // left to right, by their frames in the window. Only fields a person can
+    // reach count: shown (they and every view around them), taking touches,
+    // enabled, and within the screen (see the source for what that means
+    // under the keyboard's lift). While an alert is up, only its own.
+    std::vector<std::shared_ptr<View>> focusOrder();
     // The view a touch at `location` would go to now.
     std::shared_ptr<View> hitTestWindow(Point location) { return hitTest(location); }
 
@@ -69,6 +94,11 @@ public:
     void layoutSubviews() override;
 
 private:
+    // The alert layer while an alert is up, else the window.
+    std::shared_ptr<View> keyRoot();
+    // Tab: the focus to the next (1) or previous (-1) field of focusOrder.
+    bool moveFocus(int step);
+
     std::shared_ptr<ViewController> root_;
     std::shared_ptr<View> alertLayer_;
     std::shared_ptr<View> touchTarget_;

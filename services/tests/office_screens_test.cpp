@@ -20,6 +20,7 @@
 #include "platform/kits/tests/map_test_support.h"
 #include "platform/render/canvas.h"
 #include "platform/render/painter.h"
+#include "platform/shell/tests/sdl_input.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
@@ -262,6 +263,68 @@ TEST_F(OfficeScreens, ATapOnTheRowShowsTheOfficeOnTheMapWithOnePin) {
     EXPECT_EQ(asked[0].query, "lat=" + shortest(static_cast<double>(36.0655f)) +
                                   "&lon=" + shortest(static_cast<double>(120.3180f)));
     EXPECT_EQ(mapView->scaleBar()->text(), "500 米");
+}
+
+// The desktop's wheel and keys on the map, by the road of the window's
+// events (SDL's events through the phone window): the wheel zooms about
+// the pointer one level a notch, "+" and "-" about the centre, within the
+// map's levels; the pin stays on the office.
+TEST_F(OfficeScreens, TheWheelAndThePlusAndMinusKeysZoomTheMap) {
+    auto map = openMap(2);
+    ASSERT_NE(map, nullptr);
+    shell::testing::SdlInput input(window);
+    ASSERT_TRUE(input.ready()) << input.error();
+    auto mapView = map->locationview();
+    ASSERT_FLOAT_EQ(mapView->zoomLevel(), 14.0f);
+    const kits::Coordinate office = MapViewController::pointFromTexts(map->latitude, map->longitude);
+    auto pinTip = [&] {
+        mapView->layoutIfNeeded();
+        auto pin = mapView->viewForAnnotation(mapView->annotations().at(0));
+        return ui::Point{pin->frame().midX(), pin->frame().maxY()};
+    };
+    auto expectPinOnTheOffice = [&](const char* after) {
+        ui::Point office2 = mapView->convertCoordinateToPoint(office);
+        ui::Point tip = pinTip();
+        EXPECT_NEAR(tip.x, office2.x, 1e-6) << after;
+        EXPECT_NEAR(tip.y, office2.y, 1e-6) << after;
+    };
+
+    // Away from the person: in, about the pointer.
+    const ui::Point pointer{100, 450};
+    kits::Coordinate under = mapView->convertPointToCoordinate(pointer);
+    input.wheel(pointer, -1);
+    EXPECT_NEAR(mapView->zoom(), 15, 1e-9);
+    ui::Point still = mapView->convertCoordinateToPoint(under);
+    EXPECT_NEAR(still.x, pointer.x, 1e-6);
+    EXPECT_NEAR(still.y, pointer.y, 1e-6);
+    EXPECT_EQ(mapView->scaleBar()->text(), "200 米");
+    expectPinOnTheOffice("the wheel in");
+    // Towards the person: out, three levels for three notches.
+    input.wheel(pointer, 3);
+    EXPECT_NEAR(mapView->zoom(), 12, 1e-9);
+    expectPinOnTheOffice("the wheel out");
+
+    // "+" (Shift and "=" on the main keys, or the keypad's) and "-": about the centre.
+    kits::Coordinate centre = mapView->centerCoordinate();
+    input.key(SDLK_EQUALS, KMOD_LSHIFT, "+");
+    EXPECT_NEAR(mapView->zoom(), 13, 1e-9);
+    input.key(SDLK_KP_PLUS, KMOD_NONE, "+");
+    EXPECT_NEAR(mapView->zoom(), 14, 1e-9);
+    input.key(SDLK_MINUS, KMOD_NONE, "-");
+    EXPECT_NEAR(mapView->zoom(), 13, 1e-9);
+    EXPECT_NEAR(mapView->centerCoordinate().latitude, centre.latitude, 1e-9);
+    EXPECT_NEAR(mapView->centerCoordinate().longitude, centre.longitude, 1e-9);
+    expectPinOnTheOffice("the keys");
+
+    // Within the map's levels.
+    input.wheel(pointer, -20);
+    EXPECT_NEAR(mapView->zoom(), kits::MapView::kMaximumZoom, 1e-9);
+    for (int i = 0; i < 20; ++i) input.key(SDLK_MINUS, KMOD_NONE, "-");
+    EXPECT_NEAR(mapView->zoom(), kits::MapView::kMinimumZoom, 1e-9);
+    // Nothing else came of it: one answer of the geocoder, one pin.
+    EXPECT_EQ(geocoding().size(), 1u);
+    EXPECT_EQ(mapView->annotations().size(), 1u);
+    EXPECT_EQ(top(), map);
 }
 
 TEST_F(OfficeScreens, EveryAppearanceAsksAgainAndLeavesExactlyOnePin) {

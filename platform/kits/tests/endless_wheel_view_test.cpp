@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/kits/endless_wheel_view.h"
+#include "platform/ui/input.h"
 #include "platform/ui/label.h"
 #include "platform/ui/window.h"
 
@@ -110,6 +112,52 @@ TEST_F(EndlessWheelTest, WhileDraggingThePagesFollowTheFinger) {
     EXPECT_TRUE(pages->moves.empty());
     window->sendTouch(ui::TouchPhase::Ended, {140, 190});
     EXPECT_EQ(pages->moves, (std::vector<int>{2}));
+}
+
+// The mouse wheel turns the wheel one row a notch, down bringing the later
+// pages up into the middle, round past the last page, and tells the
+// delegate after each turn.
+struct NotchCase {
+    const char* name;
+    int start;                    // the top row's page
+    std::vector<double> notches;  // one wheel event each
+    std::vector<int> moves;       // the middle page at each call of the delegate
+};
+
+void PrintTo(const NotchCase& c, std::ostream* os) { *os << c.name; }
+
+class EndlessWheelNotches : public EndlessWheelTest, public ::testing::WithParamInterface<NotchCase> {};
+
+TEST_P(EndlessWheelNotches, TurnOneRowANotch) {
+    const NotchCase& c = GetParam();
+    wheel->setCurrentPage(c.start);
+    for (double n : c.notches) EXPECT_TRUE(window->sendWheel(ui::WheelTurn{{140, 195}, {0, n}}));
+    EXPECT_EQ(pages->moves, c.moves);
+    if (!c.moves.empty()) {
+        EXPECT_EQ(wheel->middlePage(), c.moves.back());
+    }
+    // The pages stand on whole rows.
+    EXPECT_EQ(wheel->middleView()->frame().y(), 76);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wheel, EndlessWheelNotches,
+    ::testing::Values(NotchCase{"DownOneNotch", 0, {1}, {3}},
+                      NotchCase{"UpOneNotch", 0, {-1}, {1}},
+                      NotchCase{"ThreeNotchesAtOnce", 0, {3}, {5}},
+                      NotchCase{"RoundPastTheLastPage", 8, {1, 1, 1}, {11, 0, 1}},
+                      NotchCase{"BackPastTheFirstPage", 0, {-1, -1, -1}, {1, 0, 11}},
+                      NotchCase{"TouchpadPartsAddUp", 0, {0.4, 0.4, 0.4}, {3}},
+                      NotchCase{"ATurnBackDropsTheParts", 0, {0.6, -0.6, 0.6}, {}}),
+    [](const ::testing::TestParamInfo<NotchCase>& info) { return info.param.name; });
+
+TEST_F(EndlessWheelTest, TheWheelWaitsWhileAFingerHoldsIt) {
+    wheel->setCurrentPage(0);
+    window->sendTouch(ui::TouchPhase::Began, {140, 200});
+    EXPECT_FALSE(window->sendWheel(ui::WheelTurn{{140, 195}, {0, 1}}));
+    window->sendTouch(ui::TouchPhase::Ended, {140, 200});
+    EXPECT_TRUE(pages->moves.empty());
+    EXPECT_FALSE(window->sendWheel(ui::WheelTurn{{20, 20}, {0, 1}})) << "beside the wheel";
 }
 
 TEST_F(EndlessWheelTest, HoldsItsDataSourceAndDelegateWeakly) {

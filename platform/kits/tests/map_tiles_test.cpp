@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
@@ -627,6 +630,67 @@ TEST_F(MapViewTest, GesturesZoomInAndOut) {
     map->setZoomEnabled(false);
     ASSERT_TRUE(driver.pinch(map, 60, 240));
     EXPECT_NEAR(map->zoom(), 15, 1e-9);
+}
+
+// The desktop's wheel zooms about the pointer, one level a notch (towards
+// the user: out); "+" and "-" zoom about the centre; the kit's levels hold.
+struct WheelZoomCase {
+    const char* name;
+    double startZoom;
+    std::vector<const char*> steps;  // "wheel N" at (100, 300), or "key NAME"
+    double zoom;
+    bool aboutThePointer;  // the map point under (100, 300) stayed there
+};
+
+void PrintTo(const WheelZoomCase& c, std::ostream* os) { *os << c.name; }
+
+class MapWheelTest : public MapViewTest, public ::testing::WithParamInterface<WheelZoomCase> {};
+
+TEST_P(MapWheelTest, ZoomsOneLevelANotchOrAKey) {
+    const WheelZoomCase& c = GetParam();
+    map->setZoomLevel(static_cast<float>(c.startZoom));
+    const ui::Point pointer{100, 300};
+    Coordinate under = map->convertPointToCoordinate(pointer);
+    Coordinate centre = map->centerCoordinate();
+    for (std::string step : c.steps) {
+        if (step.rfind("wheel ", 0) == 0) {
+            auto turned = driver.wheel(pointer, std::stod(step.substr(6)));
+            ASSERT_TRUE(turned) << step << ": " << turned.reason;
+        } else {
+            auto pressed = driver.key(step.substr(4));
+            ASSERT_TRUE(pressed) << step << ": " << pressed.reason;
+        }
+    }
+    EXPECT_NEAR(map->zoom(), c.zoom, 1e-9);
+    if (c.aboutThePointer) {
+        ui::Point still = map->convertCoordinateToPoint(under);
+        EXPECT_NEAR(still.x, pointer.x, 1e-6);
+        EXPECT_NEAR(still.y, pointer.y, 1e-6);
+    } else {
+        EXPECT_NEAR(map->centerCoordinate().latitude, centre.latitude, 1e-9);
+        EXPECT_NEAR(map->centerCoordinate().longitude, centre.longitude, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, MapWheelTest,
+    ::testing::Values(WheelZoomCase{"WheelAwayZoomsIn", 14, {"wheel -1"}, 15, true},
+                      WheelZoomCase{"WheelTowardsZoomsOut", 14, {"wheel 2"}, 12, true},
+                      WheelZoomCase{"ThereAndBack", 14, {"wheel -3", "wheel 3"}, 14, true},
+                      WheelZoomCase{"TouchpadPartOfANotch", 14, {"wheel -0.5"}, 14.5, true},
+                      WheelZoomCase{"NotPastTheNearest", 18, {"wheel -5"}, 19, true},
+                      WheelZoomCase{"NotPastTheFarthest", 4, {"wheel 5"}, 3, true},
+                      WheelZoomCase{"PlusKey", 14, {"key +"}, 15, false},
+                      WheelZoomCase{"PlusOnItsSharedKey", 14, {"key Shift+="}, 15, false},
+                      WheelZoomCase{"MinusKeyTwice", 14, {"key -", "key -"}, 12, false},
+                      WheelZoomCase{"KeysWithinTheLevels", 19, {"key +", "key +"}, 19, false}),
+    [](const ::testing::TestParamInfo<WheelZoomCase>& info) { return info.param.name; });
+
+TEST_F(MapViewTest, WithZoomingOffTheWheelAndKeysLeaveTheLevel) {
+    map->setZoomEnabled(false);
+    EXPECT_FALSE(driver.wheel({100, 300}, -1));
+    EXPECT_FALSE(driver.key("+"));
+    EXPECT_NEAR(map->zoom(), 14, 1e-9);
 }
 
 TEST_F(MapViewTest, TheScaleBarKeepsClearOfABarOverTheMapsFoot) {

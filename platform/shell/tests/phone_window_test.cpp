@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,14 +28,14 @@ struct Recorder : InputSink {
     void touchMoved(double x, double y) override { add("move", x, y); }
     void touchUp(double x, double y) override { add("up", x, y); }
     void text(const std::string& utf8) override { events.push_back("text " + utf8); }
-    void key(Key k) override {
-        const char* names[] = {"backspace", "return", "tab", "escape"};
-        events.push_back(std::string("key ") + names[static_cast<int>(k)]);
-    }
+    void key(const ui::KeyStroke& k) override { events.push_back("key " + ui::keyName(k)); }
     void closed() override { events.push_back("closed"); }
-    void wheel(double x, double y, double dx, double dy) override {
-        add("wheel", x, y);
-        events.back() += " by " + std::to_string(int(dx)) + "," + std::to_string(int(dy));
+    void wheel(const ui::WheelTurn& turn) override {
+        add("wheel", turn.location.x, turn.location.y);
+        char by[64];
+        // (+ 0.0: a flipped nought prints as 0)
+        std::snprintf(by, sizeof by, " by %g,%g", turn.notches.x + 0.0, turn.notches.y + 0.0);
+        events.back() += by;
     }
     void add(const char* what, double x, double y) {
         events.push_back(std::string(what) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
@@ -121,18 +122,31 @@ TEST_F(PhoneWindowTest, KeysTextAndPasteGoToTheSink) {
     push(textInput("社保"));
     push(keyDown(SDLK_BACKSPACE));
     push(keyDown(SDLK_RETURN));
+    push(keyDown(SDLK_KP_ENTER));
     push(keyDown(SDLK_TAB));
-    push(keyDown(SDLK_v, KMOD_LCTRL));
-    push(keyDown(SDLK_v));  // without ctrl: the text arrives as text input, not here
-    push(keyDown(SDLK_a));
+    push(keyDown(SDLK_TAB, KMOD_LSHIFT));
+    push(keyDown(SDLK_ESCAPE));
+    push(keyDown(SDLK_v, KMOD_LCTRL));  // paste: the clipboard's text
+    push(keyDown(SDLK_v));  // a character key: its text comes as text input
+    push(keyDown(SDLK_a, KMOD_RSHIFT));
+    push(keyDown(SDLK_PLUS));
+    push(keyDown(SDLK_EQUALS, KMOD_LSHIFT));
+    push(keyDown(SDLK_MINUS));
+    push(keyDown(SDLK_KP_PLUS));
+    push(keyDown(SDLK_KP_MINUS));
+    push(keyDown(SDLK_a, KMOD_LCTRL));
+    push(keyDown(SDLK_LEFT));  // no use here: not passed on
+    push(keyDown(SDLK_F5));
     window->pumpEvents();
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"text 社保", "key backspace", "key return", "key tab",
-                                                         "text 粘贴的内容"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"text 社保", "key BackSpace", "key Return", "key Return", "key Tab",
+                                        "key Shift+Tab", "key Escape", "text 粘贴的内容", "key v", "key Shift+a",
+                                        "key +", "key Shift+=", "key -", "key +", "key -", "key Ctrl+a"}));
 }
 
-// A wheel notch moves about 40 points, towards the content's end when the
+// The wheel comes in notches, positive towards the content's end when the
 // wheel is turned towards the user; the pointer's place comes in points.
-TEST_F(PhoneWindowTest, WheelGoesToTheSinkInPointsAtThePointer) {
+TEST_F(PhoneWindowTest, WheelGoesToTheSinkInNotchesAtThePointer) {
     auto wheel = [&](float dx, float dy, Uint32 direction) {
         SDL_Event e;
         SDL_zero(e);
@@ -153,8 +167,8 @@ TEST_F(PhoneWindowTest, WheelGoesToTheSinkInPointsAtThePointer) {
     other.wheel.windowID = window->id() + 1;     // another window's wheel
     push(other);
     window->pumpEvents();
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"wheel 100,50 by 0,40", "wheel 100,50 by 0,-80",
-                                                         "wheel 100,50 by 20,0", "wheel 100,50 by 0,40"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"wheel 100,50 by 0,1", "wheel 100,50 by 0,-2",
+                                                         "wheel 100,50 by 0.5,0", "wheel 100,50 by 0,1"}));
 }
 
 TEST_F(PhoneWindowTest, ClosingTheWindowIsReported) {

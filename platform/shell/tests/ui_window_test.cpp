@@ -48,6 +48,8 @@ struct Screen {
     ~Screen() { window->endEditing(true); }
 };
 
+ui::KeyStroke press(const char* name) { return *ui::keyStrokeNamed(name); }
+
 struct KeyCase {
     const char* name;
     std::function<void(UiInput&)> act;
@@ -76,27 +78,33 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, UiInputTest,
     ::testing::Values(
         KeyCase{"Text", [](UiInput& in) { in.text("丰abc"); }, "张三丰abc", "", 1},
-        KeyCase{"Backspace", [](UiInput& in) { in.key(Key::Backspace); }, "张", "", 1},
+        KeyCase{"Backspace", [](UiInput& in) { in.key(press("BackSpace")); }, "张", "", 1},
         KeyCase{"BackspaceOnEmpty",
                 [](UiInput& in) {
-                    for (int i = 0; i < 4; ++i) in.key(Key::Backspace);
+                    for (int i = 0; i < 4; ++i) in.key(press("BackSpace"));
                 },
                 "", "", 1},
         KeyCase{"TabMovesToTheNextField",
                 [](UiInput& in) {
-                    in.key(Key::Tab);
+                    in.key(press("Tab"));
                     in.text("secret");
                 },
                 "张三", "secret", 2},
         KeyCase{"TabWrapsAround",
                 [](UiInput& in) {
-                    in.key(Key::Tab);
-                    in.key(Key::Tab);
+                    in.key(press("Tab"));
+                    in.key(press("Tab"));
                 },
                 "张三", "", 1},
+        KeyCase{"ShiftTabGoesBackAndWraps",
+                [](UiInput& in) {
+                    in.key(press("Shift+Tab"));
+                    in.text("back");
+                },
+                "张三", "back", 2},
         KeyCase{"EscapeEndsEditing",
                 [](UiInput& in) {
-                    in.key(Key::Escape);
+                    in.key(press("Escape"));
                     in.text("x");
                 },
                 "张三", "", 0}),
@@ -208,6 +216,9 @@ TEST_F(UiWindowX11Test, TypedAndPastedTextReachesTheTappedField) {
     type("mima");
     EXPECT_TRUE(runUntil([&] { return screen->password->text() == "mima"; })) << screen->password->text();
     EXPECT_EQ(screen->name->text(), "张三ab丰");
+    // Shift+Tab back up to the name.
+    key(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_TRUE(runUntil([&] { return screen->name->isFirstResponder(); }));
 }
 
 TEST_F(UiWindowX11Test, WindowRepaintsWhenTheModelChanges) {

@@ -244,7 +244,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"tap @a,5\n", 1, "line 1: tap: bad point @a,5"},
                       BadLine{"type \"a\"\n", 1, "line 1: nothing takes typing (no text field is being edited)"},
                       BadLine{"dump /nonexistent/dir/x.json\n", 1, "line 1: dump: cannot write /nonexistent/dir/x.json"},
-                      BadLine{"idle now\n", 1, "line 1: idle takes nothing"}));
+                      BadLine{"idle now\n", 1, "line 1: idle takes nothing"},
+                      BadLine{"key Tab\n", 1, "line 1: key: expected \"NAME\""},
+                      BadLine{"key \"F5\"\n", 1, "line 1: no key is named \"F5\""},
+                      BadLine{"key \"Shift+\"\n", 1, "line 1: no key is named \"Shift+\""},
+                      BadLine{"key \"+\"\n", 1, "line 1: nothing took the key +"},
+                      BadLine{"key \"Tab\"\n", 1, "line 1: nothing took the key Tab"},
+                      BadLine{"wheel @10,10\n", 1, "line 1: wheel: expected @X,Y NOTCHES"},
+                      BadLine{"wheel 10,10 2\n", 1, "line 1: wheel: expected @X,Y NOTCHES"},
+                      BadLine{"wheel @10,10 0\n", 1, "line 1: wheel: expected @X,Y NOTCHES"},
+                      BadLine{"wheel @10,10 --2\n", 1, "line 1: wheel: expected @X,Y NOTCHES"},
+                      BadLine{"wheel @10,10 3\n", 1, "line 1: nothing under the pointer took the wheel"},
+                      BadLine{"wheel @10,10 -1001\n", 1, "line 1: the wheel turns at most 1000 notches"}));
 
 TEST(ScriptFile, AMissingFileIsAFailure) {
     Driver driver;

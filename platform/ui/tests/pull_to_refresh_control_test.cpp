@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/base/ui_test_clock.h"
@@ -171,10 +172,93 @@ TEST_F(PullToRefreshTest, TheControlFollowsTheContentAndStaysClearOfABarOverTheT
     EXPECT_GE(bottom, table->bounds().height() - 49 - 1);
 }
 
+// The mouse wheel turned on past the end is a pull: one call, the same
+// indicator brought into view; turns while it runs belong to that pull.
+TEST_F(PullToRefreshTest, TheWheelPastTheEndPullsOnceAndShowsTheIndicator) {
+    addControl();
+    const Point over{160, 300};
+    // 20 rows: 464 points to scroll, 40 a notch. The notch that reaches the
+    // end only scrolls.
+    int notches = 0;
+    while (table->contentOffset().y < maxY()) {
+        ASSERT_TRUE(window->sendWheel(WheelTurn{over, {0, 1}}));
+        ASSERT_LT(++notches, 20);
+    }
+    EXPECT_EQ(notches, 12);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(control->isAnimating());
+
+    EXPECT_TRUE(window->sendWheel(WheelTurn{over, {0, 1}}));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(control->isAnimating());
+    EXPECT_TRUE(control->indicator()->isAnimating());
+    EXPECT_EQ(control->textLabel()->text(), PullToRefreshControl::kLoadingText);
+    EXPECT_EQ(table->contentInset().bottom, PullToRefreshControl::kHeight);
+    time.advance(0.5);
+    EXPECT_EQ(table->contentOffset().y, 464 + PullToRefreshControl::kHeight) << "the indicator in view";
+
+    // More turns, and a finger, while it loads: no second call.
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(window->sendWheel(WheelTurn{over, {0, 1}}));
+    drag(400, 200);
+    time.advance(0.5);
+    EXPECT_EQ(calls, 1);
+
+    control->stopIndicatorAnimation();
+    EXPECT_EQ(table->contentOffset().y, 464);
+    EXPECT_TRUE(window->sendWheel(WheelTurn{over, {0, 1}}));
+    EXPECT_EQ(calls, 2) << "after the stop, the wheel pulls again";
+
+    // Up the list is plain scrolling.
+    time.advance(0.5);
+    control->stopIndicatorAnimation();
+    time.advance(0.5);
+    EXPECT_TRUE(window->sendWheel(WheelTurn{over, {0, -1}}));
+    EXPECT_EQ(table->contentOffset().y, 464 - 40);
+    EXPECT_EQ(calls, 2);
+}
+
+struct WheelPullCase {
+    const char* name;
+    PullToRefreshPosition position;
+    int rows;
+    double notches;  // at the end the control stands at (top or bottom)
+    bool taken;      // something took the turn (scrolled or pulled)
+    bool calls;
+};
+
+void PrintTo(const WheelPullCase& c, std::ostream* os) { *os << c.name; }
+
+class WheelPullTest : public PullToRefreshTest, public ::testing::WithParamInterface<WheelPullCase> {};
+
+TEST_P(WheelPullTest, OnlyATurnPastTheControlsEndCalls) {
+    const WheelPullCase& c = GetParam();
+    rows->count = c.rows;
+    table->reloadData();
+    window->layoutIfNeeded();
+    control = PullToRefreshControl::addTo(table, c.position, [this] { ++calls; });
+    bool bottom = c.position == PullToRefreshPosition::Bottom;
+    if (bottom) scrollToEnd();
+    EXPECT_EQ(window->sendWheel(WheelTurn{{160, 300}, {0, c.notches}}), c.taken);
+    EXPECT_EQ(calls, c.calls ? 1 : 0);
+    EXPECT_EQ(control->isAnimating(), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, WheelPullTest,
+    ::testing::Values(WheelPullCase{"BottomDown", PullToRefreshPosition::Bottom, 20, 1, true, true},
+                      WheelPullCase{"BottomUpAtTheTopDoesNothing", PullToRefreshPosition::Bottom, 3, -1, false, false},
+                      WheelPullCase{"ShortContentDown", PullToRefreshPosition::Bottom, 3, 1, true, true},
+                      WheelPullCase{"EmptyTableDown", PullToRefreshPosition::Bottom, 0, 1, true, true},
+                      WheelPullCase{"TouchpadPartOfANotch", PullToRefreshPosition::Bottom, 20, 0.25, true, true},
+                      WheelPullCase{"TopUp", PullToRefreshPosition::Top, 20, -1, true, true},
+                      WheelPullCase{"TopDownScrolls", PullToRefreshPosition::Top, 20, 1, true, false}),
+    [](const ::testing::TestParamInfo<WheelPullCase>& info) { return info.param.name; });
+
 TEST_F(PullToRefreshTest, ATableWithoutTheControlStillStopsAtItsEnd) {
     scrollToEnd();
     drag(400, 200);
     EXPECT_EQ(table->contentOffset().y, maxY()) << "no pull past the end";
+    EXPECT_FALSE(window->sendWheel(WheelTurn{{160, 300}, {0, 1}})) << "nothing takes the wheel past the end";
 }
 
 }  // namespace
