@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/base/dates.h"
 #include "platform/base/log.h"
+#include "platform/base/text.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/base/user_defaults.h"
 #include "platform/kits/local_notifications.h"
@@ -228,6 +230,67 @@ TEST_F(PagePluginsTest, NotificationsReachTheDesktopAndAreClearedThere) {
     EXPECT_EQ(closed, (std::set<std::uint32_t>{1, 2, 4, 77})) << "3 was closed already";
     for (auto& k : platform::UserDefaults::standard().keys()) EXPECT_NE(k.rfind("notify.", 0), 0u) << k;
     EXPECT_EQ(answers(view), Json::array());
+}
+
+TEST_F(PagePluginsTest, WhatNotificationsKeepIsBoundedAndNothingKeptIsLost) {
+    kits::testing::SessionBus bus;
+    ASSERT_FALSE(bus.address().empty());
+    bus.useAsSessionBus();
+    kits::LocalNotificationCenter::shared().resetForTesting();
+    kits::testing::RecordingNotificationService desktop(bus.address());
+    ASSERT_TRUE(desktop.isReady());
+    // Entries kept by earlier visits: one short of the most there may be.
+    auto& defaults = platform::UserDefaults::standard();
+    const size_t most = Notification::kMaxStoredNotifications;
+    for (size_t i = 0; i + 1 < most; ++i)
+        defaults.setString("notify.old-" + std::to_string(i), R"({"key":"k)" + std::to_string(i) + R"(","alertBody":"旧"})");
+    auto screen = open();
+    auto& view = *screen->webView();
+    auto& center = kits::LocalNotificationCenter::shared();
+    const std::string longest = std::to_string(Notification::kMaxTextLength);
+    auto keptKeys = [&] {
+        std::set<std::string> keys;
+        for (auto& k : defaults.keys())
+            if (k.rfind("notify.", 0) == 0) keys.insert(k);
+        return keys;
+    };
+
+    platform::LogCapture log;
+    // The last free entry, with the longest text (in UTF-16 units: a
+    // character outside the basic plane counts two); then a new identifier
+    // beyond the most, a text one unit too long, five megabytes of text; an
+    // identifier already kept may still take its entry over.
+    run(view, "call('fits', 'Notification', 'notify', ['new-1', 0, '通'.repeat(" + longest + " - 2) + '😀']);"
+              "call('many', 'Notification', 'notify', ['new-2', 0, '一条']);"
+              "call('long', 'Notification', 'notify', ['new-1', 0, '通'.repeat(" + longest + " + 1)]);"
+              "call('huge', 'Notification', 'notify', ['new-3', 0, 'x'.repeat(5 * 1024 * 1024)]);"
+              "call('again', 'Notification', 'notify', ['old-5', 0, '更新'])");
+    center.waitUntilIdle();
+    clock.idle();
+    EXPECT_EQ(answers(view), Json::parse(std::string(R"([["many", "fail", 6, ")") + Notification::kTooManyText +
+                                         R"("], ["long", "fail", 6, ")" + Notification::kTextTooLongText +
+                                         R"("], ["huge", "fail", 6, ")" + Notification::kTextTooLongText + R"("]])"))
+        << "a notification kept answers nothing; a refused one says why";
+    EXPECT_TRUE(log.contains("notify: refused, the text is longer than " + longest + " units"));
+    EXPECT_TRUE(log.contains("notify: refused, " + std::to_string(most) + " notifications are kept already"));
+    ASSERT_EQ(desktop.calls().size(), 2u) << "a refused notification is not shown either";
+    EXPECT_EQ(desktop.calls()[1].body, "更新");
+    auto keys = keptKeys();
+    EXPECT_EQ(keys.size(), most);
+    for (size_t i = 0; i + 1 < most; ++i) EXPECT_TRUE(keys.count("notify.old-" + std::to_string(i))) << i;
+    EXPECT_EQ(platform::utf16Length((*stored("notify.new-1"))["alertBody"].get<std::string>()),
+              Notification::kMaxTextLength)
+        << "the refused longer text left the entry as it was";
+    EXPECT_EQ((*stored("notify.old-5"))["alertBody"], "更新");
+    EXPECT_LT(std::filesystem::file_size(folder.path() + "/defaults.json"), 64u * 1024);
+
+    // Once one is cleared, a new identifier has its place again.
+    run(view, "call('clear', 'Notification', 'clearNotify', ['old-0']);"
+              "call('now', 'Notification', 'notify', ['new-2', 0, '一条'])");
+    center.waitUntilIdle();
+    EXPECT_EQ(answers(view).size(), 3u);
+    EXPECT_TRUE(stored("notify.new-2"));
+    EXPECT_EQ(keptKeys().size(), most);
 }
 
 TEST_F(PagePluginsTest, TheLoadingPanelBouncesInAndFadesOut) {
