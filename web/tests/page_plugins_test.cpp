@@ -1,18 +1,23 @@
 // The Notification and DatePicker plug-ins through the real engine: a test
-// page calls them as the employment pages do; notifications are checked on
+// page calls them as the employment pages do (and frames inside it try to,
+// and reach none); notifications are checked on
 // a session bus of the test's own with a recording notification service,
 // the loading panel's frames on the manual clock, the picker's answers in
 // the page.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "core/app/process.h"
 #include "platform/base/dates.h"
 #include "platform/base/log.h"
 #include "platform/base/text.h"
@@ -291,6 +296,111 @@ TEST_F(PagePluginsTest, WhatNotificationsKeepIsBoundedAndNothingKeptIsLost) {
     EXPECT_EQ(answers(view).size(), 3u);
     EXPECT_TRUE(stored("notify.new-2"));
     EXPECT_EQ(keptKeys().size(), most);
+}
+
+// A web server on loopback that serves one page, recording what was asked.
+class FrameServer {
+public:
+    explicit FrameServer(std::string page) : page_(std::move(page)) {
+        server_.Get("/frame.html", [this](const httplib::Request&, httplib::Response& response) {
+            ++asked_;
+            response.set_content(page_, "text/html; charset=utf-8");
+        });
+        // Bound and listening from here on: a request made before the
+        // thread takes it waits in the socket's queue.
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~FrameServer() {
+        // A stop before the thread listens would leave it listening.
+        while (!server_.is_running()) std::this_thread::yield();
+        server_.stop();
+        thread_.join();
+    }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int asked() const { return asked_; }
+
+private:
+    std::string page_;
+    httplib::Server server_;
+    std::atomic<int> asked_{0};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// What a frame inside a page tries: every way a script could reach the
+// plug-ins, with a notification to keep and the program to end; then it
+// tells the page it is done (a message the bridge does not take).
+const char* kFrameScript = R"(<script>
+var keep = ['INVALID', 'Notification', 'notify', ['frame-' + where, 0, '框架']];
+var end = ['INVALID', 'Device', 'exitApp', []];
+[keep, end].forEach(function (call) {
+  try { window.webkit.messageHandlers.shebao.postMessage(call); } catch (e) {}
+  parent.postMessage({shebaoMessageHandler: 'shebao', body: call}, '*');
+  window.postMessage({shebaoMessageHandler: 'shebao', body: call}, '*');
+  if (window.ShebaoBridge) ShebaoBridge.call(call[1], call[2], call[3], function () {}, function () {});
+});
+parent.postMessage({frameDone: where}, '*');
+</script>)";
+
+// Records the program's ends in place of ending it, while it lives.
+struct ExitRecorder {
+    ExitRecorder() {
+        setExitHookForTesting([this](int status) { exits.push_back(status); });
+    }
+    ~ExitRecorder() { setExitHookForTesting(nullptr); }
+    std::vector<int> exits;
+};
+
+TEST_F(PagePluginsTest, FramesInsideABundledPageReachNoPlugin) {
+    ExitRecorder ended;
+    auto& exits = ended.exits;
+    FrameServer web(std::string("<!DOCTYPE html><html><body><script>var where = 'web';</script>") + kFrameScript +
+                    "</body></html>");
+    // The loopback server is an allowed origin, as it is in the shipped configuration.
+    folder.write("config.xml", std::string(R"(<?xml version="1.0" encoding="UTF-8"?><config>
+      <plugin name="Notification" class="Notification"/><plugin name="Device" class="Device"/>
+      <access origin=")") + web.origin() + R"("/></config>)");
+    folder.write("www/views/frame.html", std::string("<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                                                     "<script src='../js/bridge.js'></script></head><body>"
+                                                     "<script>var where = 'local';</script>") +
+                                             kFrameScript + "</body></html>");
+    std::string page = kPage;
+    page.replace(page.find("</body>"), 7,
+                 "<iframe id='web' src='" + web.origin() + "/frame.html'></iframe>"
+                 "<iframe id='local' src='frame.html'></iframe><script>"
+                 "window.framesDone = [];"
+                 "addEventListener('message', function (e) { if (e.data && e.data.frameDone)"
+                 " framesDone.push(e.data.frameDone); });"
+                 "function shows(id) { try { return document.getElementById(id).contentWindow.location.href; }"
+                 " catch (e) { return 'elsewhere'; } }"
+                 "</script></body>");
+    folder.write("www/views/test.html", page);
+    platform::LogCapture log;
+    auto screen = open();
+    auto& view = *screen->webView();
+
+    // The web frame was asked for, and refused: it shows nothing of it.
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return log.contains("a frame from outside the page folder was refused"); },
+                                        30));
+    EXPECT_EQ(web.asked(), 1);
+    EXPECT_EQ(pageValue(view, "shows('web')"), "about:blank");
+    // The folder's own frame is shown, and its calls go nowhere.
+    ASSERT_TRUE(waitForPage(view, "framesDone.indexOf('local') >= 0")) << pageValue(view, "shows('local')");
+    EXPECT_EQ(pageValue(view, "framesDone.join()"), "local");
+
+    // The page's own calls still reach the plug-ins (and come after the
+    // frame's in the one channel, so those have all been handled).
+    run(view, "call('own', 'Notification', 'notify', ['own-1', 0, '自己'])");
+    EXPECT_TRUE(log.contains("a message to \"shebao\" from a sub-frame was dropped"));
+    EXPECT_TRUE(exits.empty()) << "a frame ended the program";
+    std::set<std::string> keys;
+    for (auto& k : platform::UserDefaults::standard().keys())
+        if (k.rfind("notify.", 0) == 0) keys.insert(k);
+    EXPECT_EQ(keys, std::set<std::string>{"notify.own-1"}) << "only the page's own notification is kept";
+    EXPECT_EQ(answers(view), Json::array());
+    run(view, "call('end', 'Device', 'exitApp', [])");
+    EXPECT_EQ(exits, std::vector<int>{0});
 }
 
 TEST_F(PagePluginsTest, TheLoadingPanelBouncesInAndFadesOut) {
