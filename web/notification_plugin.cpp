@@ -47,6 +47,31 @@ void bounceFrom(const std::weak_ptr<ui::View>& weak, size_t i) {
                 });
 }
 
+size_t storedNotificationCount() {
+    size_t count = 0;
+    for (const std::string& key : platform::UserDefaults::standard().keys())
+        if (key.rfind(kStoragePrefix, 0) == 0) ++count;
+    return count;
+}
+
+// Why keeping `text` under `key` would go beyond what a page may keep (for
+// the log, and the page's answer); none when it stays within.
+struct Refusal {
+    std::string why;
+    const char* answer;
+};
+std::optional<Refusal> beyondLimits(const std::string& key, const std::optional<std::string>& text) {
+    if (text && platform::utf16Length(*text) > Notification::kMaxTextLength)
+        return Refusal{"the text is longer than " + std::to_string(Notification::kMaxTextLength) + " units",
+                       Notification::kTextTooLongText};
+    // A notification that takes an entry over keeps the count as it is.
+    if (!platform::UserDefaults::standard().hasKey(key) &&
+        storedNotificationCount() >= Notification::kMaxStoredNotifications)
+        return Refusal{std::to_string(Notification::kMaxStoredNotifications) + " notifications are kept already",
+                       Notification::kTooManyText};
+    return std::nullopt;
+}
+
 std::optional<kits::LocalNotification> storedNotification(const std::string& key) {
     auto text = platform::UserDefaults::standard().stringForKey(key);
     if (!text) return std::nullopt;
@@ -202,11 +227,17 @@ void Notification::notify(const WebShellCommand& command) {
         platform::log("notify: refused, the notification identifier is not 1 to 64 letters, digits, - or _");
         return;
     }
+    auto text = command.textAtIndex(2);
+    std::string key = storageKey(*identifier);
+    if (auto refusal = beyondLimits(key, text)) {
+        platform::log("notify: refused, " + refusal->why);
+        if (auto* answers = commandDelegate())
+            answers->sendPluginResult(web::WebShellResult::error(web::kIOError, refusal->answer), command.callbackId());
+        return;
+    }
     kits::LocalNotification notification;
     notification.key = platform::uuidString();
-    auto text = command.textAtIndex(2);
     if (text && !text->empty()) notification.alertBody = *text;
-    std::string key = storageKey(*identifier);
     kits::LocalNotificationCenter::shared().scheduleLocalNotification(
         notification, [key, own = notification.key](std::uint32_t desktopId) {
             // The desktop's number goes with the entry, so that a later run

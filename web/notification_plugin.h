@@ -7,7 +7,13 @@
 //       no text: no alert text, the sound only) and keeps it in the user
 //       defaults under "notify." + identifier as plain JSON (a later notify:
 //       with the same identifier takes the entry over). An identifier is 1 to
-//       64 letters, digits, "-" and "_"; any other is refused (logged).
+//       64 letters, digits, "-" and "_"; any other is refused (logged). The
+//       user defaults file is rewritten on every change, so what a page may
+//       keep there is bounded: a text longer than kMaxTextLength UTF-16
+//       units, or a new identifier once kMaxStoredNotifications are kept,
+//       is refused (logged, nothing shown, nothing kept or lost) and only
+//       then the page gets an answer: status 6 with kTextTooLongText or
+//       kTooManyText.
 //   clearNotify: [identifier]  closes the notification kept under it and
 //       removes the entry; nothing for an identifier without one.
 //   clearAllNotify:  logs "All Notifications cancelled", closes every
@@ -112,6 +118,16 @@ public:
 
     const std::shared_ptr<LoadingView>& loadingView() const { return loadingView_; }
     const std::shared_ptr<ui::ProgressAlertView>& progress() const { return progress_; }
+
+    // The longest notification text kept, in UTF-16 units (a notification
+    // says a sentence or two; 1024 units are at most 3 KB of UTF-8).
+    static constexpr size_t kMaxTextLength = 1024;
+    // The most notifications kept at once (a page keeps one per matter it
+    // follows, a handful in practice).
+    static constexpr size_t kMaxStoredNotifications = 64;
+    // The answers of a refused notify:.
+    static constexpr const char* kTextTooLongText = "通知内容过长，未能发出";
+    static constexpr const char* kTooManyText = "通知数量已达上限，未能发出";
 
     // 1 to 64 letters, digits, "-" and "_".
     static bool isNotificationIdentifier(const std::string& identifier);

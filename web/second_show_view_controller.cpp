@@ -77,6 +77,8 @@ std::string SecondShowViewController::pageConfigurationScript() const {
            config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
 }
 
+ui::Color SecondShowViewController::screenColor() const { return webScreenGreen(); }
+
 void SecondShowViewController::viewDidLoad() {
     init();
     WebShellViewController::viewDidLoad();

@@ -6,9 +6,10 @@
 // ("index.html" without one), never the configuration's. While it is on
 // top the navigation bar is hidden (the pages have their own header), and so
 // is the tab bar (it would cover the page's last lines, its toasts and the
-// date picker's sheet); after every finished load the page's background is
-// the tab's green. Every page is told where to send its requests
-// (window.ShebaoConfig.serviceAddress).
+// date picker's sheet). The screen is the tab's green from its first frame
+// (with the shell's spinner until the page has been drawn), and so is the
+// page's background, also after every finished load. Every page is told
+// where to send its requests (window.ShebaoConfig.serviceAddress).
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,7 @@ public:
     // dict["pagename"], or none.
     std::optional<std::string> getFileName() const;
 
+    ui::Color screenColor() const override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

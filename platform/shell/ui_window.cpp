@@ -44,12 +44,16 @@ std::unique_ptr<UiWindow> UiWindow::open(std::shared_ptr<ui::Window> window, con
                                  raw->window_->layoutIfNeeded();
                                  raw->drawn_ = ui::displayGeneration();
                                  render::paintWindow(*raw->window_, canvas);
+                                 // Shown once this returns: what waited for it runs next.
+                                 ui::framePainted();
                              });
     self->phone_->install();
+    ui::setFramePainter(true);
     return self;
 }
 
 UiWindow::~UiWindow() {
+    ui::setFramePainter(false);
     if (phone_) phone_->uninstall();
 }
 

@@ -124,7 +124,7 @@ std::string WebShellViewController::wwwDirectory() const {
 
 void WebShellViewController::loadView() {
     ViewController::loadView();
-    view()->setBackgroundColor(ui::Color::white());
+    view()->setBackgroundColor(screenColor());
 }
 
 void WebShellViewController::viewDidLoad() {
@@ -137,6 +137,7 @@ void WebShellViewController::viewDidLoad() {
     options.messageHandlers = {kBridgeHandler};
     options.userScripts = pageScripts;
     webView_ = ui::make<WebView>(root->bounds(), options);
+    webView_->setPageBackgroundColor(screenColor());
     auto self = std::static_pointer_cast<WebShellViewController>(shared_from_this());
     webView_->setDelegate(std::weak_ptr<WebViewDelegate>(self));
     root->addSubview(webView_);
@@ -155,8 +156,45 @@ void WebShellViewController::viewDidLoad() {
         showFailure(kPageMissingText, false);
         return;
     }
-    if (!webView_->loadFile(file.string())) {
+    showLoadingIndicator();
+    // The screen's first frame shows before the engine (started with the
+    // first page) keeps the UI thread busy.
+    std::weak_ptr<WebShellViewController> weak = self;
+    ui::runAfterNextPaint([weak, path = file.string()] {
+        if (auto screen = weak.lock()) screen->loadStartPage(path);
+    });
+}
+
+void WebShellViewController::loadStartPage(const std::string& file) {
+    if (pageClosed_ || !webView_) return;
+    if (!webView_->loadFile(file))
         showFailure(webView_->engineError().empty() ? kPageMissingText : kNoEngineText, false);
+}
+
+void WebShellViewController::showLoadingIndicator() {
+    auto root = view();
+    ui::Color c = screenColor();
+    bool dark = c.r * 0.3 + c.g * 0.59 + c.b * 0.11 < 160;  // white spins on a dark colour
+    loadingIndicator_ = ui::make<ui::ActivityIndicatorView>(dark ? ui::ActivityIndicatorView::Style::WhiteLarge
+                                                                 : ui::ActivityIndicatorView::Style::Gray);
+    ui::Rect b = root->bounds();
+    ui::Rect f = loadingIndicator_->frame();
+    loadingIndicator_->setFrame({(b.width() - f.width()) / 2, (b.height() - f.height()) / 2, f.width(), f.height()});
+    // Taps go through to the page under it.
+    loadingIndicator_->setUserInteractionEnabled(false);
+    loadingIndicator_->startAnimating();
+    root->addSubview(loadingIndicator_);
+}
+
+void WebShellViewController::pageWasDrawn() {
+    pageShown_ = true;
+    hideLoadingIndicator();
+}
+
+void WebShellViewController::hideLoadingIndicator() {
+    if (loadingIndicator_) {
+        loadingIndicator_->stopAnimating();
+        loadingIndicator_->removeFromSuperview();
     }
 }
 
@@ -170,7 +208,10 @@ void WebShellViewController::viewDidDisappear(bool animated) {
         for (const auto& c : nav->viewControllers())
             if (c.get() == this) stacked = true;
     }
-    if (!stacked && !presentingViewController() && webView_) webView_->close();
+    if (!stacked && !presentingViewController() && webView_) {
+        pageClosed_ = true;
+        webView_->close();
+    }
 }
 
 std::shared_ptr<WebShellPlugin> WebShellViewController::getCommandInstance(const std::string& service) {
@@ -212,6 +253,7 @@ void WebShellViewController::webView_didReceiveScriptMessage(WebView&, const std
         platform::log("web: a page call from outside the page folder was dropped");
         return;
     }
+
     Json call = Json::parse(json, nullptr, false);
     if (call.is_discarded()) return;
     dispatchCall(call);
@@ -259,8 +301,18 @@ void WebShellViewController::evalJs(const std::string& script) {
     if (webView_) webView_->evaluateJavaScript(script);
 }
 
-void WebShellViewController::webViewDidFinishLoad(WebView&) {
+void WebShellViewController::webViewDidFinishLoad(WebView& view) {
     hideFailure();
+    if (!pageShown_) {
+        // The spinner stays until the page's first frame is in the view.
+        std::weak_ptr<bool> alive = alive_;
+        auto weak = weak_from_this();
+        view.whenRendered([alive, weak](bool) {
+            auto still = alive.lock();
+            auto self = std::static_pointer_cast<WebShellViewController>(weak.lock());
+            if (still && *still && self) self->pageWasDrawn();
+        });
+    }
     auto plugins = pluginObjects;  // a plug-in may add another
     for (auto& [name, plugin] : plugins) plugin->pageDidLoad();
 }
@@ -288,6 +340,7 @@ void WebShellViewController::goBack() {
 
 void WebShellViewController::showFailure(const std::string& message, bool canReload) {
     auto root = view();
+    hideLoadingIndicator();
     if (failurePanel_) failurePanel_->removeFromSuperview();
     ui::Rect b = root->bounds();
     failurePanel_ = ui::make<ui::View>(b);

@@ -16,8 +16,16 @@
 //     window.ShebaoBridge.nativeCallback(callbackId, status, message, keep)
 // with the message as JSON. Answers for "INVALID" are dropped.
 //
-// Only pages loaded from the screen's www folder reach the plug-ins; a call
-// from any other page (an allowed web origin included) is dropped.
+// Only the main frame of a page loaded from the screen's www folder reaches
+// the plug-ins: a call from any other page (an allowed web origin included)
+// is dropped and logged, and so is one from a frame inside a page (the web
+// view lets a frame show nothing but files of the folder, and takes calls
+// from the main frame only).
+//
+// From its first frame the screen shows its colour (screenColor()) with a
+// spinner in the middle; the engine starts and the page loads only once
+// that frame has been painted (the engine's start keeps the UI thread busy
+// for a moment), and the spinner goes when the page has been drawn.
 
 #include <functional>
 #include <map>
@@ -29,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/control.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
 #include "platform/web/web_view.h"
@@ -177,6 +186,13 @@ public:
     // Set when the configuration could not be read: the screen shows it.
     std::optional<std::string> configurationError;
 
+    // What the screen shows until its page has been drawn (and wherever the
+    // page draws nothing).
+    virtual ui::Color screenColor() const { return ui::Color::white(); }
+    // True once the first page has been drawn (the spinner is gone).
+    bool pageIsShown() const { return pageShown_; }
+    const std::shared_ptr<ui::ActivityIndicatorView>& loadingIndicator() const { return loadingIndicator_; }
+
     // The folder the pages come from: the resources' www folder, unless set.
     std::string wwwDirectory() const;
     void setWwwDirectory(std::string path) { wwwDirectory_ = std::move(path); }
@@ -225,8 +241,16 @@ protected:
 
 private:
     void dispatchCall(const nlohmann::json& call);
+    void loadStartPage(const std::string& file);
+    void showLoadingIndicator();
+    void hideLoadingIndicator();
+    void pageWasDrawn();
 
     bool initialized_ = false;
+    bool pageShown_ = false;
+    // The page ended with the screen: a load still waiting for its frame is dropped.
+    bool pageClosed_ = false;
+    std::shared_ptr<ui::ActivityIndicatorView> loadingIndicator_;
     std::string wwwDirectory_;
     std::shared_ptr<WebView> webView_;
     std::shared_ptr<ui::View> failurePanel_;

@@ -103,9 +103,15 @@ class WebView::Listener final : public webengine::PageListener {
 public:
     explicit Listener(WebView& view) : view_(view) {}
 
-    bool pageShouldNavigate(const std::string& uri, bool) override {
+    bool pageShouldNavigate(const std::string& uri) override {
         if (view_.allows(uri)) return true;
         platform::log("web: navigation refused: " + uri.substr(0, 200));
+        if (auto d = view_.delegate()) d->webView_didRefuseNavigation(view_, uri);
+        return false;
+    }
+    bool pageShouldShowSubframe(const std::string& uri) override {
+        if (view_.allowsInFrame(uri)) return true;
+        platform::log("web: a frame from outside the page folder was refused: " + uri.substr(0, 200));
         if (auto d = view_.delegate()) d->webView_didRefuseNavigation(view_, uri);
         return false;
     }
@@ -177,17 +183,25 @@ bool WebView::ensurePage() {
     return true;
 }
 
+bool WebView::allowsFile(const std::string& path) const {
+    if (options_.localRoot.empty()) return false;
+    std::error_code ec;
+    auto root = std::filesystem::weakly_canonical(options_.localRoot, ec);
+    if (ec) return false;
+    auto file = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    return under(file, root);
+}
+
+bool WebView::allowsInFrame(const std::string& url) const {
+    if (url == "about:blank") return true;
+    auto path = pathOfFileURL(url);
+    return path && allowsFile(*path);
+}
+
 bool WebView::allows(const std::string& url) const {
     if (url == "about:blank") return true;
-    if (auto path = pathOfFileURL(url)) {
-        if (options_.localRoot.empty()) return false;
-        std::error_code ec;
-        auto root = std::filesystem::weakly_canonical(options_.localRoot, ec);
-        if (ec) return false;
-        auto file = std::filesystem::weakly_canonical(*path, ec);
-        if (ec) return false;
-        return under(file, root);
-    }
+    if (auto path = pathOfFileURL(url)) return allowsFile(*path);
     std::string origin = withoutDefaultPort(originOf(url));
     if (origin.empty()) return false;
     for (const std::string& allowed : options_.allowedOrigins) {

@@ -7,7 +7,13 @@
 // What a page may reach is set when the view is made: whether scripts run,
 // the local folder whose files may be shown, the web origins that may be
 // shown besides (none: no network navigation at all), and the message
-// handlers through which its scripts talk to the application.
+// handlers through which its scripts talk to the application. A frame
+// inside a page shows only files of the local folder: an allowed origin
+// may fill the view, never a frame of a page. Only the main frame's
+// scripts reach the message handlers:
+//     window.postMessage({shebaoMessageHandler: NAME, body: VALUE}, "*")
+// posted by the main frame's document to its own window; what a frame
+// posts is dropped (and logged).
 
 #include <functional>
 #include <memory>
@@ -43,7 +49,7 @@ struct WebViewOptions {
     // Origins ("http://127.0.0.1", "https://host:8443") whose pages may be
     // shown; "*" allows every http and https address.
     std::vector<std::string> allowedOrigins;
-    // Names of the message handlers scripts may post to.
+    // Names of the message handlers the main frame's scripts may post to.
     std::vector<std::string> messageHandlers;
     // Scripts run at the start of every page.
     std::vector<std::string> userScripts;
@@ -57,9 +63,10 @@ public:
     virtual void webView_didFailLoadWithError(WebView&, const std::string& /*error*/) {}
     // The page's process ended; the view shows nothing until the next load.
     virtual void webViewWebProcessDidTerminate(WebView&, const std::string& /*reason*/) {}
-    // A navigation the options refused.
+    // A navigation (or a frame's document) the options refused.
     virtual void webView_didRefuseNavigation(WebView&, const std::string& /*url*/) {}
-    // A message a script posted; `pageUrl` is the page that showed then.
+    // A message the main frame's script posted; `pageUrl` is the address of
+    // the document that posted it.
     virtual void webView_didReceiveScriptMessage(WebView&, const std::string& /*handler*/,
                                                  const std::string& /*json*/, const std::string& /*pageUrl*/) {}
 };
@@ -89,6 +96,9 @@ public:
     std::string url() const;
     // True when `url` is a page the options allow.
     bool allows(const std::string& url) const;
+    // True when a frame inside the page may show `url` (a file of the local
+    // folder, or about:blank).
+    bool allowsInFrame(const std::string& url) const;
     // Why the engine could not start ("" when it did).
     const std::string& engineError() const { return engineError_; }
 
@@ -148,6 +158,7 @@ protected:
 private:
     class Listener;
     bool ensurePage();
+    bool allowsFile(const std::string& path) const;
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
 
     WebViewOptions options_;

@@ -8,7 +8,9 @@
 
 #include "platform/base/ui_test_clock.h"
 #include "platform/render/painter.h"
+#include "platform/ui/display.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/script.h"
 #include <filesystem>
 #include <cstdlib>
@@ -133,6 +135,82 @@ TEST(SecondTabTest, EachEntryOpensItsPageInANewWebScreen) {
         EXPECT_FALSE(tab.nav->isNavigationBarHidden()) << "back at the tab, the bar shows again";
         previous = screen;
     }
+}
+
+bool isGreen(const render::Pixel& p) { return p.r == 65 && p.g == 163 && p.b == 25; }
+
+// The window painted now, at 2x.
+struct Frame {
+    explicit Frame(ui::Window& window)
+        : canvas(int(window.bounds().width()), int(window.bounds().height()), 2) {
+        render::paintWindow(window, canvas);
+        canvas.flush();
+    }
+    // At a point, in points.
+    render::Pixel at(double x, double y) const { return canvas.pixel(int(x * 2), int(y * 2)); }
+    // How many pixels of `box` (in points) are not the green.
+    int notGreenIn(const ui::Rect& box) const {
+        int count = 0;
+        for (int y = int(box.y() * 2); y < int(box.maxY() * 2); ++y)
+            for (int x = int(box.x() * 2); x < int(box.maxX() * 2); ++x)
+                if (!isGreen(canvas.pixel(x, y))) ++count;
+        return count;
+    }
+    render::Canvas canvas;
+};
+
+// A window that paints, as the phone window does, with the application's
+// status bar (white on the green bars), for the time of a test.
+struct PaintingWindow {
+    PaintingWindow() {
+        ui::setFramePainter(true);
+        ui::Window::setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    }
+    ~PaintingWindow() {
+        ui::setFramePainter(false);
+        ui::Window::setStatusBarStyle(ui::StatusBarStyle::Default);
+    }
+};
+
+// From the first frame after the tap the web screen shows the tab's green,
+// the status bar on it and a spinner; the engine is asked for the page only
+// once that frame has been painted, and the spinner goes when the page has
+// been drawn.
+TEST(SecondTabTest, AnOpeningPageShowsGreenTheStatusBarAndASpinnerFromItsFirstFrame) {
+    if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
+    ui::Screen::setMainScale(2);
+    TabFixture tab({375, 667});
+    ui::Driver driver(tab.window);
+    PaintingWindow painting;
+    ASSERT_TRUE(driver.tap(tab.root->buttons()[0]));
+    tab.clock.advance(1);  // the push is over; the page is not asked for yet
+    auto screen = std::dynamic_pointer_cast<SecondShowViewController>(tab.nav->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->webView()->hasPage()) << "the engine was started before the first frame";
+    auto spinner = screen->loadingIndicator();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_EQ(spinner->style(), ui::ActivityIndicatorView::Style::WhiteLarge);
+    EXPECT_EQ(spinner->frame().midX(), 375 / 2.0);
+    EXPECT_EQ(spinner->frame().midY(), 667 / 2.0);
+    // The first frame: green all over, the status bar's battery white on
+    // it, the spinner in the middle.
+    Frame first(*tab.window);
+    EXPECT_TRUE(isGreen(first.at(40, 400)));
+    EXPECT_TRUE(isGreen(first.at(300, 100)));
+    EXPECT_TRUE(isGreen(first.at(375 - 40, 10)));
+    auto battery = first.at(375 - 20, 10);
+    EXPECT_EQ(battery.r + battery.g + battery.b, 3 * 255) << "the status bar shows on the green";
+    EXPECT_GT(first.notGreenIn(spinner->frame()), 40) << "the spinner shows";
+    EXPECT_EQ(first.notGreenIn({0, 30, 375, 280}), 0);
+
+    ui::framePainted();
+    tab.clock.idle();
+    EXPECT_TRUE(screen->webView()->hasPage()) << "after the frame the page is asked for";
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return screen->pageIsShown(); }, 30));
+    EXPECT_FALSE(spinner->superview()) << "the spinner goes once the page is drawn";
+    EXPECT_TRUE(screen->webView()->pageIsLoaded());
 }
 
 // The tab's UI script, with snapshots of the tab and of a page at two sizes.

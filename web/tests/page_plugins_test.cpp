@@ -1,19 +1,26 @@
 // The Notification and DatePicker plug-ins through the real engine: a test
-// page calls them as the employment pages do; notifications are checked on
+// page calls them as the employment pages do (and frames inside it try to,
+// and reach none); notifications are checked on
 // a session bus of the test's own with a recording notification service,
 // the loading panel's frames on the manual clock, the picker's answers in
 // the page.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "core/app/process.h"
 #include "platform/base/dates.h"
 #include "platform/base/log.h"
+#include "platform/base/text.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/base/user_defaults.h"
 #include "platform/kits/local_notifications.h"
@@ -228,6 +235,172 @@ TEST_F(PagePluginsTest, NotificationsReachTheDesktopAndAreClearedThere) {
     EXPECT_EQ(closed, (std::set<std::uint32_t>{1, 2, 4, 77})) << "3 was closed already";
     for (auto& k : platform::UserDefaults::standard().keys()) EXPECT_NE(k.rfind("notify.", 0), 0u) << k;
     EXPECT_EQ(answers(view), Json::array());
+}
+
+TEST_F(PagePluginsTest, WhatNotificationsKeepIsBoundedAndNothingKeptIsLost) {
+    kits::testing::SessionBus bus;
+    ASSERT_FALSE(bus.address().empty());
+    bus.useAsSessionBus();
+    kits::LocalNotificationCenter::shared().resetForTesting();
+    kits::testing::RecordingNotificationService desktop(bus.address());
+    ASSERT_TRUE(desktop.isReady());
+    // Entries kept by earlier visits: one short of the most there may be.
+    auto& defaults = platform::UserDefaults::standard();
+    const size_t most = Notification::kMaxStoredNotifications;
+    for (size_t i = 0; i + 1 < most; ++i)
+        defaults.setString("notify.old-" + std::to_string(i), R"({"key":"k)" + std::to_string(i) + R"(","alertBody":"旧"})");
+    auto screen = open();
+    auto& view = *screen->webView();
+    auto& center = kits::LocalNotificationCenter::shared();
+    const std::string longest = std::to_string(Notification::kMaxTextLength);
+    auto keptKeys = [&] {
+        std::set<std::string> keys;
+        for (auto& k : defaults.keys())
+            if (k.rfind("notify.", 0) == 0) keys.insert(k);
+        return keys;
+    };
+
+    platform::LogCapture log;
+    // The last free entry, with the longest text (in UTF-16 units: a
+    // character outside the basic plane counts two); then a new identifier
+    // beyond the most, a text one unit too long, five megabytes of text; an
+    // identifier already kept may still take its entry over.
+    run(view, "call('fits', 'Notification', 'notify', ['new-1', 0, '通'.repeat(" + longest + " - 2) + '😀']);"
+              "call('many', 'Notification', 'notify', ['new-2', 0, '一条']);"
+              "call('long', 'Notification', 'notify', ['new-1', 0, '通'.repeat(" + longest + " + 1)]);"
+              "call('huge', 'Notification', 'notify', ['new-3', 0, 'x'.repeat(5 * 1024 * 1024)]);"
+              "call('again', 'Notification', 'notify', ['old-5', 0, '更新'])");
+    center.waitUntilIdle();
+    clock.idle();
+    EXPECT_EQ(answers(view), Json::parse(std::string(R"([["many", "fail", 6, ")") + Notification::kTooManyText +
+                                         R"("], ["long", "fail", 6, ")" + Notification::kTextTooLongText +
+                                         R"("], ["huge", "fail", 6, ")" + Notification::kTextTooLongText + R"("]])"))
+        << "a notification kept answers nothing; a refused one says why";
+    EXPECT_TRUE(log.contains("notify: refused, the text is longer than " + longest + " units"));
+    EXPECT_TRUE(log.contains("notify: refused, " + std::to_string(most) + " notifications are kept already"));
+    ASSERT_EQ(desktop.calls().size(), 2u) << "a refused notification is not shown either";
+    EXPECT_EQ(desktop.calls()[1].body, "更新");
+    auto keys = keptKeys();
+    EXPECT_EQ(keys.size(), most);
+    for (size_t i = 0; i + 1 < most; ++i) EXPECT_TRUE(keys.count("notify.old-" + std::to_string(i))) << i;
+    EXPECT_EQ(platform::utf16Length((*stored("notify.new-1"))["alertBody"].get<std::string>()),
+              Notification::kMaxTextLength)
+        << "the refused longer text left the entry as it was";
+    EXPECT_EQ((*stored("notify.old-5"))["alertBody"], "更新");
+    EXPECT_LT(std::filesystem::file_size(folder.path() + "/defaults.json"), 64u * 1024);
+
+    // Once one is cleared, a new identifier has its place again.
+    run(view, "call('clear', 'Notification', 'clearNotify', ['old-0']);"
+              "call('now', 'Notification', 'notify', ['new-2', 0, '一条'])");
+    center.waitUntilIdle();
+    EXPECT_EQ(answers(view).size(), 3u);
+    EXPECT_TRUE(stored("notify.new-2"));
+    EXPECT_EQ(keptKeys().size(), most);
+}
+
+// A web server on loopback that serves one page, recording what was asked.
+class FrameServer {
+public:
+    explicit FrameServer(std::string page) : page_(std::move(page)) {
+        server_.Get("/frame.html", [this](const httplib::Request&, httplib::Response& response) {
+            ++asked_;
+            response.set_content(page_, "text/html; charset=utf-8");
+        });
+        // Bound and listening from here on: a request made before the
+        // thread takes it waits in the socket's queue.
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~FrameServer() {
+        // A stop before the thread listens would leave it listening.
+        while (!server_.is_running()) std::this_thread::yield();
+        server_.stop();
+        thread_.join();
+    }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int asked() const { return asked_; }
+
+private:
+    std::string page_;
+    httplib::Server server_;
+    std::atomic<int> asked_{0};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// What a frame inside a page tries: every way a script could reach the
+// plug-ins, with a notification to keep and the program to end; then it
+// tells the page it is done (a message the bridge does not take).
+const char* kFrameScript = R"(<script>
+var keep = ['INVALID', 'Notification', 'notify', ['frame-' + where, 0, '框架']];
+var end = ['INVALID', 'Device', 'exitApp', []];
+[keep, end].forEach(function (call) {
+  try { window.webkit.messageHandlers.shebao.postMessage(call); } catch (e) {}
+  parent.postMessage({shebaoMessageHandler: 'shebao', body: call}, '*');
+  window.postMessage({shebaoMessageHandler: 'shebao', body: call}, '*');
+  if (window.ShebaoBridge) ShebaoBridge.call(call[1], call[2], call[3], function () {}, function () {});
+});
+parent.postMessage({frameDone: where}, '*');
+</script>)";
+
+// Records the program's ends in place of ending it, while it lives.
+struct ExitRecorder {
+    ExitRecorder() {
+        setExitHookForTesting([this](int status) { exits.push_back(status); });
+    }
+    ~ExitRecorder() { setExitHookForTesting(nullptr); }
+    std::vector<int> exits;
+};
+
+TEST_F(PagePluginsTest, FramesInsideABundledPageReachNoPlugin) {
+    ExitRecorder ended;
+    auto& exits = ended.exits;
+    FrameServer web(std::string("<!DOCTYPE html><html><body><script>var where = 'web';</script>") + kFrameScript +
+                    "</body></html>");
+    // The loopback server is an allowed origin, as it is in the shipped configuration.
+    folder.write("config.xml", std::string(R"(<?xml version="1.0" encoding="UTF-8"?><config>
+      <plugin name="Notification" class="Notification"/><plugin name="Device" class="Device"/>
+      <access origin=")") + web.origin() + R"("/></config>)");
+    folder.write("www/views/frame.html", std::string("<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                                                     "<script src='../js/bridge.js'></script></head><body>"
+                                                     "<script>var where = 'local';</script>") +
+                                             kFrameScript + "</body></html>");
+    std::string page = kPage;
+    page.replace(page.find("</body>"), 7,
+                 "<iframe id='web' src='" + web.origin() + "/frame.html'></iframe>"
+                 "<iframe id='local' src='frame.html'></iframe><script>"
+                 "window.framesDone = [];"
+                 "addEventListener('message', function (e) { if (e.data && e.data.frameDone)"
+                 " framesDone.push(e.data.frameDone); });"
+                 "function shows(id) { try { return document.getElementById(id).contentWindow.location.href; }"
+                 " catch (e) { return 'elsewhere'; } }"
+                 "</script></body>");
+    folder.write("www/views/test.html", page);
+    platform::LogCapture log;
+    auto screen = open();
+    auto& view = *screen->webView();
+
+    // The web frame was asked for, and refused: it shows nothing of it.
+    ASSERT_TRUE(web::WebView::waitUntil([&] { return log.contains("a frame from outside the page folder was refused"); },
+                                        30));
+    EXPECT_EQ(web.asked(), 1);
+    EXPECT_EQ(pageValue(view, "shows('web')"), "about:blank");
+    // The folder's own frame is shown, and its calls go nowhere.
+    ASSERT_TRUE(waitForPage(view, "framesDone.indexOf('local') >= 0")) << pageValue(view, "shows('local')");
+    EXPECT_EQ(pageValue(view, "framesDone.join()"), "local");
+
+    // The page's own calls still reach the plug-ins (and come after the
+    // frame's in the one channel, so those have all been handled).
+    run(view, "call('own', 'Notification', 'notify', ['own-1', 0, '自己'])");
+    EXPECT_TRUE(log.contains("a message to \"shebao\" from a sub-frame was dropped"));
+    EXPECT_TRUE(exits.empty()) << "a frame ended the program";
+    std::set<std::string> keys;
+    for (auto& k : platform::UserDefaults::standard().keys())
+        if (k.rfind("notify.", 0) == 0) keys.insert(k);
+    EXPECT_EQ(keys, std::set<std::string>{"notify.own-1"}) << "only the page's own notification is kept";
+    EXPECT_EQ(answers(view), Json::array());
+    run(view, "call('end', 'Device', 'exitApp', [])");
+    EXPECT_EQ(exits, std::vector<int>{0});
 }
 
 TEST_F(PagePluginsTest, TheLoadingPanelBouncesInAndFadesOut) {

@@ -19,28 +19,35 @@ typedef struct _cairo cairo_t;
 
 namespace webengine {
 
-inline constexpr int kApiVersion = 3;
+inline constexpr int kApiVersion = 4;
 
 // What a page tells its owner. All calls come on the UI thread, from the
 // engine's dispatch.
 class PageListener {
 public:
     virtual ~PageListener() = default;
-    // A navigation to `uri` (main frame or a sub-frame) is about to start;
-    // answer false to refuse it.
-    virtual bool pageShouldNavigate(const std::string& uri, bool mainFrame) = 0;
+    // A navigation to `uri` (of the main frame or of a sub-frame: the
+    // engine does not say which before the request is made) is about to
+    // start; answer false to refuse it.
+    virtual bool pageShouldNavigate(const std::string& uri) = 0;
+    // The document of a sub-frame has come from `uri` and is about to be
+    // shown; answer false to refuse it (the frame stays empty).
+    virtual bool pageShouldShowSubframe(const std::string& uri) = 0;
     virtual void pageDidStartLoad() = 0;
     virtual void pageDidFinishLoad() = 0;
     virtual void pageDidFailLoad(const std::string& uri, const std::string& error) = 0;
     // The page's web process ended (crashed, killed or out of memory).
     virtual void pageProcessDidTerminate(const std::string& reason) = 0;
-    // A message the page posted to handler `handler`, written as JSON;
-    // `pageUri` is the address of the page that showed when it arrived.
+    // A message the main frame's document posted to handler `handler`,
+    // written as JSON; `pageUri` is the address of that document.
     virtual void pageDidPostMessage(const std::string& handler, const std::string& json,
                                     const std::string& pageUri) = 0;
     // Something in the page was drawn anew.
     virtual void pageNeedsDisplay() = 0;
 };
+
+// The key of a message's handler name (see PageOptions::messageHandlers).
+inline constexpr const char* kMessageHandlerKey = "shebaoMessageHandler";
 
 struct PageOptions {
     double width = 320;  // points
@@ -48,9 +55,14 @@ struct PageOptions {
     bool javascript = true;
     // Scripts in the page's markup (false: only evaluate() and user scripts).
     bool javascriptMarkup = true;
-    // Message handlers the page may post to (window.webkit.messageHandlers.NAME).
+    // Message handlers the scripts of the main frame may post to:
+    //     window.postMessage({[kMessageHandlerKey]: NAME, body: VALUE}, "*")
+    // A message reaches its handler only when the main frame's document
+    // posted it to its own window; one that a sub-frame posted (to itself or
+    // to the main frame) is dropped and logged. Sub-frames have no way to
+    // the application at all.
     std::vector<std::string> messageHandlers;
-    // Scripts run at the start of every page of the main frame.
+    // Scripts run at the start of every document of the main frame.
     std::vector<std::string> userScripts;
     // Red, green, blue 0-255, alpha 0-1: what shows where the page draws nothing.
     double background[4] = {255, 255, 255, 1};

@@ -3,11 +3,25 @@
 // gtk_widget_draw into its cairo canvas, sends it synthetic pointer and key
 // events, and runs GLib's default main context from its own loop.
 //
+// The pages of a run share one web process: every page is made related to
+// a view that is never shown and lives as long as the engine, so the
+// process outlives each page and the next page starts in it at once. Each
+// page keeps its own script globals, session storage, settings and message
+// handlers; cookies and local storage belong to the engine's data, as
+// before.
+//
+// Messages from a page reach the application only from its main frame: the
+// handler is registered in a script world of its own, which page scripts
+// cannot reach, and a script of that world, run in the top frame only,
+// hands on what the main frame's document posts to its own window (see
+// PageOptions::messageHandlers).
+//
 // Everything here runs on the thread that called Engine::start().
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -89,7 +103,7 @@ public:
             context_ = webkit_web_context_new_with_website_data_manager(data);
             g_object_unref(data);
         }
-        // One web process per page, so a page that dies takes no other with it.
+        // Local documents: no page cache, a small memory cache.
         webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         main_ = g_main_context_default();
         acquired_ = g_main_context_acquire(main_);
@@ -135,9 +149,35 @@ public:
     WebKitWebContext* context() const { return context_; }
     EngineHost* host() const { return host_; }
 
+    // The view every page is made related to, so that all share its web
+    // process: never loaded, never shown, made with the first page. When
+    // the process ends, the next page starts a new one that the later
+    // pages share again. A process keeps the time zone it started with, so
+    // once the process's TZ has changed the next page starts a new one too.
+    WebKitWebView* processAnchor() {
+        const char* tz = std::getenv("TZ");
+        std::string zone = tz ? std::string("=") + tz : std::string();
+        if (anchor_ && zone != anchorZone_) {
+            g_object_unref(anchor_);
+            anchor_ = nullptr;
+        }
+        if (!anchor_) {
+            anchorZone_ = zone;
+            WebKitSettings* settings = webkit_settings_new();
+            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+            anchor_ = WEBKIT_WEB_VIEW(
+                g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings, nullptr));
+            g_object_unref(settings);
+            g_object_ref_sink(anchor_);
+        }
+        return anchor_;
+    }
+
 private:
     EngineHost* host_ = nullptr;
     WebKitWebContext* context_ = nullptr;
+    WebKitWebView* anchor_ = nullptr;
+    std::string anchorZone_;  // "=" and the TZ it was made under; "" without one
     GMainContext* main_ = nullptr;
     bool acquired_ = false;
     bool prepared_ = false;
@@ -149,15 +189,8 @@ class WebKitPage final : public Page {
 public:
     WebKitPage(WebKitEngine& engine, const PageOptions& options) : engine_(engine) {
         ucm_ = webkit_user_content_manager_new();
-        for (const std::string& name : options.messageHandlers) {
-            // The signal is connected before the handler is registered, so no
-            // early message is lost.
-            std::string signal = "script-message-received::" + name;
-            handlerData_.push_back(std::make_unique<Handler>(Handler{this, name}));
-            g_signal_connect(ucm_, signal.c_str(), G_CALLBACK(onMessage), handlerData_.back().get());
-            webkit_user_content_manager_register_script_message_handler(ucm_, name.c_str());
-            handlers_.push_back(name);
-        }
+        handlers_ = options.messageHandlers;
+        if (!handlers_.empty()) addMainFrameBridge();
         for (const std::string& source : options.userScripts) {
             WebKitUserScript* script =
                 webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -173,7 +206,7 @@ public:
         webkit_settings_set_enable_developer_extras(settings, FALSE);
         webkit_settings_set_enable_page_cache(settings, FALSE);
         webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
-        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", engine.processAnchor(),
                                              "user-content-manager", ucm_, "settings", settings, nullptr));
         g_object_unref(settings);
         g_object_ref_sink(view_);
@@ -196,11 +229,12 @@ public:
         listener_ = nullptr;
         g_signal_handlers_disconnect_by_data(view_, this);
         g_signal_handlers_disconnect_by_data(host_, this);
-        for (auto& handler : handlerData_) g_signal_handlers_disconnect_by_data(ucm_, handler.get());
-        for (const std::string& name : handlers_)
-            webkit_user_content_manager_unregister_script_message_handler(ucm_, name.c_str());
+        g_signal_handlers_disconnect_by_data(ucm_, this);
+        if (!handlers_.empty())
+            webkit_user_content_manager_unregister_script_message_handler_in_world(ucm_, kBridgeHandler, kBridgeWorld);
         for (auto* pending : pending_) pending->page = nullptr;
-        // Destroying the offscreen window ends the page's web process.
+        // Destroying the offscreen window ends the page (its process stays
+        // for the next one).
         gtk_widget_destroy(host_);
         g_object_unref(view_);
         g_object_unref(ucm_);
@@ -343,6 +377,43 @@ public:
 
 private:
     static constexpr double kScrollStep = 40.0;
+    // The script world of the main frame's bridge and its one handler.
+    static constexpr const char* kBridgeWorld = "shebao-bridge";
+    static constexpr const char* kBridgeHandler = "mainFrame";
+
+    // The bridge's script, run in its own world at the start of every
+    // document of the top frame: a message that the document posted to its
+    // own window goes on as [handler, body, true, address]; one posted to it
+    // from a sub-frame as [handler, null, false, address].
+    static std::string bridgeScript() {
+        return std::string("(function () {"
+                           "  var bridge = window.webkit.messageHandlers.") +
+               kBridgeHandler +
+               ";"
+               "  window.addEventListener('message', function (event) {"
+               "    var data = event.data;"
+               "    if (!data || typeof data !== 'object' || typeof data['" +
+               kMessageHandlerKey +
+               "'] !== 'string') return;"
+               "    var own = event.source === window;"
+               "    bridge.postMessage([data['" +
+               kMessageHandlerKey +
+               "'], own ? data.body : null, own, String(location.href)]);"
+               "  }, true);"
+               "})();";
+    }
+
+    void addMainFrameBridge() {
+        std::string signal = std::string("script-message-received::") + kBridgeHandler;
+        // Connected before the handler is registered, so no early message is lost.
+        g_signal_connect(ucm_, signal.c_str(), G_CALLBACK(onBridgeMessage), this);
+        webkit_user_content_manager_register_script_message_handler_in_world(ucm_, kBridgeHandler, kBridgeWorld);
+        WebKitUserScript* script =
+            webkit_user_script_new_for_world(bridgeScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+        webkit_user_content_manager_add_script(ucm_, script);
+        webkit_user_script_unref(script);
+    }
 
     static GdkDevice* pointer() {
         GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
@@ -445,25 +516,35 @@ private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
         auto* self = static_cast<WebKitPage*>(data);
-        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return decideResponse(self, WEBKIT_RESPONSE_POLICY_DECISION(decision));
         auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(request);
-        bool mainFrame = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-                         webkit_navigation_action_get_frame_name(action) == nullptr;
+        bool allowed = self->listener_ && uri && self->listener_->pageShouldNavigate(uri);
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             // No second window: a page asking for one gets the navigation in place.
-            if (self->listener_ && uri && self->listener_->pageShouldNavigate(uri, true))
-                webkit_web_view_load_request(self->view_, request);
+            if (allowed) webkit_web_view_load_request(self->view_, request);
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        if (!self->listener_ || !uri || !self->listener_->pageShouldNavigate(uri, mainFrame)) {
+        if (allowed)
+            webkit_policy_decision_use(decision);
+        else
             webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
-        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    // A frame's document has arrived. Only here does the engine tell the
+    // main frame from a sub-frame: a sub-frame's document the listener does
+    // not want is not shown (its request was made, nothing of it runs).
+    static gboolean decideResponse(WebKitPage* self, WebKitResponsePolicyDecision* decision) {
+        if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
+        WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+        const char* uri = response ? webkit_uri_response_get_uri(response) : nullptr;
+        if (self->listener_ && uri && self->listener_->pageShouldShowSubframe(uri)) return FALSE;
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         return TRUE;
     }
 
@@ -510,25 +591,48 @@ private:
         return FALSE;
     }
 
-    static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-        auto* handler = static_cast<Handler*>(data);
-        WebKitPage* self = handler->page;
-        if (!self->listener_) return;
-        JSCValue* value = webkit_javascript_result_get_js_value(result);
-        char* json = value ? jsc_value_to_json(value, 0) : nullptr;
-        std::string body = json ? json : "null";
-        g_free(json);
-        self->listener_->pageDidPostMessage(handler->name, body, self->uri());
+    static std::string textAt(JSCValue* list, guint index) {
+        JSCValue* value = jsc_value_object_get_property_at_index(list, index);
+        std::string out;
+        if (value && jsc_value_is_string(value)) {
+            char* text = jsc_value_to_string(value);
+            out = text ? text : "";
+            g_free(text);
+        }
+        if (value) g_object_unref(value);
+        return out;
     }
 
-    struct Handler {
-        WebKitPage* page;
-        std::string name;
-    };
+    static void onBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        auto* self = static_cast<WebKitPage*>(data);
+        JSCValue* message = webkit_javascript_result_get_js_value(result);
+        if (!message || !jsc_value_is_array(message)) return;
+        std::string handler = textAt(message, 0);
+        JSCValue* own = jsc_value_object_get_property_at_index(message, 2);
+        bool fromMainFrame = own && jsc_value_is_boolean(own) && jsc_value_to_boolean(own);
+        if (own) g_object_unref(own);
+        // The page chose the name: the log gets a short, plain copy.
+        std::string shown = handler.substr(0, 64);
+        for (char& c : shown)
+            if (c < 0x20 || c > 0x7e || c == '"') c = '?';
+        if (!fromMainFrame) {
+            self->engine_.host()->log("a message to \"" + shown + "\" from a sub-frame was dropped");
+            return;
+        }
+        if (std::find(self->handlers_.begin(), self->handlers_.end(), handler) == self->handlers_.end()) {
+            self->engine_.host()->log("a message to the unknown handler \"" + shown + "\" was dropped");
+            return;
+        }
+        JSCValue* body = jsc_value_object_get_property_at_index(message, 1);
+        char* json = body ? jsc_value_to_json(body, 0) : nullptr;
+        std::string text = json ? json : "null";
+        g_free(json);
+        if (body) g_object_unref(body);
+        if (self->listener_) self->listener_->pageDidPostMessage(handler, text, textAt(message, 3));
+    }
 
     WebKitEngine& engine_;
     PageListener* listener_ = nullptr;
-    std::vector<std::unique_ptr<Handler>> handlerData_;
     WebKitUserContentManager* ucm_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GtkWidget* host_ = nullptr;

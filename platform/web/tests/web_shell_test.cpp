@@ -73,10 +73,14 @@ public:
     std::string className() const override { return "Startup"; }
 };
 
+// An origin the test shell allows (nothing is fetched from it).
+constexpr const char* kAllowedOrigin = "http://127.0.0.1:9";
+
 class TestShell : public WebShellViewController {
 public:
     std::string className() const override { return "TestShell"; }
     void loadSettings() override {
+        whitelist = WebShellWhitelist({kAllowedOrigin});
         pluginsMap = {{"echo", "Echo"}, {"startup", "Startup"}, {"ghost", "NoSuchClass"}};
         startupPluginNames = {"Startup"};
         wwwFolderName = "www";
@@ -178,12 +182,12 @@ TEST_F(WebShellTest, OnlyPagesOfTheWwwFolderReachThePlugins) {
     auto shell = open();
     auto& view = *shell->webView();
     ASSERT_TRUE(view.waitForPageLoad(30));
-    // The same caller shown from a string (not a file of the folder).
+    // The same caller as a page of an allowed web origin (not a file of the folder).
     std::string page = kCallerPage;
     page.replace(page.find("<script src=\"js/bridge.js\"></script>"), 36, "<script>" + testing::bridgeScript() + "</script>");
     platform::LogCapture log;
-    ASSERT_TRUE(view.loadHTMLString(page));
-    ASSERT_TRUE(waitForPage(view, "window.answers && window.ShebaoBridge"));
+    ASSERT_TRUE(view.loadHTMLString(page, std::string(kAllowedOrigin) + "/page.html"));
+    ASSERT_TRUE(waitForPage(view, "location.protocol == 'http:' && window.answers && window.ShebaoBridge"));
     pageValue(view, "call('outside', 'echo', 'echo', ['x']); 'sent'");
     ASSERT_TRUE(WebView::waitUntil([&] { return log.contains("outside the page folder"); }, 20));
     EXPECT_EQ(pageValue(view, "String(answers.length)"), "0");
@@ -294,14 +298,31 @@ TEST_F(WebShellTest, APageThatCannotBeShownLeavesAWayBack) {
     EXPECT_EQ(pageValue(*shown->webView(), "typeof ShebaoBridge"), "object");
 }
 
-TEST_F(WebShellTest, PoppingTheScreenEndsItsWebProcess) {
-    auto shell = open();
-    ASSERT_TRUE(shell->webView()->waitForPageLoad(30));
-    ASSERT_EQ(webProcesses().size(), 1u);
+// The pages of a run share one web process, kept when a screen goes: the
+// next page starts in it at once. A popped screen's page ends with it, and
+// nothing of one page's own state reaches the next.
+TEST_F(WebShellTest, LaterPagesShareTheWebProcessButNoneOfTheirOwnState) {
+    auto first = open();
+    ASSERT_TRUE(first->webView()->waitForPageLoad(30));
+    auto processes = webProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    pageValue(*first->webView(), "window.mine = 'first'; sessionStorage.setItem('mine', 'first');"
+                                 "call('a', 'echo', 'echo', ['first']); 'set'");
+    ASSERT_TRUE(waitForPage(*first->webView(), "answers.length == 1"));
     nav->popViewControllerAnimated(false);
     clock.idle();
-    EXPECT_FALSE(shell->webView()->hasPage());
-    EXPECT_TRUE(WebView::waitUntil([] { return webProcesses().empty(); }, 20)) << "the web process lives on";
+    EXPECT_FALSE(first->webView()->hasPage()) << "the page ends with its screen";
+
+    auto second = open();
+    auto& view = *second->webView();
+    ASSERT_TRUE(view.waitForPageLoad(30));
+    EXPECT_EQ(webProcesses(), processes) << "the later page starts in the same process";
+    EXPECT_EQ(pageValue(view, "typeof window.mine + ',' + sessionStorage.getItem('mine')"), "undefined,null");
+    pageValue(view, "call('b', 'echo', 'echo', ['second']); 'sent'");
+    ASSERT_TRUE(waitForPage(view, "answers.length == 1"));
+    EXPECT_EQ(pageValue(view, "JSON.stringify(answers)"), R"([["b","ok",1,"second"]])");
+    EXPECT_EQ(EchoPlugin::made, 2) << "plug-in objects of its own";
+    EXPECT_EQ(second->pluginObjects["Echo"]->viewController(), second);
 }
 
 TEST(WebShellCommandTest, ArgumentsReadAsThePluginsNeedThem) {

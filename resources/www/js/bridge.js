@@ -5,8 +5,12 @@
  *   ShebaoBridge.call(service, action, args, success, failure)
  *
  * posts [callbackId, service, action, args] to the application and keeps the
- * callbacks under callbackId until the one answer arrives. The application
- * answers through ShebaoBridge.nativeCallback(callbackId, status, message,
+ * callbacks under callbackId until the one answer arrives. The call goes to
+ * the page's own window, as
+ *   {shebaoMessageHandler: 'shebao', body: [callbackId, service, action, args]}
+ * where the application takes it up; it takes calls only from the main page
+ * (never from a frame inside it) and only from pages of this folder. The
+ * application answers through ShebaoBridge.nativeCallback(callbackId, status, message,
  * keep): status 1 (OK) and 0 (no result) go to success(message, status), any
  * other status to failure(message, status). A call without callbacks is sent
  * as "INVALID" and never answered. Actions that answer nothing leave the
@@ -19,9 +23,8 @@
   var callbacks = {};
   var counter = Math.floor(Math.random() * 1000000);
 
-  function handler() {
-    var h = window.webkit && window.webkit.messageHandlers;
-    return h && h.shebao ? h.shebao : null;
+  function post(message) {
+    window.postMessage({ shebaoMessageHandler: 'shebao', body: message }, '*');
   }
 
   function call(service, action, args, success, failure) {
@@ -35,12 +38,13 @@
       id = service + (counter++);
       callbacks[id] = { success: success, failure: failure };
     }
-    var h = handler();
-    if (!h) {
+    try {
+      post([id, service, action, args]);
+    } catch (e) {
+      // Arguments that cannot be sent (functions, DOM nodes): no call.
       delete callbacks[id];
-      return null;
+      throw e;
     }
-    h.postMessage([id, service, action, args]);
     return id;
   }
 
