@@ -129,8 +129,8 @@ TEST_P(MessageWheelTest, TheWheelPastTheLastMessageLoadsTheNextPageOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, MessageWheelTest,
-                         ::testing::Values(WheelListCase{"SystemNotices", true, "0001", 25},
-                                           WheelListCase{"BusinessReminders", false, "0002", 23}),
+                         ::testing::Values(WheelListCase{"SystemNotices", true, "0001", 31},
+                                           WheelListCase{"BusinessReminders", false, "0001", 23}),
                          [](const ::testing::TestParamInfo<WheelListCase>& info) { return info.param.name; });
 
 }  // namespace
