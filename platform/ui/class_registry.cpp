@@ -33,18 +33,18 @@ ClassRegistry::ClassRegistry() {
         {"TabBarController", "ViewController"},
         {"StoryboardSegue", ""},
     };
-    for (const auto& [name, base] : builtIn) bases_[name] = base;
+    for (const auto& [name, base] : builtIn) contents_.bases[name] = base;
 }
 
 void ClassRegistry::registerClass(const std::string& name, const std::string& base) {
-    bases_[name] = base;
+    contents_.bases[name] = base;
 }
 
-bool ClassRegistry::isKnown(const std::string& name) const { return bases_.count(name) != 0; }
+bool ClassRegistry::isKnown(const std::string& name) const { return contents_.bases.count(name) != 0; }
 
 std::string ClassRegistry::baseOf(const std::string& name) const {
-    auto it = bases_.find(name);
-    return it == bases_.end() ? std::string{} : it->second;
+    auto it = contents_.bases.find(name);
+    return it == contents_.bases.end() ? std::string{} : it->second;
 }
 
 bool ClassRegistry::isSubclass(const std::string& name, const std::string& ancestor) const {
@@ -52,8 +52,8 @@ bool ClassRegistry::isSubclass(const std::string& name, const std::string& ances
     // The bound guards against a cycle made by mistake.
     for (int depth = 0; depth < 64 && !current.empty(); ++depth) {
         if (current == ancestor) return true;
-        auto it = bases_.find(current);
-        if (it == bases_.end()) return false;
+        auto it = contents_.bases.find(current);
+        if (it == contents_.bases.end()) return false;
         current = it->second;
     }
     return false;
@@ -61,29 +61,29 @@ bool ClassRegistry::isSubclass(const std::string& name, const std::string& ances
 
 void ClassRegistry::registerController(const std::string& name, const std::string& base,
                                        ControllerFactory make) {
-    bases_[name] = base;
-    controllers_[name] = std::move(make);
+    contents_.bases[name] = base;
+    contents_.controllers[name] = std::move(make);
 }
 
 std::shared_ptr<ViewController> ClassRegistry::makeController(const std::string& name) const {
-    auto it = controllers_.find(name);
-    if (it == controllers_.end() || !it->second) return nullptr;
+    auto it = contents_.controllers.find(name);
+    if (it == contents_.controllers.end() || !it->second) return nullptr;
     return it->second();
 }
 
 void ClassRegistry::registerSegue(const std::string& name, const std::string& base, SegueFactory make) {
-    bases_[name] = base;
-    segues_[name] = std::move(make);
+    contents_.bases[name] = base;
+    contents_.segues[name] = std::move(make);
 }
 
-bool ClassRegistry::hasSegue(const std::string& name) const { return segues_.count(name) != 0; }
+bool ClassRegistry::hasSegue(const std::string& name) const { return contents_.segues.count(name) != 0; }
 
 std::shared_ptr<StoryboardSegue> ClassRegistry::makeSegue(const std::string& name,
                                                           const std::string& identifier,
                                                           std::shared_ptr<ViewController> source,
                                                           std::shared_ptr<ViewController> destination) const {
-    auto it = segues_.find(name);
-    if (it == segues_.end() || !it->second) return nullptr;
+    auto it = contents_.segues.find(name);
+    if (it == contents_.segues.end() || !it->second) return nullptr;
     return it->second(identifier, std::move(source), std::move(destination));
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace ui {
 
@@ -42,11 +43,20 @@ public:
                                                std::shared_ptr<ViewController> source,
                                                std::shared_ptr<ViewController> destination) const;
 
+    // What is registered, as a whole: a test that registers classes for its
+    // own case takes the contents first and puts them back at its end, so
+    // that a later case of the same process finds the registry as it was.
+    struct Contents {
+        std::map<std::string, std::string> bases;
+        std::map<std::string, ControllerFactory> controllers;
+        std::map<std::string, SegueFactory> segues;
+    };
+    Contents contents() const { return contents_; }
+    void restore(Contents contents) { contents_ = std::move(contents); }
+
 private:
     ClassRegistry();
-    std::map<std::string, std::string> bases_;
-    std::map<std::string, ControllerFactory> controllers_;
-    std::map<std::string, SegueFactory> segues_;
+    Contents contents_;
 };
 
 // Registers a view controller class with a default-constructing factory:

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "account/account_classes.h"
@@ -25,6 +26,7 @@
 #include "platform/base/ui_test_clock.h"
 #include "platform/base/user_defaults.h"
 #include "platform/kits/usage_stats.h"
+#include "platform/ui/class_registry.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "records/first_view_controller.h"
@@ -59,6 +61,7 @@ protected:
         kits::UsageStatsKit::shared().resetForTesting();
         ui::Screen::setMainSize(screenSize());
 
+        registeredBefore = ui::ClassRegistry::shared().contents();
         registerScreens();
         app = std::make_shared<AppDelegate>();
         ASSERT_TRUE(app->application_didFinishLaunchingWithOptions());
@@ -72,6 +75,7 @@ protected:
         platform::UserDefaults::standard().resetForTesting();
         ui::Screen::reloadFromSettings();
         std::filesystem::remove_all(dir);
+        if (registeredBefore) ui::ClassRegistry::shared().restore(std::move(*registeredBefore));
     }
 
     void waitForSearches() {
@@ -85,6 +89,8 @@ protected:
     platform::UiTestClock time;
     std::filesystem::path dir;
     std::shared_ptr<AppDelegate> app;
+    // The registry as the case found it, put back at its end.
+    std::optional<ui::ClassRegistry::Contents> registeredBefore;
 };
 
 }  // namespace shebao::test_support
