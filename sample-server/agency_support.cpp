@@ -33,8 +33,33 @@ const Json& member(const Json& object, const char* key) {
     return it == object.end() ? none : *it;
 }
 
+std::string textOr(const Json& object, const char* key, const std::string& fallback) {
+    const Json& value = member(object, key);
+    return value.is_string() ? value.get<std::string>() : fallback;
+}
+
+long long integerOr(const Json& object, const char* key, long long fallback) {
+    const Json& value = member(object, key);
+    return value.is_number_integer() ? value.get<long long>() : fallback;
+}
+
 bool allDigits(const std::string& s, size_t length) {
     return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+long positiveNumber(const std::string& text, size_t digits, long fallback) {
+    if (text.empty()) return fallback;
+    if (text.size() > digits || !allDigits(text, text.size())) return -1;
+    long value = std::stol(text);
+    return value >= 1 ? value : -1;
+}
+
+Json pageOf(const Json& list, long page, long pageSize) {
+    Json items = Json::array();
+    for (long i = (page - 1) * pageSize; i < page * pageSize && i < static_cast<long>(list.size()); ++i) {
+        items.push_back(list[static_cast<size_t>(i)]);
+    }
+    return items;
 }
 
 bool isMonth(const std::string& s) {
@@ -184,12 +209,6 @@ Json wrap(Json list) {
     Json data = Json::object();
     data["data"] = std::move(list);
     return data;
-}
-
-Reply unknownEndpoint() {
-    Reply r = reply(invalid("接口不存在"));
-    r.status = 404;
-    return r;
 }
 
 }  // namespace sample::detail
