@@ -92,6 +92,26 @@ void closeAfter(httplib::Response& response, std::string text, const std::string
                                   });
 }
 
+// An answer goes out in two writes (head, then body); without TCP_NODELAY the
+// second waits for the client's delayed acknowledgement. Accepted connections
+// inherit the option from the listening socket.
+void setSocketOptions(socket_t sock) {
+    int on = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+// The status of a chunked body read to its end or refused; the body and
+// whether bytes after it were read too.
+int takeChunkedBody(ChunkedBody& chunked, std::string& body, bool& readPast) {
+    if (chunked.state() == ChunkedBody::State::TooLarge) return 413;
+    // Malformed, or the connection ended or went quiet first.
+    if (chunked.state() != ChunkedBody::State::Done) return 400;
+    body = std::move(chunked.body());
+    readPast = chunked.extraBytes() > 0;
+    return 0;
+}
+
 void setContent(httplib::Response& response, int status, const std::string& body, const std::string& type) {
     response.status = status;
     response.set_content(body, type);
@@ -182,8 +202,11 @@ struct SampleServer::Impl {
     // What the server does before and around the routes: heads judged
     // first, errors and exceptions answered with the envelope.
     void guardRequests(httplib::Server& server);
+    void judgeHeads(httplib::Server& server);
     void route(httplib::Server& server);
     bool listen(std::unique_ptr<httplib::Server> server, int port);
+    // Runs the accept loop and the sweeper of a bound server.
+    void run(std::unique_ptr<httplib::Server> server);
     // Every second until the server stops: stalled connections cut, idle
     // sessions forgotten.
     void sweepEverySecond();
@@ -286,17 +309,11 @@ void SampleServer::Impl::configure(httplib::Server& server) {
     guard = std::make_unique<StallGuard>(options.requestSeconds, [this](const std::string& line) {
         if (options.log) options.log(line);
     });
-    // An answer goes out in two writes (head, then body); without TCP_NODELAY
-    // the second waits for the client's delayed acknowledgement. Accepted
-    // connections inherit the option from the listening socket.
-    server.set_socket_options([](socket_t sock) {
-        int on = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    });
+    server.set_socket_options(setSocketOptions);
 }
 
 void SampleServer::Impl::guardRequests(httplib::Server& server) {
+    judgeHeads(server);
     using Handled = httplib::Server::HandlerResponse;
     server.set_error_handler(httplib::Server::HandlerWithResponse([this](const auto&, httplib::Response& response) {
         // An override's body, an envelope already made, or a refusal that
@@ -307,6 +324,12 @@ void SampleServer::Impl::guardRequests(httplib::Server& server) {
         answer(response, response.status, envelope(-1, errorMessageFor(response.status), nullptr));
         return Handled::Handled;
     }));
+    server.set_exception_handler([this](const auto&, httplib::Response& response, std::exception_ptr) {
+        answer(response, 500, envelope(-1, "服务器错误", nullptr));
+    });
+}
+
+void SampleServer::Impl::judgeHeads(httplib::Server& server) {
     // A request head that is too large or does not say soundly where its
     // body ends is refused before any body is read (see request_framing.h);
     // the connection closes after the answer. A client that waits for
@@ -314,9 +337,9 @@ void SampleServer::Impl::guardRequests(httplib::Server& server) {
     server.set_pre_routing_handler(
         httplib::Server::HandlerWithResponse([this](const httplib::Request& request, httplib::Response& response) {
             const int status = refusalOfHead(request, headLimits());
-            if (status == 0) return Handled::Unhandled;
+            if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
             refuse(response, status);
-            return Handled::Handled;
+            return httplib::Server::HandlerResponse::Handled;
         }));
     server.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
         const int status = refusalOfHead(request, headLimits());
@@ -328,9 +351,6 @@ void SampleServer::Impl::guardRequests(httplib::Server& server) {
     // its keep-alive terms to every answer the client did not close).
     server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.get_header_value("Connection") == "close") response.headers.erase("Keep-Alive");
-    });
-    server.set_exception_handler([this](const auto&, httplib::Response& response, std::exception_ptr) {
-        answer(response, 500, envelope(-1, "服务器错误", nullptr));
     });
 }
 
@@ -365,13 +385,17 @@ bool SampleServer::Impl::listen(std::unique_ptr<httplib::Server> newServer, int 
     }
     widenListenQueue(bound);
     port = bound;
+    run(std::move(newServer));
+    return true;
+}
+
+void SampleServer::Impl::run(std::unique_ptr<httplib::Server> newServer) {
     httplib::Server* raw = newServer.get();
     server = std::move(newServer);
     thread = std::thread([raw] { raw->listen_after_bind(); });
     // stop() must find the accept loop running, or it could not end it.
     while (!raw->is_running()) std::this_thread::yield();
     sweeper = std::thread([this] { sweepEverySecond(); });
-    return true;
 }
 
 void SampleServer::Impl::sweepEverySecond() {
@@ -519,12 +543,7 @@ int SampleServer::Impl::readChunks(const httplib::Request& request, const httpli
         return chunked.take(std::string_view(data, size)) == ChunkedBody::State::Reading;
     });
     headers.emplace("Transfer-Encoding", encoding);
-    if (chunked.state() == ChunkedBody::State::TooLarge) return 413;
-    // Malformed, or the connection ended or went quiet first.
-    if (chunked.state() != ChunkedBody::State::Done) return 400;
-    body = std::move(chunked.body());
-    readPast = chunked.extraBytes() > 0;
-    return 0;
+    return takeChunkedBody(chunked, body, readPast);
 }
 
 // ------------------------------------------------------------ SampleServer
