@@ -65,6 +65,15 @@ private:
     const bool alone_;
 };
 
+// The first of `users` whose text `key` is `value`; none for an empty value.
+Json* userWith(Json& users, const char* key, const std::string& value) {
+    if (value.empty()) return nullptr;
+    for (Json& user : users) {
+        if (member(user, key) == value) return &user;
+    }
+    return nullptr;
+}
+
 Reply expired() { return reply(envelope(2, kExpiredMessage, nullptr)); }
 
 }  // namespace
@@ -140,20 +149,11 @@ std::string Agency::newSmsCode() {
 }
 
 Json* Agency::findUser(const std::string& nameOrIdno) {
-    if (nameOrIdno.empty()) return nullptr;
-    for (Json& user : users_) {
-        if (member(user, "un") == nameOrIdno) return &user;
-    }
-    return findUserByIdno(nameOrIdno);
+    Json* user = userWith(users_, "un", nameOrIdno);
+    return user ? user : findUserByIdno(nameOrIdno);
 }
 
-Json* Agency::findUserByIdno(const std::string& idno) {
-    if (idno.empty()) return nullptr;
-    for (Json& user : users_) {
-        if (member(user, "idno") == idno) return &user;
-    }
-    return nullptr;
-}
+Json* Agency::findUserByIdno(const std::string& idno) { return userWith(users_, "idno", idno); }
 
 const Json& Agency::recordsOf(const std::string& user) const { return member(records_, user.c_str()); }
 
@@ -182,9 +182,16 @@ bool Agency::saveUsers() {
     if (!persistent_) return true;
     Json document = usersDocument_.is_object() ? usersDocument_ : Json::object();
     document["users"] = users_;
+    return store("users.json", document, "the users");
+}
+
+bool Agency::saveMessages() { return store("messages.json", messages_, "the read messages"); }
+
+bool Agency::store(const std::string& file, const Json& document, const std::string& what) {
+    if (!persistent_) return true;
     std::string error;
-    if (writeFileAtomically(dataDir_ + "users.json", document.dump(2) + "\n", error)) return true;
-    log("cannot store the users: " + error);
+    if (writeFileAtomically(dataDir_ + file, document.dump(2) + "\n", error)) return true;
+    log("cannot store " + what + ": " + error);
     return false;
 }
 

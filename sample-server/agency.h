@@ -263,6 +263,10 @@ private:
     bool saveUsers();
     // Writes messages.json (with the users' read marks) like saveUsers().
     bool saveMessages();
+    // Writes `document` to `file` of the data folder when it is persistent
+    // (atomically); false, with the reason logged (naming `what`), when that
+    // fails.
+    bool store(const std::string& file, const Json& document, const std::string& what);
     // The answer when a change could not be stored.
     static Reply notStored();
 

@@ -79,12 +79,6 @@ Json flexibleFees(const Json& calculators, long long base, long long wageCents) 
                         feeEntry("合计", pension + medical, "0.00")});
 }
 
-Json feeData(Json list) {
-    Json data = Json::object();
-    data["list"] = std::move(list);
-    return data;
-}
-
 // The refusal of a maternity request's malformed parameter; null when all
 // are sound.
 const char* maternityProblem(const Json& params, const Json& rules) {
@@ -162,10 +156,10 @@ Reply Agency::contributionEstimate(const Call& call) {
     if (!parseCents(text(call.params, "aae180"), entered) || entered <= 0) return reply(invalid("缴费基数输入错误"));
     const Wage wage = wageOf(calculators_);
     const long long base = clamp(entered, wage.lowerBase, wage.upperBase);
-    if (type == "灵活就业人员") return reply(ok(feeData(flexibleFees(calculators_, base, wage.cents))));
+    if (type == "灵活就业人员") return reply(ok(wrap(flexibleFees(calculators_, base, wage.cents), "list")));
     if (type != "企业和事业单位") return reply(invalid("人员类别错误"));
     std::optional<Json> list = enterpriseFees(calculators_, base, text(call.params, "aaa149"));
-    return list ? reply(ok(feeData(std::move(*list)))) : reply(invalid("行业类别错误"));
+    return list ? reply(ok(wrap(std::move(*list), "list"))) : reply(invalid("行业类别错误"));
 }
 
 Reply Agency::maternityEstimate(const Call& call) {

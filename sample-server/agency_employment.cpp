@@ -22,12 +22,6 @@ using namespace detail;
 namespace {
 
 const char* const kNoResume = "您还没有简历，请到就业服务窗口登记";
-const char* const kJobGone = "该岗位已停止招聘";
-
-bool inList(const Json& list, const std::string& value) {
-    if (!list.is_array()) return false;
-    return std::any_of(list.begin(), list.end(), [&](const Json& v) { return v.is_string() && v == value; });
-}
 
 // The salary band of a job as shown: "5000-7000元/月".
 std::string salaryText(const Json& job) {
@@ -54,11 +48,18 @@ Json jobSummary(const Json& job) {
     return out;
 }
 
-// The job of `id`, or null.
-const Json* findJob(const Json& employment, const std::string& id) {
+// The job the parameter "jobid" names; null, with the refusal, when it
+// names none.
+const Json* askedJob(const Json& employment, const Json& params, Reply& refusal) {
+    const std::string id = text(params, "jobid");
+    if (id.empty()) {
+        refusal = reply(invalid("岗位编号不能为空"));
+        return nullptr;
+    }
     for (const Json& job : member(employment, "jobs")) {
         if (member(job, "jobid") == id) return &job;
     }
+    refusal = reply(refused("该岗位已停止招聘"));
     return nullptr;
 }
 
@@ -196,10 +197,9 @@ Reply Agency::jobs(const Call& call) {
 }
 
 Reply Agency::job(const Call& call) {
-    const std::string id = text(call.params, "jobid");
-    if (id.empty()) return reply(invalid("岗位编号不能为空"));
-    const Json* job = findJob(employment_, id);
-    if (!job) return reply(refused(kJobGone));
+    Reply refusal;
+    const Json* job = askedJob(employment_, call.params, refusal);
+    if (!job) return refusal;
     Json out = jobSummary(*job);
     for (const char* key : {"contact", "tel", "address", "description"}) out[key] = member(*job, key);
     return reply(ok(std::move(out)));
@@ -285,11 +285,11 @@ Reply Agency::applications(const Call& call) {
 Reply Agency::apply(const Call& call) {
     PagePerson person = pagePerson(call.params);
     if (person.refusal) return std::move(*person.refusal);
-    const std::string id = text(call.params, "jobid");
-    if (id.empty()) return reply(invalid("岗位编号不能为空"));
-    const Json* job = findJob(employment_, id);
-    if (!job) return reply(refused(kJobGone));
+    Reply refusal;
+    const Json* job = askedJob(employment_, call.params, refusal);
+    if (!job) return refusal;
     if (!person.part("resume")) return reply(refused(kNoResume));
+    const std::string id = text(call.params, "jobid");
     Json& applications = (*person.data)["applications"];
     if (!applications.is_array()) applications = Json::array();
     for (const Json& a : applications) {

@@ -25,22 +25,12 @@ constexpr long kMaxPageSize = 100;
 
 bool isFor(const Json& message, const std::string& user) {
     const Json& to = member(message, "to");
-    if (to.is_null()) return true;
-    if (!to.is_array()) return false;
-    for (const Json& name : to) {
-        if (name.is_string() && name.get<std::string>() == user) return true;
-    }
-    return false;
+    return to.is_null() || inList(to, user);
 }
 
 // Whether `user` has read the message `mid` (`messages` is messages.json).
 bool hasRead(const Json& messages, const std::string& user, const std::string& mid) {
-    const Json& list = member(member(messages, "readBy"), user.c_str());
-    if (!list.is_array()) return false;
-    for (const Json& read : list) {
-        if (read.is_string() && read.get<std::string>() == mid) return true;
-    }
-    return false;
+    return inList(member(member(messages, "readBy"), user.c_str()), mid);
 }
 
 // Whether `mid` names a message `user` may see.
@@ -100,14 +90,6 @@ Reply Agency::markRead(const Call& call) {
         return notStored();
     }
     return reply(ok("SUCCESS"));
-}
-
-bool Agency::saveMessages() {
-    if (!persistent_) return true;
-    std::string error;
-    if (writeFileAtomically(dataDir_ + "messages.json", messages_.dump(2) + "\n", error)) return true;
-    log("cannot store the read messages: " + error);
-    return false;
 }
 
 }  // namespace sample

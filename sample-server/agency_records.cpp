@@ -99,11 +99,8 @@ Reply Agency::pensionPayments(const Call& call) {
 }
 
 Reply Agency::medicalAccount(const Call& call) {
-    return recordReply(call, {"aae003", isMonth, "年月格式错误"}, [](const RecordData& d) {
-        Json data = Json::object();
-        data["list"] = listIn(d.byParameter("medicalAccount"));
-        return ok(std::move(data));
-    });
+    return recordReply(call, {"aae003", isMonth, "年月格式错误"},
+                       [](const RecordData& d) { return ok(wrap(listIn(d.byParameter("medicalAccount")), "list")); });
 }
 
 Reply Agency::medicalSpending(const Call& call) {

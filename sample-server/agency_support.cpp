@@ -205,10 +205,15 @@ Reply reply(Json body) {
 
 Json listIn(const Json& value) { return value.is_array() ? value : Json::array(); }
 
-Json wrap(Json list) {
+Json wrap(Json list, const char* key) {
     Json data = Json::object();
-    data["data"] = std::move(list);
+    data[key] = std::move(list);
     return data;
+}
+
+bool inList(const Json& list, const std::string& value) {
+    if (!list.is_array()) return false;
+    return std::any_of(list.begin(), list.end(), [&](const Json& v) { return v.is_string() && v == value; });
 }
 
 }  // namespace sample::detail

@@ -21,8 +21,10 @@ std::string textOr(const Json& object, const char* key, const std::string& fallb
 long long integerOr(const Json& object, const char* key, long long fallback);
 // The value itself when it is a list, else an empty list.
 Json listIn(const Json& value);
-// {"data": list}
-Json wrap(Json list);
+// {key: list}
+Json wrap(Json list, const char* key = "data");
+// Whether `list` is a list that holds the text `value`.
+bool inList(const Json& list, const std::string& value);
 
 bool allDigits(const std::string& s, size_t length);
 // A positive whole number of at most `digits` digits; `fallback` when the

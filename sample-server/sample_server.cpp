@@ -130,6 +130,12 @@ std::string sessionIdOf(const httplib::Request& request) {
     return it == cookies.end() ? "" : it->second;
 }
 
+Override overrideDoing(Override::Action action) {
+    Override o;
+    o.action = action;
+    return o;
+}
+
 // While its request is handled (a delayed answer included), the connection
 // is never taken for a stalled one.
 struct BusyRequest {
@@ -142,43 +148,21 @@ struct BusyRequest {
 }  // namespace
 
 Override Override::canned(std::string body, int status) {
-    Override o;
-    o.action = Action::Canned;
+    Override o = overrideDoing(Action::Canned);
     o.body = std::move(body);
     o.status = status;
     return o;
 }
 
-Override Override::emptyBody() {
-    Override o;
-    o.action = Action::EmptyBody;
-    return o;
-}
+Override Override::emptyBody() { return overrideDoing(Action::EmptyBody); }
 
-Override Override::notJson() {
-    Override o;
-    o.action = Action::NotJson;
-    return o;
-}
+Override Override::notJson() { return overrideDoing(Action::NotJson); }
 
-Override Override::dropConnection() {
-    Override o;
-    o.action = Action::DropConnection;
-    return o;
-}
+Override Override::dropConnection() { return overrideDoing(Action::DropConnection); }
 
-Override Override::sessionExpired() {
-    Override o;
-    o.action = Action::SessionExpired;
-    return o;
-}
+Override Override::sessionExpired() { return overrideDoing(Action::SessionExpired); }
 
-Override Override::delayed(double seconds) {
-    Override o;
-    o.action = Action::Answer;
-    o.delaySeconds = seconds;
-    return o;
-}
+Override Override::delayed(double seconds) { return overrideDoing(Action::Answer).after(seconds); }
 
 Override Override::after(double seconds) const {
     Override o = *this;
