@@ -1,41 +1,80 @@
 #include "sample-server/agency.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <set>
-#include <sstream>
 
 #include "sample-server/agency_support.h"
+
+// The agency's core: loading the data set, the sessions and SMS codes, and
+// answering a request by its route (agency_routes.cpp).
 
 namespace sample {
 using namespace detail;
 namespace {
 
-const std::string kLogin = "user/login.action";
+// The data files as read by Agency::load(), before they are checked.
+struct DataFiles {
+    Json users, records, policies, messages, calculators;
+};
 
-const std::set<std::string>& registrationEndpoints() {
-    static const std::set<std::string> endpoints = {
-        "func/reg/new_check.action",    "func/reg/phoneSms.action",        "func/reg/new.action",
-        "func/reg/checkuserstat.action", "func/reg/checkquestion.action",  "func/reg/changepassw.action",
-        "func/reg/getcaptcha.action",   "func/reg/changepasswauth.action",
-    };
-    return endpoints;
+bool readDataFiles(const std::string& base, DataFiles& files, std::string& error) {
+    return readJsonFile(base + "users.json", files.users, error) &&
+           readJsonFile(base + "records.json", files.records, error) &&
+           readJsonFile(base + "policies.json", files.policies, error) &&
+           readJsonFile(base + "messages.json", files.messages, error) &&
+           readJsonFile(base + "calculators.json", files.calculators, error);
 }
 
-const std::set<std::string>& sessionEndpoints() {
-    static const std::set<std::string> endpoints = {
-        "func/changepassword.do",     "queryac01/queryab01.do",  "queryac01/checkmutlac01.do",
-        "queryac01/confirmaac001.do", "queryac20/ac20.do",       "queryac02/ac02.do",
-        "sbcard/sbcardquery.do",      "queryic13/aac008status.do", "queryic13/ic13.do",
-        "queryic15/ic15.do",          "queryac20/ac20yil.do",    "querykc24/kc24.do",
-        "func/calc/base.do",          "func/calc/fee.action",    "func/calc/birth.action",
-        "func/calc/unemploy.action",  "func/policy/list.action", "func/mess/type.do",
-        "func/mess/query.do",         "func/mess/read.do",
-    };
-    return endpoints;
+// Every user of users.json has the texts that a login answers.
+bool checkUsers(const std::string& base, const Json& list, std::string& error) {
+    if (!list.is_array()) {
+        error = "malformed data file " + base + "users.json: \"users\" must be a list";
+        return false;
+    }
+    for (const Json& user : list) {
+        for (const char* key : {"un", "passwordDigest", "name", "tel", "idno", "stat", "cid"}) {
+            if (member(user, key).is_string()) continue;
+            error = "malformed data file " + base + "users.json: a user lacks the text \"" + key + "\"";
+            return false;
+        }
+    }
+    return true;
 }
+
+bool checkLists(const std::string& base, const DataFiles& files, std::string& error) {
+    const bool policies = member(files.policies, "policies").is_array();
+    if (policies && member(files.messages, "messages").is_array()) return true;
+    error = "malformed data file " + base +
+            (policies ? "messages.json: \"messages\"" : "policies.json: \"policies\"") + " must be a list";
+    return false;
+}
+
+// Holds the agency's data shared for a route that only reads it, alone for
+// one that changes it.
+class DataLock {
+public:
+    DataLock(std::shared_mutex& mutex, Agency::Data data) : mutex_(mutex), alone_(data == Agency::Data::Changes) {
+        alone_ ? mutex_.lock() : mutex_.lock_shared();
+    }
+    ~DataLock() { alone_ ? mutex_.unlock() : mutex_.unlock_shared(); }
+    DataLock(const DataLock&) = delete;
+    DataLock& operator=(const DataLock&) = delete;
+
+private:
+    std::shared_mutex& mutex_;
+    const bool alone_;
+};
+
+// The first of `users` whose text `key` is `value`; none for an empty value.
+Json* userWith(Json& users, const char* key, const std::string& value) {
+    if (value.empty()) return nullptr;
+    for (Json& user : users) {
+        if (member(user, key) == value) return &user;
+    }
+    return nullptr;
+}
+
+Reply expired() { return reply(envelope(2, kExpiredMessage, nullptr)); }
 
 }  // namespace
 
@@ -68,58 +107,30 @@ void Agency::log(const std::string& line) const {
 }
 
 bool Agency::load(const std::string& dir, bool persistent, std::string& error) {
-    Json users, records, policies, messages, calculators;
     const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     if (persistent) {
         for (const std::string& name : removeStaleTemporaryFiles(dir)) {
             log("removed " + name + ", left by a server that ended while it stored its data");
         }
     }
-    if (!readJsonFile(base + "users.json", users, error) || !readJsonFile(base + "records.json", records, error) ||
-        !readJsonFile(base + "policies.json", policies, error) ||
-        !readJsonFile(base + "messages.json", messages, error) ||
-        !readJsonFile(base + "calculators.json", calculators, error)) {
-        return false;
-    }
-    const Json& list = member(users, "users");
-    if (!list.is_array()) {
-        error = "malformed data file " + base + "users.json: \"users\" must be a list";
-        return false;
-    }
-    for (const Json& user : list) {
-        for (const char* key : {"un", "passwordDigest", "name", "tel", "idno", "stat", "cid"}) {
-            if (!member(user, key).is_string()) {
-                error = "malformed data file " + base + "users.json: a user lacks the text \"" + key + "\"";
-                return false;
-            }
-        }
-    }
-    if (!member(policies, "policies").is_array() || !member(messages, "messages").is_array()) {
-        error = "malformed data file " + base +
-                (member(policies, "policies").is_array() ? "messages.json: \"messages\"" : "policies.json: \"policies\"") +
-                " must be a list";
+    DataFiles files;
+    if (!readDataFiles(base, files, error) || !checkUsers(base, member(files.users, "users"), error) ||
+        !checkLists(base, files, error)) {
         return false;
     }
     std::unique_lock<std::shared_mutex> lock(dataMutex_);
     dataDir_ = base;
     persistent_ = persistent;
-    usersDocument_ = std::move(users);
-    users_ = list;
-    records_ = std::move(records);
-    policies_ = std::move(policies);
-    messages_ = std::move(messages);
+    users_ = member(files.users, "users");
+    usersDocument_ = std::move(files.users);
+    records_ = std::move(files.records);
+    policies_ = std::move(files.policies);
+    messages_ = std::move(files.messages);
     if (!member(messages_, "readBy").is_object()) messages_["readBy"] = Json::object();
-    calculators_ = std::move(calculators);
+    calculators_ = std::move(files.calculators);
     recordAnswers_.clear();
     return true;
 }
-
-bool Agency::isKnown(const std::string& endpoint) {
-    return endpoint == kLogin || registrationEndpoints().count(endpoint) || sessionEndpoints().count(endpoint) ||
-           isEmploymentEndpoint(endpoint);
-}
-
-bool Agency::needsSession(const std::string& endpoint) { return sessionEndpoints().count(endpoint) > 0; }
 
 std::string Agency::newSessionId() {
     static const char* hex = "0123456789ABCDEF";
@@ -138,20 +149,11 @@ std::string Agency::newSmsCode() {
 }
 
 Json* Agency::findUser(const std::string& nameOrIdno) {
-    if (nameOrIdno.empty()) return nullptr;
-    for (Json& user : users_) {
-        if (member(user, "un") == nameOrIdno) return &user;
-    }
-    return findUserByIdno(nameOrIdno);
+    Json* user = userWith(users_, "un", nameOrIdno);
+    return user ? user : findUserByIdno(nameOrIdno);
 }
 
-Json* Agency::findUserByIdno(const std::string& idno) {
-    if (idno.empty()) return nullptr;
-    for (Json& user : users_) {
-        if (member(user, "idno") == idno) return &user;
-    }
-    return nullptr;
-}
+Json* Agency::findUserByIdno(const std::string& idno) { return userWith(users_, "idno", idno); }
 
 const Json& Agency::recordsOf(const std::string& user) const { return member(records_, user.c_str()); }
 
@@ -180,9 +182,16 @@ bool Agency::saveUsers() {
     if (!persistent_) return true;
     Json document = usersDocument_.is_object() ? usersDocument_ : Json::object();
     document["users"] = users_;
+    return store("users.json", document, "the users");
+}
+
+bool Agency::saveMessages() { return store("messages.json", messages_, "the read messages"); }
+
+bool Agency::store(const std::string& file, const Json& document, const std::string& what) {
+    if (!persistent_) return true;
     std::string error;
-    if (writeFileAtomically(dataDir_ + "users.json", document.dump(2) + "\n", error)) return true;
-    log("cannot store the users: " + error);
+    if (writeFileAtomically(dataDir_ + file, document.dump(2) + "\n", error)) return true;
+    log("cannot store " + what + ": " + error);
     return false;
 }
 
@@ -198,93 +207,27 @@ std::string Agency::lastSmsCode(const std::string& tel) const {
     return it == smsCodes_.end() ? "" : it->second.code;
 }
 
-Reply Agency::handle(const std::string& endpoint, const Json& params, const std::string& sessionId) {
-    if (endpoint == kLogin) {
-        std::shared_lock<std::shared_mutex> lock(dataMutex_);
-        return login(params, sessionId);
-    }
-    if (registrationEndpoints().count(endpoint)) {
-        std::unique_lock<std::shared_mutex> lock(dataMutex_);
-        if (endpoint == "func/reg/new_check.action" || endpoint == "func/reg/phoneSms.action" ||
-            endpoint == "func/reg/new.action") {
-            return registration(endpoint, params);
-        }
-        return recovery(endpoint, params);
-    }
-    if (isEmploymentEndpoint(endpoint)) {
-        std::unique_lock<std::shared_mutex> lock(dataMutex_);
-        return employment(endpoint, params);
-    }
-    if (!sessionEndpoints().count(endpoint)) {
-        Reply r = reply(invalid("接口不存在"));
-        r.status = 404;
-        return r;
-    }
-    // A password change and a read mark change the data; the rest only read.
-    const bool changes = endpoint == "func/changepassword.do" || endpoint == "func/mess/read.do";
-    std::shared_lock<std::shared_mutex> reading(dataMutex_, std::defer_lock);
-    std::unique_lock<std::shared_mutex> writing(dataMutex_, std::defer_lock);
-    if (changes) {
-        writing.lock();
-    } else {
-        reading.lock();
-    }
+Reply Agency::handle(const Route& route, const Json& params, const std::string& sessionId) {
+    DataLock lock(dataMutex_, route.data);
+    if (route.access == Access::Session) return inSession(route, params, sessionId);
+    return (this->*route.handler)(Call{route.endpoint, params, sessionId});
+}
+
+Reply Agency::inSession(const Route& route, const Json& params, const std::string& sessionId) {
     // The request works on a copy of its session; a change of the person
     // record goes back to the session afterwards.
-    std::optional<Session> found = sessions_.use(sessionId, now(), config_.sessionIdleSeconds);
-    if (!found) return reply(envelope(2, kExpiredMessage, nullptr));
-    Session session = std::move(*found);
-    const std::string personCode = session.personCode;
-    Reply r = answer(endpoint, params, &session);
+    std::optional<Session> session = sessions_.use(sessionId, now(), config_.sessionIdleSeconds);
+    Json* user = session ? findUser(session->user) : nullptr;
+    if (!user) return expired();
+    const std::string personCode = session->personCode;
+    Reply r = (this->*route.handler)(Call{route.endpoint, params, sessionId, &*session, user});
     // Unless a login or the sweeper ended the session meanwhile.
-    if (session.personCode != personCode) sessions_.setPersonCode(sessionId, session.personCode);
+    if (session->personCode != personCode) sessions_.setPersonCode(sessionId, session->personCode);
     return r;
 }
 
 size_t Agency::pruneExpiredSessions() { return sessions_.pruneIdle(now(), config_.sessionIdleSeconds); }
 
 size_t Agency::sessionCount() const { return sessions_.size(); }
-
-Reply Agency::login(const Json& params, const std::string& sessionId) {
-    std::string username = text(params, "username");
-    std::string password = text(params, "password");
-    const Json* user = findUser(username);
-    if (!user || password.empty() || (*user)["passwordDigest"].get<std::string>() != password) {
-        return reply(refused("用户名或密码错误"));
-    }
-    if (!member(*user, "laborAccount").is_boolean() || !(*user)["laborAccount"].get<bool>()) {
-        return reply(refused("不存在劳动账户信息"));
-    }
-    std::string id = newSessionId();
-    // The client's earlier session ends: it now holds the new one.
-    if (!sessionId.empty()) sessions_.close(sessionId);
-    const size_t ended =
-        sessions_.open(id, Session{(*user)["un"].get<std::string>(), (*user)["cid"].get<std::string>(), now()});
-    if (ended > 0 && !sessionBoundTold_.exchange(true)) {
-        log("sessions at their bound (" + std::to_string(sessions_.limit()) +
-            "): a login now ends the session idle the longest");
-    }
-    Json data = Json::object();
-    data["un"] = (*user)["un"];
-    data["up"] = (*user)["passwordDigest"];
-    data["name"] = (*user)["name"];
-    data["tel"] = (*user)["tel"];
-    data["idno"] = (*user)["idno"];
-    data["stat"] = (*user)["stat"];
-    data["cid"] = (*user)["cid"];
-    Reply r = reply(ok(std::move(data)));
-    r.newSessionId = id;
-    return r;
-}
-
-Reply Agency::answer(const std::string& endpoint, const Json& params, Session* session) {
-    Json* user = findUser(session->user);
-    if (!user) return reply(envelope(2, kExpiredMessage, nullptr));
-    if (auto r = records(endpoint, params, session, user)) return std::move(*r);
-    if (auto r = account(endpoint, params, session, user)) return std::move(*r);
-    if (auto r = services(endpoint, params, session, user)) return std::move(*r);
-    if (auto r = messages(endpoint, params, user)) return std::move(*r);
-    return calculator(endpoint, params);
-}
 
 }  // namespace sample

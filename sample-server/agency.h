@@ -1,7 +1,10 @@
 #pragma once
 // The agency behind the sample server: the demo data set, the sessions, the
 // SMS codes, and the answer of every endpoint. It knows nothing of HTTP: the
-// server hands it an endpoint, the decoded parameters and the session cookie.
+// server looks the endpoint up in the agency's table of routes
+// (agency_routes.cpp: every endpoint with who may call it and its handler)
+// and hands the agency the route, the decoded parameters and the session
+// cookie. Any thread may call any public member.
 
 #include <array>
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <random>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +44,27 @@ struct Reply {
     std::string newSessionId;
 };
 
+// What the record endpoints' answers are built from (agency_records.cpp).
+// Their data never changes once loaded, so each answer is built once per
+// user, person record and parameter, and kept serialised.
+struct RecordParameter {
+    const char* name = nullptr;  // null: the answer depends on no parameter
+    bool (*valid)(const std::string&) = nullptr;
+    const char* refusal = "";    // the refusal of a malformed one
+};
+struct RecordData {
+    const Json& user;               // the session's user
+    const Json& userRecords;        // the user's part of records.json
+    const Json& records;            // the data of the person record the session works with
+    const std::string& personCode;  // that person record
+    const std::string& parameter;   // the checked parameter ("" for none)
+
+    // The member `key` of the person record's data, then its member named
+    // by the parameter (a month, a year).
+    const Json& byParameter(const char* key) const;
+};
+using RecordBuilder = Json (*)(const RecordData&);
+
 class Agency {
 public:
     struct Config {
@@ -58,6 +83,36 @@ public:
         size_t maxSessions = 10000;
     };
 
+    // Who may call an endpoint.
+    enum class Access {
+        Open,     // anyone: the login, registration and password recovery
+        Session,  // a live session only: every other endpoint of the application
+        // The employment pages of the web view, whose cookies are kept apart
+        // from the application's session: no session, the person named by
+        // the identity number; their answers may be read by any origin.
+        Page,
+    };
+    // Whether an endpoint changes the data: one that does holds it alone,
+    // those that only read run side by side.
+    enum class Data { Reads, Changes };
+
+    // One request as its handler sees it.
+    struct Call {
+        const char* endpoint;
+        const Json& params;             // a JSON object
+        const std::string& sessionId;   // the session cookie ("" without one)
+        Session* session = nullptr;     // Access::Session: a copy of the caller's session
+        Json* user = nullptr;           // Access::Session: the session's user
+    };
+    using Handler = Reply (Agency::*)(const Call&);
+
+    struct Route {
+        const char* endpoint;  // the path after kBasePath
+        Access access;
+        Data data;
+        Handler handler;
+    };
+
     explicit Agency(Config config);
 
     // Reads the data files of `dir`. On failure `error` names the file.
@@ -66,20 +121,17 @@ public:
     // messages.json (atomically: a temporary file, then a rename); without,
     // they live as long as the agency.
     bool load(const std::string& dir, bool persistent, std::string& error);
-
-    static bool isKnown(const std::string& endpoint);
-    // The employment pages' endpoints (agency_employment.cpp): no session,
-    // the person named by the identity number.
-    static bool isEmploymentEndpoint(const std::string& endpoint);
     // Reads employment.json of `dir`, else of `fallbackDir` (a data folder
     // seeded before the file existed).
     bool loadEmployment(const std::string& dir, const std::string& fallbackDir, std::string& error);
-    // Registration and recovery work without a session; all else needs one.
-    static bool needsSession(const std::string& endpoint);
 
-    // Answers one request. `params` is a JSON object; `sessionId` the value of
-    // the session cookie ("" without one).
-    Reply handle(const std::string& endpoint, const Json& params, const std::string& sessionId);
+    // The route of `endpoint` (the path after kBasePath); null when there is
+    // no such endpoint.
+    static const Route* route(std::string_view endpoint);
+
+    // Answers one request to `route`: takes the data shared or alone, checks
+    // the session where the route needs one, and calls its handler.
+    Reply handle(const Route& route, const Json& params, const std::string& sessionId);
 
     std::string lastSmsCode(const std::string& tel) const;
 
@@ -105,6 +157,24 @@ private:
         bool questionPassed = false;
         bool captchaSent = false;
     };
+    // A password recovery whose security question was answered, or the
+    // refusal of a request that has none.
+    struct PassedRecovery {
+        Json* user = nullptr;
+        Recovery* state = nullptr;
+        Reply refusal;
+    };
+    // The employment data of the person an identity number names, or the
+    // refusal of a missing or malformed number.
+    struct PagePerson {
+        std::optional<Reply> refusal;
+        Json* data = nullptr;  // null when the number names nobody with employment data
+        // The object `key` of the person's data; null when there is none.
+        Json* part(const char* key) const;
+    };
+
+    // Every endpoint (agency_routes.cpp).
+    static const Route kRoutes[];
 
     TimePoint now() const;
     void log(const std::string& line) const;
@@ -117,27 +187,86 @@ private:
     // "" when the code sent to `tel` is `code` (and belongs to `serial`,
     // when both have one), is fresh and unused; else the refusal's text.
     std::string smsCodeProblem(const std::string& tel, const std::string& code, const std::string& serial);
+    // Calls the handler of a session route with the caller's session.
+    Reply inSession(const Route& route, const Json& params, const std::string& sessionId);
 
+    // --- the login and the account of a user (agency_account.cpp)
     // A login made with a session cookie replaces that session.
-    Reply login(const Json& params, const std::string& sessionId);
-    Reply answer(const std::string& endpoint, const Json& params, Session* session);
-    // Each part answers the endpoints it knows and none for the others.
-    std::optional<Reply> records(const std::string& endpoint, const Json& params, Session* session, Json* user);
-    // The answer of a record endpoint that only reads, its parameter checked.
-    Json recordAnswer(const std::string& endpoint, const std::string& parameter, const Session& session,
-                      const Json& user) const;
-    std::optional<Reply> account(const std::string& endpoint, const Json& params, Session* session, Json* user);
-    std::optional<Reply> services(const std::string& endpoint, const Json& params, Session* session, Json* user);
-    std::optional<Reply> messages(const std::string& endpoint, const Json& params, Json* user);
-    Reply registration(const std::string& endpoint, const Json& params);
-    Reply recovery(const std::string& endpoint, const Json& params);
-    Reply calculator(const std::string& endpoint, const Json& params);
-    Reply employment(const std::string& endpoint, const Json& params);
+    Reply login(const Call& call);
+    // Opens the session of `user` in place of `oldSessionId`; answers its id.
+    std::string openSession(const Json& user, const std::string& oldSessionId);
+    Reply changePassword(const Call& call);
+    // Gives `user` the digest of `password` and stores the users; false
+    // (and the user as before) when they cannot be stored.
+    bool storePassword(Json& user, const std::string& password);
+
+    // --- registration and password recovery (agency_registration.cpp)
+    Reply checkRegistration(const Call& call);
+    Reply sendRegistrationCode(const Call& call);
+    Reply registerUser(const Call& call);
+    // "" when a registration may be kept; else the refusal's text.
+    std::string registrationProblem(const Json& params);
+    Reply startRecovery(const Call& call);
+    Reply checkQuestion(const Call& call);
+    Reply sendRecoveryCode(const Call& call);
+    Reply resetPassword(const Call& call);
+    Reply resetPasswordBySms(const Call& call);
+    PassedRecovery passedRecovery(const Json& params);
+    // The new password of a recovery: checked, stored, the recovery ended.
+    Reply setRecoveredPassword(const Json& params, Json& user);
+
+    // --- the person records of the session's user (agency_records.cpp)
+    Reply employer(const Call& call);
+    Reply personRecords(const Call& call);
+    Reply choosePersonRecord(const Call& call);
+    Reply contributions(const Call& call);
+    Reply participation(const Call& call);
+    Reply card(const Call& call);
+    Reply retirement(const Call& call);
+    Reply pensionAdjustments(const Call& call);
+    Reply pensionPayments(const Call& call);
+    Reply medicalAccount(const Call& call);
+    Reply medicalSpending(const Call& call);
+    // The answer of a record endpoint: `parameter` checked, then the bytes
+    // kept for these keys, or those of `build`.
+    Reply recordReply(const Call& call, const RecordParameter& parameter, RecordBuilder build);
+
+    // --- the estimators (agency_calculators.cpp)
+    Reply averageWage(const Call& call);
+    Reply contributionEstimate(const Call& call);
+    Reply maternityEstimate(const Call& call);
+    Reply unemploymentEstimate(const Call& call);
+
+    // --- policy documents and messages (agency_policies.cpp, agency_messages.cpp)
+    Reply policies(const Call& call);
+    Reply messageTypes(const Call& call);
+    Reply messagePage(const Call& call);
+    Reply markRead(const Call& call);
+
+    // --- the employment pages (agency_employment.cpp)
+    Reply jobs(const Call& call);
+    Reply job(const Call& call);
+    Reply fairs(const Call& call);
+    Reply resume(const Call& call);
+    Reply saveResume(const Call& call);
+    Reply applications(const Call& call);
+    Reply apply(const Call& call);
+    Reply personnelAgency(const Call& call);
+    Reply personnelFile(const Call& call);
+    Reply household(const Call& call);
+    PagePerson pagePerson(const Json& params);
+    // The object `key` of the person's data, or the refusal `missing`.
+    Reply personPart(const Call& call, const char* key, const char* missing);
+
     // Writes the users to the data folder when it is persistent; false (with
     // the reason logged) when that fails.
     bool saveUsers();
     // Writes messages.json (with the users' read marks) like saveUsers().
     bool saveMessages();
+    // Writes `document` to `file` of the data folder when it is persistent
+    // (atomically); false, with the reason logged (naming `what`), when that
+    // fails.
+    bool store(const std::string& file, const Json& document, const std::string& what);
     // The answer when a change could not be stored.
     static Reply notStored();
 
@@ -157,8 +286,8 @@ private:
     // Nothing of the request or session but those keys is in an answer.
     AnswerMemo recordAnswers_;
 
-    // The data above, the SMS codes and the recoveries: the endpoints that
-    // only read (most of the traffic: records, messages, policies, estimates,
+    // The data above, the SMS codes and the recoveries: the routes that only
+    // read (most of the traffic: records, messages, policies, estimates,
     // login) hold it shared and run side by side; those that change an
     // account, a read mark, the employment data or a code hold it alone.
     // Taken before a shard of the sessions when both are needed.

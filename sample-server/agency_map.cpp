@@ -42,6 +42,28 @@ bool parseIndex(const std::string& text, long& value) {
     return true;
 }
 
+// "lat" and "lon" of the query as decimal degrees on the globe.
+bool parsePoint(const std::vector<std::pair<std::string, std::string>>& query, double& lat, double& lon) {
+    std::string latText, lonText;
+    for (const auto& [key, value] : query) {
+        if (key == "lat") latText = value;
+        if (key == "lon") lonText = value;
+    }
+    return parseDecimal(latText, lat) && parseDecimal(lonText, lon) && lat >= -90 && lat <= 90 && lon >= -180 &&
+           lon <= 180;
+}
+
+// "z/x/y.png" (the path after the tiles prefix): three whole numbers,
+// nothing else, and a zoom of at most 22.
+bool parseTile(const std::string& rest, long& z, long& x, long& y) {
+    size_t a = rest.find('/'), b = a == std::string::npos ? a : rest.find('/', a + 1);
+    std::string last = b == std::string::npos ? "" : rest.substr(b + 1);
+    std::string extension = last.size() > 4 ? last.substr(last.size() - 4) : "";
+    return a != std::string::npos && b != std::string::npos && extension == ".png" &&
+           parseIndex(rest.substr(0, a), z) && parseIndex(rest.substr(a + 1, b - a - 1), x) &&
+           parseIndex(last.substr(0, last.size() - 4), y) && z <= 22;
+}
+
 std::string readFile(const std::string& path, bool& found) {
     std::ifstream in(path, std::ios::binary);
     found = static_cast<bool>(in);
@@ -89,16 +111,18 @@ double MapService::distanceMetres(double lat1, double lon1, double lat2, double 
 }
 
 MapAnswer MapService::geocode(const std::vector<std::pair<std::string, std::string>>& query) const {
-    std::string latText, lonText;
-    for (const auto& [key, value] : query) {
-        if (key == "lat") latText = value;
-        if (key == "lon") lonText = value;
-    }
     double lat = 0, lon = 0;
-    if (!parseDecimal(latText, lat) || !parseDecimal(lonText, lon) || lat < -90 || lat > 90 || lon < -180 ||
-        lon > 180) {
-        return jsonAnswer(400, Json{{"error", "lat and lon must be decimal degrees"}});
-    }
+    if (!parsePoint(query, lat, lon)) return jsonAnswer(400, Json{{"error", "lat and lon must be decimal degrees"}});
+    const Place* place = nearest(lat, lon);
+    if (!place) return jsonAnswer(404, Json{{"error", "no address known here"}});
+    Json body = Json::object();
+    body["latitude"] = lat;
+    body["longitude"] = lon;
+    body["address"] = place->address;
+    return jsonAnswer(200, body);
+}
+
+const MapService::Place* MapService::nearest(double lat, double lon) const {
     const Place* nearest = nullptr;
     double best = radiusMetres_;
     for (const auto& place : places_) {
@@ -108,24 +132,12 @@ MapAnswer MapService::geocode(const std::vector<std::pair<std::string, std::stri
             nearest = &place;
         }
     }
-    if (!nearest) return jsonAnswer(404, Json{{"error", "no address known here"}});
-    Json body = Json::object();
-    body["latitude"] = lat;
-    body["longitude"] = lon;
-    body["address"] = nearest->address;
-    return jsonAnswer(200, body);
+    return nearest;
 }
 
 MapAnswer MapService::tile(const std::string& path) const {
-    // "/tiles/z/x/y.png": three whole numbers, nothing else.
-    std::string rest = path.substr(std::char_traits<char>::length(kTilesPrefix));
-    size_t a = rest.find('/'), b = a == std::string::npos ? a : rest.find('/', a + 1);
     long z = 0, x = 0, y = 0;
-    std::string last = b == std::string::npos ? "" : rest.substr(b + 1);
-    std::string extension = last.size() > 4 ? last.substr(last.size() - 4) : "";
-    if (a == std::string::npos || b == std::string::npos || extension != ".png" ||
-        !parseIndex(rest.substr(0, a), z) || !parseIndex(rest.substr(a + 1, b - a - 1), x) ||
-        !parseIndex(last.substr(0, last.size() - 4), y) || z > 22) {
+    if (!parseTile(path.substr(std::char_traits<char>::length(kTilesPrefix)), z, x, y)) {
         return jsonAnswer(404, Json{{"error", "no such tile"}});
     }
     if (tilesDir_.empty()) return jsonAnswer(404, Json{{"error", "this server has no map pictures"}});

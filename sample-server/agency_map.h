@@ -46,6 +46,8 @@ private:
         std::string address;
     };
     MapAnswer geocode(const std::vector<std::pair<std::string, std::string>>& query) const;
+    // The place nearest to the point within the radius; null for none.
+    const Place* nearest(double lat, double lon) const;
     MapAnswer tile(const std::string& path) const;
 
     std::vector<Place> places_;

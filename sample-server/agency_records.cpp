@@ -6,7 +6,7 @@
 // The record endpoints: the person records of the session's user, and the
 // contributions, participation, card, pensions and medical account of the
 // person record the session works with (the login's, until another one is
-// chosen).
+// chosen). All but the choice only read: their answers are kept serialised.
 
 namespace sample {
 using namespace detail;
@@ -24,96 +24,93 @@ const Json& personRecord(const Json& userRecords, const std::string& code) {
 
 bool isYear(const std::string& s) { return allDigits(s, 4); }
 
-// The record endpoints that only read: the parameter their answer depends on
-// ("" for none), how it is checked and the refusal of a malformed one.
-struct RecordEndpoint {
-    const char* endpoint;
-    const char* parameter;
-    bool (*valid)(const std::string&);
-    const char* refusal;
-};
-constexpr RecordEndpoint kRecordEndpoints[] = {
-    {"queryac01/queryab01.do", "", nullptr, ""},
-    {"queryac01/checkmutlac01.do", "", nullptr, ""},
-    {"queryac20/ac20.do", "aae003", isMonth, "缴费年月格式错误"},
-    {"queryac02/ac02.do", "", nullptr, ""},
-    {"sbcard/sbcardquery.do", "", nullptr, ""},
-    {"queryic13/aac008status.do", "", nullptr, ""},
-    {"queryic13/ic13.do", "aae003", isYear, "年度格式错误"},
-    {"queryic15/ic15.do", "aae003", isMonth, "发放年月格式错误"},
-    {"queryac20/ac20yil.do", "aae003", isMonth, "年月格式错误"},
-    {"querykc24/kc24.do", "aae040", isMonth, "年月格式错误"},
-};
-
 }  // namespace
 
-std::optional<Reply> Agency::records(const std::string& endpoint, const Json& params, Session* session, Json* user) {
-    if (endpoint == "queryac01/confirmaac001.do") {
-        std::string code = text(params, "aac001");
-        if (!code.empty() && personRecord(recordsOf(session->user), code).is_object()) {
-            session->personCode = code;
-            return reply(ok("OK"));
-        }
-        return reply(ok("人员编号不存在"));
-    }
-    const RecordEndpoint* found = nullptr;
-    for (const RecordEndpoint& e : kRecordEndpoints) {
-        if (endpoint == e.endpoint) found = &e;
-    }
-    if (!found) return std::nullopt;
-    std::string parameter;
-    if (found->valid) {
-        parameter = text(params, found->parameter);
-        if (!found->valid(parameter)) return reply(invalid(found->refusal));
-    }
+const Json& RecordData::byParameter(const char* key) const { return member(member(records, key), parameter.c_str()); }
+
+Reply Agency::recordReply(const Call& call, const RecordParameter& parameter, RecordBuilder build) {
+    const std::string value = parameter.name ? text(call.params, parameter.name) : std::string();
+    if (parameter.name && !parameter.valid(value)) return reply(invalid(parameter.refusal));
     // The same keys always give the same bytes: built and dumped once.
-    const std::string key = AnswerMemo::key({session->user, session->personCode, endpoint, parameter});
+    const Session& session = *call.session;
+    const std::string key = AnswerMemo::key({session.user, session.personCode, call.endpoint, value});
     Reply r;
     if (recordAnswers_.find(key, r.text)) return r;
-    r.text = serialise(recordAnswer(endpoint, parameter, *session, *user));
+    const Json& userRecords = recordsOf(session.user);
+    const Json& records = member(member(userRecords, "byPerson"), session.personCode.c_str());
+    r.text = serialise(build(RecordData{*call.user, userRecords, records, session.personCode, value}));
     recordAnswers_.insert(key, r.text);
     return r;
 }
 
-Json Agency::recordAnswer(const std::string& endpoint, const std::string& parameter, const Session& session,
-                          const Json& user) const {
-    const Json& userRecords = recordsOf(session.user);
-    // What the endpoints below answer belongs to one person record.
-    const Json& records = member(member(userRecords, "byPerson"), session.personCode.c_str());
-    if (endpoint == "queryac01/queryab01.do") return ok(member(user, "employer").is_string() ? member(user, "employer") : Json(""));
-    if (endpoint == "queryac01/checkmutlac01.do") return ok(wrap(listIn(member(userRecords, "persons"))));
-    if (endpoint == "queryac20/ac20.do") {
-        return ok(wrap(listIn(member(member(records, "contributions"), parameter.c_str()))));
+Reply Agency::employer(const Call& call) {
+    return recordReply(call, {}, [](const RecordData& d) {
+        return ok(member(d.user, "employer").is_string() ? member(d.user, "employer") : Json(""));
+    });
+}
+
+Reply Agency::personRecords(const Call& call) {
+    return recordReply(call, {}, [](const RecordData& d) { return ok(wrap(listIn(member(d.userRecords, "persons")))); });
+}
+
+Reply Agency::choosePersonRecord(const Call& call) {
+    const std::string code = text(call.params, "aac001");
+    if (code.empty() || !personRecord(recordsOf(call.session->user), code).is_object()) {
+        return reply(ok("人员编号不存在"));
     }
-    if (endpoint == "queryac02/ac02.do") return ok(wrap(listIn(member(records, "participation"))));
-    if (endpoint == "sbcard/sbcardquery.do") {
-        const Json& card = member(records, "card");
+    call.session->personCode = code;
+    return reply(ok("OK"));
+}
+
+Reply Agency::contributions(const Call& call) {
+    return recordReply(call, {"aae003", isMonth, "缴费年月格式错误"},
+                       [](const RecordData& d) { return ok(wrap(listIn(d.byParameter("contributions")))); });
+}
+
+Reply Agency::participation(const Call& call) {
+    return recordReply(call, {}, [](const RecordData& d) { return ok(wrap(listIn(member(d.records, "participation")))); });
+}
+
+Reply Agency::card(const Call& call) {
+    return recordReply(call, {}, [](const RecordData& d) {
+        const Json& card = member(d.records, "card");
         return ok(card.is_object() ? card : Json::object({{"code", "1"}, {"cardno", ""}, {"state", "未制卡"}}));
-    }
-    if (endpoint == "queryic13/aac008status.do") {
+    });
+}
+
+Reply Agency::retirement(const Call& call) {
+    return recordReply(call, {}, [](const RecordData& d) {
         // The chosen person record's status tells; without one, the user's flag.
-        const Json& person = personRecord(userRecords, session.personCode);
-        bool retired = person.is_object() ? member(person, "aac008") == "退休"
-                                          : member(user, "retired").is_boolean() && member(user, "retired").get<bool>();
+        const Json& person = personRecord(d.userRecords, d.personCode);
+        const Json& flag = member(d.user, "retired");
+        bool retired = person.is_object() ? member(person, "aac008") == "退休" : flag.is_boolean() && flag.get<bool>();
         return ok(retired ? "1" : "0");
-    }
-    if (endpoint == "queryic13/ic13.do") {
-        return ok(wrap(listIn(member(member(records, "pensionAdjustments"), parameter.c_str()))));
-    }
-    if (endpoint == "queryic15/ic15.do") {
-        return ok(wrap(listIn(member(member(records, "pensionPayments"), parameter.c_str()))));
-    }
-    if (endpoint == "queryac20/ac20yil.do") {
+    });
+}
+
+Reply Agency::pensionAdjustments(const Call& call) {
+    return recordReply(call, {"aae003", isYear, "年度格式错误"},
+                       [](const RecordData& d) { return ok(wrap(listIn(d.byParameter("pensionAdjustments")))); });
+}
+
+Reply Agency::pensionPayments(const Call& call) {
+    return recordReply(call, {"aae003", isMonth, "发放年月格式错误"},
+                       [](const RecordData& d) { return ok(wrap(listIn(d.byParameter("pensionPayments")))); });
+}
+
+Reply Agency::medicalAccount(const Call& call) {
+    return recordReply(call, {"aae003", isMonth, "年月格式错误"},
+                       [](const RecordData& d) { return ok(wrap(listIn(d.byParameter("medicalAccount")), "list")); });
+}
+
+Reply Agency::medicalSpending(const Call& call) {
+    return recordReply(call, {"aae040", isMonth, "年月格式错误"}, [](const RecordData& d) {
+        const Json& spending = d.byParameter("medicalSpending");
         Json data = Json::object();
-        data["list"] = listIn(member(member(records, "medicalAccount"), parameter.c_str()));
+        data["akc087"] = member(spending, "akc087").is_string() ? spending["akc087"] : Json("0.00");
+        data["list"] = listIn(member(spending, "list"));
         return ok(std::move(data));
-    }
-    // querykc24/kc24.do
-    const Json& spending = member(member(records, "medicalSpending"), parameter.c_str());
-    Json data = Json::object();
-    data["akc087"] = member(spending, "akc087").is_string() ? spending["akc087"] : Json("0.00");
-    data["list"] = listIn(member(spending, "list"));
-    return ok(std::move(data));
+    });
 }
 
 }  // namespace sample

@@ -33,8 +33,33 @@ const Json& member(const Json& object, const char* key) {
     return it == object.end() ? none : *it;
 }
 
+std::string textOr(const Json& object, const char* key, const std::string& fallback) {
+    const Json& value = member(object, key);
+    return value.is_string() ? value.get<std::string>() : fallback;
+}
+
+long long integerOr(const Json& object, const char* key, long long fallback) {
+    const Json& value = member(object, key);
+    return value.is_number_integer() ? value.get<long long>() : fallback;
+}
+
 bool allDigits(const std::string& s, size_t length) {
     return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+long positiveNumber(const std::string& text, size_t digits, long fallback) {
+    if (text.empty()) return fallback;
+    if (text.size() > digits || !allDigits(text, text.size())) return -1;
+    long value = std::stol(text);
+    return value >= 1 ? value : -1;
+}
+
+Json pageOf(const Json& list, long page, long pageSize) {
+    Json items = Json::array();
+    for (long i = (page - 1) * pageSize; i < page * pageSize && i < static_cast<long>(list.size()); ++i) {
+        items.push_back(list[static_cast<size_t>(i)]);
+    }
+    return items;
 }
 
 bool isMonth(const std::string& s) {
@@ -115,6 +140,23 @@ bool readJsonFile(const std::string& path, Json& value, std::string& error) {
     return true;
 }
 
+namespace {
+
+// Writes the whole of `content` to `fd`; false (errno telling why) when it
+// cannot.
+bool writeAll(int fd, const std::string& content) {
+    size_t written = 0;
+    while (written < content.size()) {
+        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string& error) {
     std::string temporary = path + ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -122,14 +164,7 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
         error = "cannot write " + temporary + ": " + std::strerror(errno);
         return false;
     }
-    size_t written = 0;
-    while (written < content.size()) {
-        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    bool ok = written == content.size() && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
     int savedErrno = errno;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
@@ -180,16 +215,15 @@ Reply reply(Json body) {
 
 Json listIn(const Json& value) { return value.is_array() ? value : Json::array(); }
 
-Json wrap(Json list) {
+Json wrap(Json list, const char* key) {
     Json data = Json::object();
-    data["data"] = std::move(list);
+    data[key] = std::move(list);
     return data;
 }
 
-Reply unknownEndpoint() {
-    Reply r = reply(invalid("接口不存在"));
-    r.status = 404;
-    return r;
+bool inList(const Json& list, const std::string& value) {
+    if (!list.is_array()) return false;
+    return std::any_of(list.begin(), list.end(), [&](const Json& v) { return v.is_string() && v == value; });
 }
 
 }  // namespace sample::detail

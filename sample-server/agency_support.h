@@ -15,12 +15,23 @@ namespace sample::detail {
 std::string text(const Json& params, const char* key);
 // The member `key` of an object; a null value when there is none.
 const Json& member(const Json& object, const char* key);
+// The member `key` of an object when it is a text, else `fallback`.
+std::string textOr(const Json& object, const char* key, const std::string& fallback);
+// The member `key` of an object when it is a whole number, else `fallback`.
+long long integerOr(const Json& object, const char* key, long long fallback);
 // The value itself when it is a list, else an empty list.
 Json listIn(const Json& value);
-// {"data": list}
-Json wrap(Json list);
+// {key: list}
+Json wrap(Json list, const char* key = "data");
+// Whether `list` is a list that holds the text `value`.
+bool inList(const Json& list, const std::string& value);
 
 bool allDigits(const std::string& s, size_t length);
+// A positive whole number of at most `digits` digits; `fallback` when the
+// text is empty; -1 when it is anything else.
+long positiveNumber(const std::string& text, size_t digits, long fallback);
+// The items of page `page` (from 1) of `list`, `pageSize` a page.
+Json pageOf(const Json& list, long page, long pageSize);
 // "yyyyMM" with a month 01 to 12.
 bool isMonth(const std::string& s);
 bool isValidIdno(const std::string& s);
@@ -57,8 +68,6 @@ Json ok(Json data);
 Json refused(const std::string& message);
 Json invalid(const std::string& message);
 Reply reply(Json body);
-// The answer to an endpoint that does not exist (404).
-Reply unknownEndpoint();
 
 inline const std::string kExpiredMessage = "用户登录已过期，请重新登录";
 constexpr double kSmsCodeLifetimeSeconds = 300;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "sample-server/sample_server.h"
@@ -45,6 +46,79 @@ bool parseNumber(const char* text, double& value) {
     return end != text && *end == '\0' && value >= 0 && value < 1e9;
 }
 
+// Takes the argument at `i` (and its value, moving `i` past it) into the
+// options or `port`; false for one that is not known or lacks its value.
+bool takeArgument(int argc, char** argv, int& i, sample::SampleServer::Options& options, int& port) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    double number = 0;
+    if (!value) return false;
+    if (arg == "--port" && parseNumber(value, number) && number <= 65535) {
+        port = static_cast<int>(number);
+    } else if (arg == "--data") {
+        options.dataDir = value;
+    } else if (arg == "--tiles") {
+        options.tilesDir = value;
+    } else if (arg == "--host") {
+        options.host = value;
+    } else if (arg == "--des-key" && std::strlen(value) == 8) {
+        options.desKey = value;
+    } else if (arg == "--idle" && parseNumber(value, number)) {
+        options.sessionIdleSeconds = number;
+    } else {
+        return false;
+    }
+    ++i;
+    return true;
+}
+
+// Reads the arguments; answers the exit status when the program ends here
+// (help asked for, or a bad argument), else none.
+std::optional<int> readArguments(int argc, char** argv, sample::SampleServer::Options& options, int& port) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            usage();
+            return 0;
+        }
+        if (!takeArgument(argc, argv, i, options, port)) {
+            std::cerr << "shebao-sample-server: bad argument: " << argv[i] << "\n";
+            usage();
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+// Blocks the stop signals in every thread; the main thread waits for them.
+sigset_t blockStopSignals() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return stopSignals;
+}
+
+// Makes the data folder ready: the one named, or the user's own; either is
+// filled with the demo data when it is new or empty. False (with the reason
+// told) when there is none.
+bool prepareDataFolder(std::string& dataDir) {
+    std::string error;
+    if (!dataDir.empty()) {
+        if (sample::SampleServer::seedNamedDataDir(dataDir, error)) return true;
+        std::cerr << "shebao-sample-server: " << error << "\n";
+        return false;
+    }
+    dataDir = defaultStateDir();
+    if (dataDir.empty()) {
+        std::cerr << "shebao-sample-server: no data folder: give --data DIR (HOME is not set)\n";
+        return false;
+    }
+    if (sample::SampleServer::seedDataDir(dataDir, error)) return true;
+    std::cerr << "shebao-sample-server: " << error << "\n";
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,57 +127,9 @@ int main(int argc, char** argv) {
     // own process; nothing reads it here, so nothing is recorded.
     options.recordLimit = 0;
     int port = 9500;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        double number = 0;
-        if (arg == "--help" || arg == "-h") {
-            usage();
-            return 0;
-        } else if (arg == "--port" && hasValue && parseNumber(argv[i + 1], number) && number <= 65535) {
-            port = static_cast<int>(number);
-            ++i;
-        } else if (arg == "--data" && hasValue) {
-            options.dataDir = argv[++i];
-        } else if (arg == "--tiles" && hasValue) {
-            options.tilesDir = argv[++i];
-        } else if (arg == "--host" && hasValue) {
-            options.host = argv[++i];
-        } else if (arg == "--des-key" && hasValue && std::strlen(argv[i + 1]) == 8) {
-            options.desKey = argv[++i];
-        } else if (arg == "--idle" && hasValue && parseNumber(argv[i + 1], number)) {
-            options.sessionIdleSeconds = number;
-            ++i;
-        } else {
-            std::cerr << "shebao-sample-server: bad argument: " << arg << "\n";
-            usage();
-            return 2;
-        }
-    }
-
-    // Block the stop signals here; the main thread waits for them below.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
-    std::string error;
-    if (options.dataDir.empty()) {
-        options.dataDir = defaultStateDir();
-        if (options.dataDir.empty()) {
-            std::cerr << "shebao-sample-server: no data folder: give --data DIR (HOME is not set)\n";
-            return 1;
-        }
-        if (!sample::SampleServer::seedDataDir(options.dataDir, error)) {
-            std::cerr << "shebao-sample-server: " << error << "\n";
-            return 1;
-        }
-    } else if (!sample::SampleServer::seedNamedDataDir(options.dataDir, error)) {
-        // A new or empty folder is filled with the demo data like the default one.
-        std::cerr << "shebao-sample-server: " << error << "\n";
-        return 1;
-    }
+    if (std::optional<int> status = readArguments(argc, argv, options, port)) return *status;
+    sigset_t stopSignals = blockStopSignals();
+    if (!prepareDataFolder(options.dataDir)) return 1;
     std::cerr << "shebao-sample-server: data folder " << options.dataDir << std::endl;
 
     sample::SampleServer server(options);
@@ -112,7 +138,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "listening on http://" << options.host << ":" << server.port() << std::endl;
-
     int received = 0;
     sigwait(&stopSignals, &received);
     server.stop();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sample-server/request_parameters.h"
+
 namespace sample {
 
 namespace {
@@ -35,10 +37,16 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+// A Content-Length (or one item of its list): a decimal number of at most
+// kMaxLengthDigits digits.
+std::optional<uint64_t> decimalLength(std::string_view item) {
+    if (item.empty() || item.size() > kMaxLengthDigits ||
+        !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    uint64_t value = 0;
+    for (char c : item) value = value * 10 + static_cast<uint64_t>(c - '0');
+    return value;
 }
 
 // The one length all Content-Length headers and their list items name;
@@ -49,17 +57,10 @@ std::optional<uint64_t> contentLength(const httplib::Request& request, bool& fou
     std::optional<uint64_t> length;
     auto [first, last] = request.headers.equal_range("Content-Length");
     for (auto it = first; it != last; ++it) {
-        std::string_view items = it->second;
-        for (;;) {
-            size_t comma = items.find(',');
-            std::string_view item = trimmed(items.substr(0, comma));
-            if (item.empty() || item.size() > kMaxLengthDigits ||
-                !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                return std::nullopt;
-            }
-            uint64_t value = 0;
-            for (char c : item) value = value * 10 + static_cast<uint64_t>(c - '0');
-            if (found && value != *length) return std::nullopt;
+        for (std::string_view items = it->second;;) {
+            const size_t comma = items.find(',');
+            const std::optional<uint64_t> value = decimalLength(trimmed(items.substr(0, comma)));
+            if (!value || (found && *value != *length)) return std::nullopt;
             found = true;
             length = value;
             if (comma == std::string_view::npos) break;
@@ -69,32 +70,39 @@ std::optional<uint64_t> contentLength(const httplib::Request& request, bool& fou
     return found ? length : std::optional<uint64_t>(0);
 }
 
-}  // namespace
-
-int refusalOfHead(const httplib::Request& request, const HeadLimits& limits) {
+bool exceedsHeaderBounds(const httplib::Request& request, const HeadLimits& limits) {
     size_t count = 0, bytes = 0;
     for (const auto& [name, value] : request.headers) {
         if (addedByLibrary(name)) continue;
         ++count;
         bytes += name.size() + value.size();
     }
-    if (count > limits.maxHeaderCount || bytes > limits.maxHeaderBytes) return 431;
+    return count > limits.maxHeaderCount || bytes > limits.maxHeaderBytes;
+}
 
-    if (hasControlByte(request.target, false)) return 400;
-    for (const auto& [name, value] : request.headers) {
-        if (hasControlByte(name, false) || hasControlByte(value, true)) return 400;
-    }
+bool hasControlBytes(const httplib::Request& request) {
+    if (hasControlByte(request.target, false)) return true;
+    return std::any_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
+        return hasControlByte(header.first, false) || hasControlByte(header.second, true);
+    });
+}
 
+// The refusal of a head that does not say soundly where its body ends.
+int framingRefusal(const httplib::Request& request, const HeadLimits& limits) {
     const size_t encodings = request.headers.count("Transfer-Encoding");
     bool hasLength = false;
     std::optional<uint64_t> length = contentLength(request, hasLength);
-    if (encodings > 0) {
-        if (encodings > 1 || hasLength || !isChunked(request)) return 400;
-        return 0;
-    }
+    if (encodings > 0) return encodings > 1 || hasLength || !isChunked(request) ? 400 : 0;
     if (!length) return 400;
-    if (*length > limits.maxBodyBytes) return 413;
-    return 0;
+    return *length > limits.maxBodyBytes ? 413 : 0;
+}
+
+}  // namespace
+
+int refusalOfHead(const httplib::Request& request, const HeadLimits& limits) {
+    if (exceedsHeaderBounds(request, limits)) return 431;
+    if (hasControlBytes(request)) return 400;
+    return framingRefusal(request, limits);
 }
 
 uint64_t announcedLength(const httplib::Request& request) {
@@ -141,61 +149,72 @@ ChunkedBody::State ChunkedBody::sizeEnded() {
 }
 
 ChunkedBody::State ChunkedBody::frameByte(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (part_ == Part::Size || part_ == Part::Extension) {
-        if (++lineBytes_ > kMaxSizeLineBytes) return fail(State::Malformed);
-    }
     switch (part_) {
-    case Part::Size:
-        if (std::isxdigit(u)) {
-            return sizeDigit(std::isdigit(u) ? c - '0' : std::tolower(u) - 'a' + 10);
-        }
-        if (c != '\r' && c != ';' && c != ' ' && c != '\t') return fail(State::Malformed);
-        if (sizeEnded() != State::Reading) return state_;
-        part_ = c == '\r' ? Part::SizeEnd : Part::Extension;
-        return state_;
-    case Part::Extension:
-        if (c == '\r') {
-            part_ = Part::SizeEnd;
-        } else if (isControl(u) && c != '\t') {
-            return fail(State::Malformed);
-        }
-        return state_;
-    case Part::SizeEnd:
-        if (c != '\n') return fail(State::Malformed);
-        left_ = chunkSize_;
-        part_ = chunkSize_ == 0 ? Part::Trailer : Part::Data;
-        chunkSize_ = 0;
-        digits_ = 0;
-        anyDigit_ = false;
-        lineBytes_ = 0;
-        return state_;
-    case Part::Data:
-        return state_;  // taken in bulk by take()
-    case Part::DataEnd:
-        if (c != '\r') return fail(State::Malformed);
-        part_ = Part::DataEndLf;
-        return state_;
-    case Part::DataEndLf:
-        if (c != '\n') return fail(State::Malformed);
-        part_ = Part::Size;
-        return state_;
-    case Part::Trailer:
-        if (c == '\r') {
-            part_ = Part::TrailerEnd;
-            return state_;
-        }
-        if (isControl(u) && c != '\t') return fail(State::Malformed);
-        ++lineBytes_;
-        if (++trailerBytes_ > kMaxTrailerBytes) return fail(State::Malformed);
-        return state_;
-    case Part::TrailerEnd:
-        if (c != '\n') return fail(State::Malformed);
-        if (lineBytes_ == 0) return state_ = State::Done;  // the empty line that ends the body
-        lineBytes_ = 0;
-        part_ = Part::Trailer;
+    case Part::Size: return sizeByte(c);
+    case Part::Extension: return extensionByte(c);
+    case Part::SizeEnd: return sizeLineEnd(c);
+    case Part::Data: return state_;  // taken in bulk by take()
+    case Part::DataEnd: return expect(c, '\r', Part::DataEndLf);
+    case Part::DataEndLf: return expect(c, '\n', Part::Size);
+    case Part::Trailer: return trailerByte(c);
+    case Part::TrailerEnd: return trailerLineEnd(c);
+    }
+    return state_;
+}
+
+ChunkedBody::State ChunkedBody::expect(char c, char wanted, Part next) {
+    if (c != wanted) return fail(State::Malformed);
+    part_ = next;
+    return state_;
+}
+
+ChunkedBody::State ChunkedBody::sizeByte(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (++lineBytes_ > kMaxSizeLineBytes) return fail(State::Malformed);
+    if (std::isxdigit(u)) return sizeDigit(std::isdigit(u) ? c - '0' : std::tolower(u) - 'a' + 10);
+    if (c != '\r' && c != ';' && c != ' ' && c != '\t') return fail(State::Malformed);
+    if (sizeEnded() != State::Reading) return state_;
+    part_ = c == '\r' ? Part::SizeEnd : Part::Extension;
+    return state_;
+}
+
+ChunkedBody::State ChunkedBody::extensionByte(char c) {
+    if (++lineBytes_ > kMaxSizeLineBytes) return fail(State::Malformed);
+    if (c == '\r') {
+        part_ = Part::SizeEnd;
+    } else if (isControl(static_cast<unsigned char>(c)) && c != '\t') {
+        return fail(State::Malformed);
+    }
+    return state_;
+}
+
+ChunkedBody::State ChunkedBody::sizeLineEnd(char c) {
+    if (c != '\n') return fail(State::Malformed);
+    left_ = chunkSize_;
+    part_ = chunkSize_ == 0 ? Part::Trailer : Part::Data;
+    chunkSize_ = 0;
+    digits_ = 0;
+    anyDigit_ = false;
+    lineBytes_ = 0;
+    return state_;
+}
+
+ChunkedBody::State ChunkedBody::trailerByte(char c) {
+    if (c == '\r') {
+        part_ = Part::TrailerEnd;
         return state_;
     }
+    if (isControl(static_cast<unsigned char>(c)) && c != '\t') return fail(State::Malformed);
+    ++lineBytes_;
+    if (++trailerBytes_ > kMaxTrailerBytes) return fail(State::Malformed);
+    return state_;
+}
+
+ChunkedBody::State ChunkedBody::trailerLineEnd(char c) {
+    if (c != '\n') return fail(State::Malformed);
+    if (lineBytes_ == 0) return state_ = State::Done;  // the empty line that ends the body
+    lineBytes_ = 0;
+    part_ = Part::Trailer;
     return state_;
 }
 

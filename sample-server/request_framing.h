@@ -67,8 +67,15 @@ private:
     enum class Part { Size, Extension, SizeEnd, Data, DataEnd, DataEndLf, Trailer, TrailerEnd };
 
     State fail(State why) { return state_ = why; }
-    // One byte of anything but chunk data.
+    // One byte of anything but chunk data, by the part of the frame it is in.
     State frameByte(char c);
+    State sizeByte(char c);
+    State extensionByte(char c);
+    State sizeLineEnd(char c);
+    State trailerByte(char c);
+    State trailerLineEnd(char c);
+    // A byte that must be `wanted`, after which `next` comes.
+    State expect(char c, char wanted, Part next);
     State sizeDigit(int value);
     // The digits of a size have ended: judges the size.
     State sizeEnded();

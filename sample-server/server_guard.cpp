@@ -12,6 +12,37 @@ namespace sample {
 
 namespace {
 
+// Calls `visit(fd)` for every descriptor this process holds open. The HTTP
+// library hands out no sockets, so they are found here.
+void forEachDescriptor(const std::function<void(int fd)>& visit) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir)) continue;
+        visit(static_cast<int>(fd));
+    }
+    closedir(dir);
+}
+
+// The port of an IPv4 or IPv6 socket address (-1 for another family), and
+// into `text`, when given, the address.
+int portOf(const sockaddr_storage& address, std::string* text = nullptr) {
+    char buffer[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+        if (text) *text = inet_ntop(AF_INET, &in.sin_addr, buffer, sizeof buffer) ? buffer : "";
+        return ntohs(in.sin_port);
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
+        if (text) *text = inet_ntop(AF_INET6, &in6.sin6_addr, buffer, sizeof buffer) ? buffer : "";
+        return ntohs(in6.sin6_port);
+    }
+    return -1;
+}
+
 // The peer's "ADDRESS:PORT" and the local port of a connected socket; false
 // for anything else.
 bool describe(int fd, int& localPort, std::string& peer) {
@@ -19,22 +50,28 @@ bool describe(int fd, int& localPort, std::string& peer) {
     socklen_t localLength = sizeof local, remoteLength = sizeof remote;
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0) return false;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remoteLength) != 0) return false;
-    char address[INET6_ADDRSTRLEN] = {};
-    if (local.ss_family == AF_INET && remote.ss_family == AF_INET) {
-        localPort = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
-        const auto& in = reinterpret_cast<const sockaddr_in&>(remote);
-        inet_ntop(AF_INET, &in.sin_addr, address, sizeof address);
-        peer = peerName(address, ntohs(in.sin_port));
-        return true;
-    }
-    if (local.ss_family == AF_INET6 && remote.ss_family == AF_INET6) {
-        localPort = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
-        const auto& in6 = reinterpret_cast<const sockaddr_in6&>(remote);
-        inet_ntop(AF_INET6, &in6.sin6_addr, address, sizeof address);
-        peer = peerName(address, ntohs(in6.sin6_port));
-        return true;
-    }
-    return false;
+    std::string address;
+    const int remotePort = portOf(remote, &address);
+    if (local.ss_family != remote.ss_family || remotePort < 0) return false;
+    localPort = portOf(local);
+    peer = peerName(address, remotePort);
+    return true;
+}
+
+bool isListeningStream(int fd) {
+    int listening = 0, type = 0;
+    socklen_t length = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) return false;
+    length = sizeof type;
+    return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM;
+}
+
+// The local port of a socket; -1 when it has none.
+int localPortOf(int fd) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) return -1;
+    return portOf(local);
 }
 
 }  // namespace
@@ -42,43 +79,19 @@ bool describe(int fd, int& localPort, std::string& peer) {
 std::string peerName(const std::string& address, int port) { return address + ":" + std::to_string(port); }
 
 void forEachConnectionOn(int port, const std::function<void(int fd, const std::string& peer)>& visit) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir)) continue;
+    forEachDescriptor([&](int fd) {
         int localPort = 0;
         std::string peer;
-        if (describe(static_cast<int>(fd), localPort, peer) && localPort == port) visit(static_cast<int>(fd), peer);
-    }
-    closedir(dir);
+        if (describe(fd, localPort, peer) && localPort == port) visit(fd, peer);
+    });
 }
 
 int widenListenQueue(int port) {
     int widened = 0;
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return 0;
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        long number = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || number == dirfd(dir)) continue;
-        int fd = static_cast<int>(number);
-        int listening = 0, type = 0;
-        socklen_t length = sizeof listening;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
-        length = sizeof type;
-        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) continue;
-        sockaddr_storage local{};
-        socklen_t localLength = sizeof local;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
-        int localPort = local.ss_family == AF_INET    ? ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port)
-                        : local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port)
-                                                      : -1;
+    forEachDescriptor([&](int fd) {
         // Listening again on a listening socket only sets its queue length.
-        if (localPort == port && ::listen(fd, SOMAXCONN) == 0) ++widened;
-    }
-    closedir(dir);
+        if (isListeningStream(fd) && localPortOf(fd) == port && ::listen(fd, SOMAXCONN) == 0) ++widened;
+    });
     return widened;
 }
 
@@ -198,21 +211,24 @@ int StallGuard::sweep(int port, TimePoint now) {
         auto [it, added] = shard.entries.try_emplace(peer, Entry{now, false});
         if (!added && !it->second.busy && now - it->second.since > limit_) stalled.emplace(fd, peer);
     });
-    // The connections that closed are forgotten (unless a request of theirs
-    // is still being handled).
-    for (Shard& shard : shards_) {
-        std::lock_guard lock(shard.mutex);
-        for (auto it = shard.entries.begin(); it != shard.entries.end();) {
-            bool gone = !seen.count(it->first) && !it->second.busy;
-            it = gone ? shard.entries.erase(it) : std::next(it);
-        }
-    }
+    forgetClosed(seen);
     for (const auto& [fd, peer] : stalled) {
         // The worker's read fails at once and it closes the socket.
         shutdown(fd, SHUT_RDWR);
         if (log_) log_("cut " + peer + ": no whole request within the time limit");
     }
     return static_cast<int>(stalled.size());
+}
+
+void StallGuard::forgetClosed(const std::set<std::string>& open) {
+    // Unless a request of theirs is still being handled.
+    for (Shard& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        for (auto it = shard.entries.begin(); it != shard.entries.end();) {
+            bool gone = !open.count(it->first) && !it->second.busy;
+            it = gone ? shard.entries.erase(it) : std::next(it);
+        }
+    }
 }
 
 }  // namespace sample

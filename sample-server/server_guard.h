@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -95,6 +96,8 @@ private:
         std::map<std::string, Entry> entries;
     };
     Shard& shardOf(const std::string& peer);
+    // Forgets the connections that are not `open` any more.
+    void forgetClosed(const std::set<std::string>& open);
 
     const std::chrono::duration<double> limit_;
     Log log_;
