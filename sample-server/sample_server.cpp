@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "sample-server/agency.h"
 #include "sample-server/agency_map.h"
@@ -302,7 +303,8 @@ void SampleServer::Impl::guardRequests(httplib::Server& server) {
     server.set_error_handler(httplib::Server::HandlerWithResponse([this](const auto&, httplib::Response& response) {
         // An override's body, an envelope already made, or a refusal that
         // closes the connection (its body is written by closeAfter()).
-        if (answeredByOverride || !response.body.empty() || response.get_header_value("Connection") == "close") {
+        const bool asItStands = std::exchange(answeredByOverride, false);
+        if (asItStands || !response.body.empty() || response.get_header_value("Connection") == "close") {
             return Handled::Unhandled;
         }
         answer(response, response.status, envelope(-1, errorMessageFor(response.status), nullptr));
@@ -320,6 +322,9 @@ void SampleServer::Impl::judgeHeads(httplib::Server& server) {
     // "100 Continue" is refused instead of being asked for its body.
     server.set_pre_routing_handler(
         httplib::Server::HandlerWithResponse([this](const httplib::Request& request, httplib::Response& response) {
+            // A worker thread serves many requests: what the last one
+            // answered must not decide how this one's error goes out.
+            answeredByOverride = false;
             const int status = refusalOfHead(request, headLimits());
             if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
             refuse(response, status);
@@ -354,6 +359,8 @@ void SampleServer::Impl::route(httplib::Server& server) {
     server.Get(".*", notPost);
     server.Put(".*", notPost);
     server.Delete(".*", notPost);
+    server.Patch(".*", notPost);
+    server.Options(".*", notPost);
 }
 
 bool SampleServer::Impl::listen(std::unique_ptr<httplib::Server> newServer, int wantedPort) {

@@ -171,6 +171,35 @@ TEST_F(SampleServerTest, OtherMethodsThanPostAreRefused) {
     EXPECT_EQ(answer["infocode"], -1);
 }
 
+// A map answer goes out as it stands; the refusal of another method on the
+// same connection (the same worker thread) still gets its envelope.
+TEST_F(SampleServerTest, AnotherMethodAfterAMapAnswerOnOneConnectionIsRefusedWithItsEnvelope) {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_keep_alive(true);
+    for (int round = 0; round < 3; ++round) {
+        auto map = client.Get("/geocoder/reverse?lat=31.23&lon=121.47");
+        ASSERT_TRUE(map);
+        auto other = client.Patch("/qv-mobile-server-www/user/login.action", "{}", kJson);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->status, 405);
+        Json answer = Json::parse(other->body, nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << "round " << round << ": \"" << other->body << "\"";
+        EXPECT_EQ(answer["infocode"], -1);
+
+        // A method the server does not know at all.
+        ASSERT_TRUE(client.Get("/geocoder/reverse?lat=31.23&lon=121.47"));
+        httplib::Request trace;
+        trace.method = "TRACE";
+        trace.path = "/qv-mobile-server-www/user/login.action";
+        auto unrouted = client.send(trace);
+        ASSERT_TRUE(unrouted);
+        EXPECT_EQ(unrouted->status, 400);
+        answer = Json::parse(unrouted->body, nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << "round " << round << ": \"" << unrouted->body << "\"";
+        EXPECT_EQ(answer["infocode"], -1);
+    }
+}
+
 TEST_F(SampleServerTest, RecordsMethodPathHeadersBodyAndCookiesOfEveryRequest) {
     ASSERT_EQ(login("zhangsan", "123456")["infocode"], 0);
     std::string cookie = platform::net::CookieStore::shared().cookies().at(0).value;
