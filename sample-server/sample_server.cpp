@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -50,6 +53,30 @@ bool abortConnection(int localPort, const std::string& peer) {
     return done;
 }
 
+// Ends a refused connection gently once its answer is out. Closing a socket
+// with unread bytes (the body a client is still sending) resets the
+// connection, and the client may lose the answer before it read it. So the
+// write side is shut (the client reads the answer to its end) and what the
+// client still sends is read and dropped, for a moment and up to a bound.
+void lingerOn(int localPort, const std::string& peer) {
+    constexpr auto kLinger = std::chrono::milliseconds(1000);
+    constexpr size_t kMostDropped = 8 * 1024 * 1024;
+    forEachConnectionOn(localPort, [&](int fd, const std::string& found) {
+        if (found != peer) return;
+        shutdown(fd, SHUT_WR);
+        const auto end = std::chrono::steady_clock::now() + kLinger;
+        char scrap[16384];
+        for (size_t dropped = 0; dropped < kMostDropped;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd wait{fd, POLLIN, 0};
+            if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
+            ssize_t n = recv(fd, scrap, sizeof scrap, MSG_DONTWAIT);
+            if (n <= 0) break;
+            dropped += static_cast<size_t>(n);
+        }
+    });
+}
+
 // Shuts down every connection accepted on `port` (the server is stopping).
 void abortConnectionsOn(int port) {
     forEachConnectionOn(port, [](int fd, const std::string&) { shutdown(fd, SHUT_RDWR); });
@@ -79,7 +106,8 @@ thread_local bool answeredByOverride = false;
 // empty here, or the writer would not run. The library writes a
 // Content-Length of its own except for an answer to "Expect: 100-continue"
 // (`explicitLength`).
-void closeAfter(httplib::Response& response, std::string text, const std::string& contentType, bool explicitLength) {
+void closeAfter(httplib::Response& response, std::string text, const std::string& contentType, bool explicitLength,
+                std::function<void()> afterLastByte = {}) {
     auto content = std::make_shared<std::string>(std::move(text));
     response.body.clear();
     response.headers.erase("Content-Type");
@@ -87,8 +115,9 @@ void closeAfter(httplib::Response& response, std::string text, const std::string
     response.set_header("Connection", "close");
     if (explicitLength) response.set_header("Content-Length", std::to_string(content->size()));
     response.set_content_provider(content->size(), contentType,
-                                  [content](size_t offset, size_t, httplib::DataSink& sink) {
+                                  [content, afterLastByte](size_t offset, size_t, httplib::DataSink& sink) {
                                       sink.write(content->data() + offset, content->size() - offset);
+                                      if (afterLastByte) afterLastByte();
                                       return false;
                                   });
 }
@@ -224,9 +253,13 @@ struct SampleServer::Impl {
     }
     // Refuses the request with `status` and the envelope, and closes the
     // connection after the answer.
-    void refuse(httplib::Response& response, int status, bool explicitLength = false) {
+    void refuse(const httplib::Request& request, httplib::Response& response, int status,
+                bool explicitLength = false) {
         response.status = status;
-        closeAfter(response, serialise(envelope(-1, errorMessageFor(status), nullptr)), kJsonType, explicitLength);
+        closeAfter(response, serialise(envelope(-1, errorMessageFor(status), nullptr)), kJsonType, explicitLength,
+                   [port = request.local_port, peer = peerName(request.remote_addr, request.remote_port)] {
+                       lingerOn(port, peer);
+                   });
     }
     // Reads the body of a POST whose head passed the checks (the bytes it
     // announced, or its chunks); answers 0, or the status to refuse it
@@ -327,13 +360,13 @@ void SampleServer::Impl::judgeHeads(httplib::Server& server) {
             answeredByOverride = false;
             const int status = refusalOfHead(request, headLimits());
             if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
-            refuse(response, status);
+            refuse(request, response, status);
             return httplib::Server::HandlerResponse::Handled;
         }));
     server.set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
         const int status = refusalOfHead(request, headLimits());
         if (status == 0) return 100;
-        refuse(response, status, true);
+        refuse(request, response, status, true);
         return status;
     });
     // An answer that ends its connection says so alone (the library adds
@@ -408,7 +441,7 @@ void SampleServer::Impl::post(const httplib::Request& request, httplib::Response
     std::string body;
     bool readPast = false;
     if (const int status = readBody(request, reader, body, readPast)) {
-        refuse(response, status);
+        refuse(request, response, status);
         return;
     }
     response.status = -1;  // a refused read may have set it
