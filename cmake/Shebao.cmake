@@ -27,7 +27,19 @@ function(shebao_tests name)
   if(A_WEB_ENGINE AND SHEBAO_SANITIZE MATCHES "address")
     set(sanitizer_env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
   endif()
-  add_executable(${name} ${A_SOURCES})
+  # Every test program stops a case that hangs, with its threads' stacks
+  # (platform/base/tests/hang_watch.cpp): a case's limit is the time a
+  # case-per-process test gets, less a little so the watch rings first.
+  if(NOT TARGET shebao_hang_watch)
+    add_library(shebao_hang_watch OBJECT ${PROJECT_SOURCE_DIR}/platform/base/tests/hang_watch.cpp)
+    target_link_libraries(shebao_hang_watch PRIVATE GTest::gtest)
+    if(SHEBAO_SANITIZE)
+      target_compile_definitions(shebao_hang_watch PRIVATE SHEBAO_CASE_LIMIT_SECONDS=590)
+    else()
+      target_compile_definitions(shebao_hang_watch PRIVATE SHEBAO_CASE_LIMIT_SECONDS=115)
+    endif()
+  endif()
+  add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:shebao_hang_watch>)
   # The tests' own code compiles without optimisation in every tree: it is
   # made of long case bodies that the optimiser takes twice as long over and
   # that gain nothing from it. The code under test keeps the tree's flags.
