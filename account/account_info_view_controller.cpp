@@ -50,7 +50,7 @@ void AccountInfoViewController::viewDidLoad() {
 
 void AccountInfoViewController::searchinit() {
     // The task keeps the screen alive until its answer is shown.
-    auto self = std::static_pointer_cast<AccountInfoViewController>(shared_from_this());
+    auto self = this->self<AccountInfoViewController>();
     platform::dispatch::globalAsync([self] {
         self->getInfoFromJson();
         platform::dispatch::mainAsync([self] { self->showAnswer(); });

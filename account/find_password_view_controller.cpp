@@ -39,7 +39,7 @@ void FindPasswordViewController::viewDidLoad() {
     setTitle(kRecoveryTitle);
     ui::Window::setStatusBarStyle(ui::StatusBarStyle::LightContent);
 
-    auto self = std::static_pointer_cast<FindPasswordViewController>(shared_from_this());
+    auto self = this->self<FindPasswordViewController>();
     std::weak_ptr<FindPasswordViewController> weak = self;
     confirmObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         kConfirmInformationNotification, [weak](const platform::Notification&) {
@@ -69,7 +69,7 @@ void FindPasswordViewController::createTableView() {
     double width = root->bounds().width();
     double height = root->bounds().height();
     double top = contentTop();
-    auto self = std::static_pointer_cast<FindPasswordViewController>(shared_from_this());
+    auto self = this->self<FindPasswordViewController>();
     std::weak_ptr<FindPasswordViewController> weak = self;
 
     auto makePanel = [&](double tableY, int sections, int rows, std::shared_ptr<ui::TableView>& table,
@@ -150,7 +150,7 @@ std::shared_ptr<ui::TableViewCell> FindPasswordViewController::cellForRowAtIndex
     ui::TableView& table, const ui::IndexPath& indexPath) {
     int panel = panelOf(table);
     double fieldWidth = layout_.widthForTableView - 30;
-    auto self = std::static_pointer_cast<FindPasswordViewController>(shared_from_this());
+    auto self = this->self<FindPasswordViewController>();
     std::weak_ptr<ui::TextFieldDelegate> delegate = std::static_pointer_cast<ui::TextFieldDelegate>(self);
     auto field = [&](int tag, const char* placeholder, bool secure, const std::string& text) {
         auto made = formField({30, 12, fieldWidth, 21},
@@ -390,7 +390,7 @@ void FindPasswordViewController::confirm2() {
         showNotice(kRecoveredJumpNotice, kJumpSeconds);
         // The screen takes no taps until it leaves.
         busy_ = true;
-        auto self = std::static_pointer_cast<FindPasswordViewController>(shared_from_this());
+        auto self = this->self<FindPasswordViewController>();
         platform::Timer::scheduled(kJumpSeconds, false, [self](platform::Timer&) { self->closeAlertJumpToLoginPage(); });
         return;
     }

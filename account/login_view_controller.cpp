@@ -130,7 +130,7 @@ void loginViewController::viewDidLoad() {
     loginButton_->setBackgroundColor(ui::Color::rgb(79, 79, 79));
     findPassBton_->setBackgroundColor(ui::Color::rgb(229, 171, 20));
 
-    auto self = std::static_pointer_cast<loginViewController>(shared_from_this());
+    auto self = this->self<loginViewController>();
     std::weak_ptr<ui::TextFieldDelegate> asDelegate = std::static_pointer_cast<ui::TextFieldDelegate>(self);
     usernameTextfield_->setDelegate(asDelegate);
     passwordTextfield_->setDelegate(asDelegate);

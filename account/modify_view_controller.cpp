@@ -38,7 +38,7 @@ void ModifyViewController::viewDidLoad() {
 
     makeFields();
     NewPasswordTableView_ = ui::make<ui::TableView>(ui::Rect{10, top, width - 20, 44 * 3 + 2});
-    auto self = std::static_pointer_cast<ModifyViewController>(shared_from_this());
+    auto self = this->self<ModifyViewController>();
     NewPasswordTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     NewPasswordTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     NewPasswordTableView_->setAllowsSelection(false);
@@ -86,7 +86,7 @@ void ModifyViewController::viewWillAppear(bool animated) {
 }
 
 void ModifyViewController::makeFields() {
-    auto self = std::static_pointer_cast<ModifyViewController>(shared_from_this());
+    auto self = this->self<ModifyViewController>();
     std::weak_ptr<ui::TextFieldDelegate> asDelegate = std::static_pointer_cast<ui::TextFieldDelegate>(self);
     auto make = [&](int tag, const char* placeholder, ui::ReturnKeyType returnKey) {
         auto field = ui::make<ui::TextField>(ui::Rect{5, 12, 300, 21});

@@ -33,8 +33,7 @@ std::shared_ptr<ui::TableViewCell> NewUserReg1ViewController::cellForRowAtIndexP
     double viewWidth = view()->bounds().width();
     auto cell = formCell(row.icon, row.star, viewWidth);
     double rowWidth = table.bounds().width();
-    std::weak_ptr<ui::TextFieldDelegate> delegate =
-        std::static_pointer_cast<NewUserReg1ViewController>(shared_from_this());
+    std::weak_ptr<ui::TextFieldDelegate> delegate = weakSelf<NewUserReg1ViewController>();
     cell->contentView()->addSubview(formField({30, 12, rowWidth - 50, 21}, row.style, delegate));
     return cell;
 }

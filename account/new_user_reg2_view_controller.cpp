@@ -12,8 +12,7 @@ std::shared_ptr<ui::TableViewCell> NewUserReg2ViewController::cellForRowAtIndexP
     auto cell = formCell(first ? "ico_mm.png" : "ico_qrmm.png", true, view()->bounds().width());
     FieldStyle style{first ? kRegPasswordTag : kRegConfirmTag, first ? "请输入密码" : "请再次输入密码",
                      ui::KeyboardType::Default, first ? ui::ReturnKeyType::Next : ui::ReturnKeyType::Done, true};
-    std::weak_ptr<ui::TextFieldDelegate> delegate =
-        std::static_pointer_cast<NewUserReg2ViewController>(shared_from_this());
+    std::weak_ptr<ui::TextFieldDelegate> delegate = weakSelf<NewUserReg2ViewController>();
     cell->contentView()->addSubview(formField({30, 12, table.bounds().width() - 50, 21}, style, delegate));
     return cell;
 }

@@ -7,8 +7,7 @@ namespace shebao {
 
 void NewUserReg3ViewController::viewDidLoad() {
     RegistrationStepViewController::viewDidLoad();
-    std::weak_ptr<NewUserReg3ViewController> weak =
-        std::static_pointer_cast<NewUserReg3ViewController>(shared_from_this());
+    auto weak = weakSelf<NewUserReg3ViewController>();
     popover_ = std::make_shared<SecurityQuestionPopover>([weak](int row) {
         if (auto screen = weak.lock()) screen->chooseQuestion(row);
     });
@@ -17,7 +16,7 @@ void NewUserReg3ViewController::viewDidLoad() {
 std::shared_ptr<ui::TableViewCell> NewUserReg3ViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                   const ui::IndexPath& indexPath) {
     double rowWidth = table.bounds().width();
-    auto self = std::static_pointer_cast<NewUserReg3ViewController>(shared_from_this());
+    auto self = this->self<NewUserReg3ViewController>();
     if (indexPath.row == 0) {
         auto cell = formCell("ico_mm.png");
         auto chooser = questionChooserButton({30, 0, rowWidth - 25, 44}, passwordquestion_);

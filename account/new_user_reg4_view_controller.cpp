@@ -28,7 +28,7 @@ void NewUserReg4ViewController::viewDidLoad() {
     double width = root->bounds().width();
     double top = contentTop() + 15;
 
-    auto self = std::static_pointer_cast<NewUserReg4ViewController>(shared_from_this());
+    auto self = this->self<NewUserReg4ViewController>();
     nextstateTableView_ = createFormTable({10, top, width - 20, 44 + 2}, self, self);
     root->addSubview(nextstateTableView_);
 
@@ -69,8 +69,7 @@ std::shared_ptr<ui::TableViewCell> NewUserReg4ViewController::cellForRowAtIndexP
                                                                                   const ui::IndexPath&) {
     auto cell = formCell("ico_qrmm.png", true, view()->bounds().width());
     FieldStyle style{kCodeTag, "请输入验证码", ui::KeyboardType::NumberPad, ui::ReturnKeyType::Done, false};
-    std::weak_ptr<ui::TextFieldDelegate> delegate =
-        std::static_pointer_cast<NewUserReg4ViewController>(shared_from_this());
+    std::weak_ptr<ui::TextFieldDelegate> delegate = weakSelf<NewUserReg4ViewController>();
     cell->contentView()->addSubview(formField({30, 12, table.bounds().width() - 50, 21}, style, delegate));
     return cell;
 }
@@ -140,7 +139,7 @@ void NewUserReg4ViewController::completeRegeister() {
     // The view settles for half a second before the registration goes out;
     // the screen stays alive and takes no taps meanwhile.
     busy_ = true;
-    auto self = std::static_pointer_cast<NewUserReg4ViewController>(shared_from_this());
+    auto self = this->self<NewUserReg4ViewController>();
     platform::Timer::scheduled(0.5, false, [self](platform::Timer&) { self->submit(); });
 }
 
@@ -191,7 +190,7 @@ void NewUserReg4ViewController::submit() {
         showNotice(registrationSuccessMessage(IDnumber_, UserName_), kSuccessSeconds);
         // Until the new user is logged in the screen takes no taps.
         busy_ = true;
-        auto self = std::static_pointer_cast<NewUserReg4ViewController>(shared_from_this());
+        auto self = this->self<NewUserReg4ViewController>();
         platform::Timer::scheduled(kSuccessSeconds, false, [self](platform::Timer&) { self->closeAlert(); });
         return;
     }

@@ -74,8 +74,7 @@ void NewUserRegViewController::viewDidLoad() {
     nextButton_ = formButton("下一步", {20, nextY, width - 40, buttonHeight});
     root->addSubview(nextButton_);
 
-    std::weak_ptr<NewUserRegViewController> weak =
-        std::static_pointer_cast<NewUserRegViewController>(shared_from_this());
+    auto weak = weakSelf<NewUserRegViewController>();
     auto tick = [weak](ui::Control&) {
         if (auto screen = weak.lock()) screen->isReadstatus();
     };

@@ -67,7 +67,7 @@ void UIPopoverconfirmView::ensureParts() {
     addSubview(infoView_);
     addSubview(cancelButton_);
     addSubview(confirmButton_);
-    std::weak_ptr<UIPopoverconfirmView> weak = std::static_pointer_cast<UIPopoverconfirmView>(shared_from_this());
+    auto weak = weakSelf<UIPopoverconfirmView>();
     auto wire = [weak](const std::shared_ptr<ui::Control>& control, void (UIPopoverconfirmView::*action)()) {
         control->addAction(ui::TouchUpInside, [weak, action](ui::Control&) {
             if (auto self = weak.lock()) ((*self).*action)();

@@ -12,7 +12,7 @@ void RegistrationStepViewController::viewDidLoad() {
     double top = contentTop() + 15;
     double tableHeight = rows_ * 44 + 2;
 
-    auto self = std::static_pointer_cast<RegistrationStepViewController>(shared_from_this());
+    auto self = this->self<RegistrationStepViewController>();
     nextstateTableView_ = createFormTable({10, top, width - 20, tableHeight}, self, self);
     root->addSubview(nextstateTableView_);
 

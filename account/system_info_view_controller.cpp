@@ -37,8 +37,7 @@ SytemInfoTableViewCell::SytemInfoTableViewCell(std::string reuseIdentifier)
 void SystemInfoViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     InitData();
-    std::weak_ptr<SystemInfoViewController> weak =
-        std::static_pointer_cast<SystemInfoViewController>(shared_from_this());
+    auto weak = weakSelf<SystemInfoViewController>();
     auto& center = platform::NotificationCenter::defaultCenter();
     observers_.push_back(center.addObserver("UpDate", [weak](const platform::Notification&) {
         if (auto screen = weak.lock()) screen->updateversion();
@@ -55,7 +54,7 @@ void SystemInfoViewController::InitData() {
     double width = root->bounds().size.width;
     double top = ui::kStatusBarHeight + ui::kNavigationBarHeight + 15;
     contentForShow_ = ui::make<ui::TableView>(ui::Rect{10, top, width - 20, 44 * 3});
-    auto self = std::static_pointer_cast<SystemInfoViewController>(shared_from_this());
+    auto self = this->self<SystemInfoViewController>();
     contentForShow_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     contentForShow_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     contentForShow_->setCornerRadius(10);
@@ -112,7 +111,7 @@ void SystemInfoViewController::logOut() {
     if (!login) return;
     std::shared_ptr<ui::Window> window = ui::Window::keyWindow();
     if (!window) {
-        if (ui::Window* own = view()->window()) window = std::static_pointer_cast<ui::Window>(own->shared_from_this());
+        if (ui::Window* own = view()->window()) window = own->self<ui::Window>();
     }
     if (window) window->setRootViewController(login);
 }

@@ -114,10 +114,10 @@ void BearViewController::viewDidLoad() {
     abortionMode() = "01";
     InitData();
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<BearViewController>();
     dateObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         kDateValueNotification, [weak](const platform::Notification& n) {
-            if (auto self = std::static_pointer_cast<BearViewController>(weak.lock())) self->UpDate(n);
+            if (auto self = weak.lock()) self->UpDate(n);
         });
 }
 
@@ -125,7 +125,7 @@ void BearViewController::InitData() {
     setTitle(kBearTitle);
     navigationItem()->setTitle(kBearTitle);
     labforTitle_->setTextColor(headingOrange());
-    auto self = std::static_pointer_cast<BearViewController>(shared_from_this());
+    auto self = this->self<BearViewController>();
     conditionTableView_ = makeEstimateTable(ui::Rect{kFormX, kFormTop, kFormWidth, kFormOpeningHeight},
                                             ui::TableViewStyle::Plain, self, false);
     view()->addSubview(conditionTableView_);
@@ -192,9 +192,9 @@ std::shared_ptr<ui::Button> BearViewController::makeButton(const std::shared_ptr
                                                           const char* image, void (BearViewController::*action)()) {
     auto button = ui::make<ui::Button>(frame);
     button->setImage(ui::Image::named(image));
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<BearViewController>();
     button->addAction(ui::TouchUpInside, [weak, action](ui::Control&) {
-        if (auto self = std::static_pointer_cast<BearViewController>(weak.lock())) ((*self).*action)();
+        if (auto self = weak.lock()) ((*self).*action)();
     });
     to->addSubview(button);
     return button;
@@ -271,7 +271,7 @@ std::shared_ptr<ui::TableViewCell> BearViewController::cellForRowAtIndexPath(ui:
         textFieldForPay_->setKeyboardType(ui::KeyboardType::DecimalPad);
         textFieldForPay_->setFont(ui::Font::system(14));
         textFieldForPay_->setText(str123_);
-        auto self = std::static_pointer_cast<BearViewController>(shared_from_this());
+        auto self = this->self<BearViewController>();
         textFieldForPay_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
         content->addSubview(textFieldForPay_);
         break;
@@ -335,7 +335,7 @@ void BearViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
 }
 
 void BearViewController::popClickAction() {
-    auto self = std::static_pointer_cast<BearViewController>(shared_from_this());
+    auto self = this->self<BearViewController>();
     popover_ = showChooser(view(), arrForpopContent_.size(), std::weak_ptr<kits::ListPopoverDataSource>(self),
                            std::weak_ptr<kits::ListPopoverDelegate>(self));
 }

@@ -24,10 +24,10 @@ void ChooseDateViewController::viewDidLoad() {
     root->addSubview(calendar_);
     root->setBackgroundColor(ui::Color::rgb(235, 235, 235));
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<ChooseDateViewController>();
     observer_ = platform::NotificationCenter::defaultCenter().addObserver(
         kSendTrueDateValue, [weak](const platform::Notification& n) {
-            if (auto self = std::static_pointer_cast<ChooseDateViewController>(weak.lock())) self->changenextPage(n);
+            if (auto self = weak.lock()) self->changenextPage(n);
         });
 }
 

@@ -54,7 +54,7 @@ void ContributionResultBase::viewDidLoad() {
 }
 
 void ContributionResultBase::makeTable(ui::Rect frame, bool scrolls) {
-    auto self = std::dynamic_pointer_cast<ContributionResultBase>(shared_from_this());
+    auto self = this->self<ContributionResultBase>();
     table_ = makeEstimateTable(frame, ui::TableViewStyle::Grouped, self, scrolls);
     table_->setAllowsSelection(false);
     view()->addSubview(table_);
@@ -63,9 +63,9 @@ void ContributionResultBase::makeTable(ui::Rect frame, bool scrolls) {
     double screenHeight = ui::Screen::mainBounds().height();
     double y = std::min(frame.maxY() + kButtonGap, screenHeight - kButtonHeight - 8);
     againBtn_ = makeEstimateButton(kAgainTitle, {frame.x(), y, frame.width(), kButtonHeight});
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<ContributionResultBase>();
     againBtn_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = std::dynamic_pointer_cast<ContributionResultBase>(weak.lock())) self->againestimate();
+        if (auto self = weak.lock()) self->againestimate();
     });
     view()->addSubview(againBtn_);
 }

@@ -76,7 +76,7 @@ void LoseJobViewController::InitData() {
     navigationItem()->setTitle(kLoseJobTitle);
     explainlab_->setTextColor(headingOrange());
     ui::Rect frame = tableFrameForScreenHeight(ui::Screen::mainBounds().height()).value_or(fallbackFormFrame());
-    auto self = std::static_pointer_cast<LoseJobViewController>(shared_from_this());
+    auto self = this->self<LoseJobViewController>();
     conditionTableView_ = makeEstimateTable(frame, ui::TableViewStyle::Plain, self, false);
     view()->addSubview(conditionTableView_);
     chooseResult_ = true;
@@ -91,7 +91,7 @@ void LoseJobViewController::InitData() {
 }
 
 void LoseJobViewController::BuildInterface() {
-    std::weak_ptr<LoseJobViewController> weak = std::static_pointer_cast<LoseJobViewController>(shared_from_this());
+    auto weak = weakSelf<LoseJobViewController>();
     auto wire = [weak](const std::shared_ptr<ui::Button>& button, void (LoseJobViewController::*action)()) {
         button->addAction(ui::TouchUpInside, [weak, action](ui::Control&) {
             if (auto screen = weak.lock()) ((*screen).*action)();
@@ -142,9 +142,9 @@ std::shared_ptr<ui::TableViewCell> LoseJobViewController::cellForRowAtIndexPath(
         content->addSubview(losejobDateTF_);
         auto button = ui::make<ui::Button>(ui::Rect{width - 30, 10, 20, 20});
         button->setImage(ui::Image::named("ico_date.png"));
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto weak = weakSelf<LoseJobViewController>();
         button->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<LoseJobViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->TurnToMonthCalendarPage();
         });
         content->addSubview(button);
@@ -158,7 +158,7 @@ std::shared_ptr<ui::TableViewCell> LoseJobViewController::cellForRowAtIndexPath(
         monthTF_->setKeyboardType(ui::KeyboardType::DecimalPad);
         monthTF_->setFont(ui::Font::system(14));
         monthTF_->setText(typed);
-        auto self = std::static_pointer_cast<LoseJobViewController>(shared_from_this());
+        auto self = this->self<LoseJobViewController>();
         monthTF_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
         content->addSubview(monthTF_);
     }

@@ -90,7 +90,7 @@ void PersonSocialViewController::viewDidLoad() {
 }
 
 void PersonSocialViewController::getInfoFromJson() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<PersonSocialViewController>();
     platform::dispatch::globalAsync([weak] {
         std::optional<Answer> answer;
         if (auto session = sharedFunCommon()) {
@@ -98,7 +98,7 @@ void PersonSocialViewController::getInfoFromJson() {
             answer = session->PostTo(kWagePath, Params::object(), 1);
         }
         platform::dispatch::mainAsync([weak, answer = std::move(answer)]() mutable {
-            if (auto self = std::static_pointer_cast<PersonSocialViewController>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->takeWage(std::move(answer));
             } else if (auto session = sharedFunCommon()) {
                 // The screen was left before the answer came: its overlay,
@@ -123,9 +123,9 @@ void PersonSocialViewController::takeWage(std::optional<Answer> answer) {
     else platform::log("没有可取数据");
     InitData();
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<PersonSocialViewController>();
     resultButton_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<PersonSocialViewController>(weak.lock())) self->TurnToResultPage();
+        if (auto self = weak.lock()) self->TurnToResultPage();
     });
     resultButton_->setHidden(false);
 }
@@ -134,7 +134,7 @@ void PersonSocialViewController::InitData() {
     setTitle(kPersonSocialTitle);
     navigationItem()->setTitle(kPersonSocialTitle);
     labforTitle_->setTextColor(headingOrange());
-    auto self = std::static_pointer_cast<PersonSocialViewController>(shared_from_this());
+    auto self = this->self<PersonSocialViewController>();
     conditionTableView_ = makeEstimateTable(
         ui::Rect{kContributionFormX, kContributionFormTop, kContributionFormWidth, kContributionFormOpeningHeight},
         ui::TableViewStyle::Plain, self, false);
@@ -196,7 +196,7 @@ std::shared_ptr<ui::TableViewCell> PersonSocialViewController::cellForRowAtIndex
             field->setKeyboardType(ui::KeyboardType::DecimalPad);
             field->setFont(ui::Font::system(14));
             field->setTextColor(ui::Color::darkGray());
-            auto self = std::static_pointer_cast<PersonSocialViewController>(shared_from_this());
+            auto self = this->self<PersonSocialViewController>();
             field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
             textFieldForJFJS_ = field;
             content->addSubview(field);
@@ -269,7 +269,7 @@ void PersonSocialViewController::didSelectRowAtIndexPath(ui::TableView& table, c
 }
 
 void PersonSocialViewController::popClickAction() {
-    auto self = std::static_pointer_cast<PersonSocialViewController>(shared_from_this());
+    auto self = this->self<PersonSocialViewController>();
     popover_ = showChooser(view(), arrForpopContent_.size(), std::weak_ptr<kits::ListPopoverDataSource>(self),
                            std::weak_ptr<kits::ListPopoverDelegate>(self));
 }

@@ -39,7 +39,7 @@ void ResultListViewController::buildList(std::vector<std::string> titles, std::v
     values_ = std::move(values);
     values_.resize(titles_.size());
     ui::Rect f = frame.value_or(ui::Rect{centredX(fallback.width()), fallback.y(), fallback.width(), fallback.height()});
-    auto self = std::static_pointer_cast<ResultListViewController>(shared_from_this());
+    auto self = this->self<ResultListViewController>();
     table_ = makeEstimateTable(f, ui::TableViewStyle::Plain, self, false);
     table_->setAllowsSelection(false);
     view()->addSubview(table_);

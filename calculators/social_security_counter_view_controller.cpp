@@ -83,13 +83,13 @@ void SocialSecurityCounterViewController::buildScene() {
     auto frame = tableFrameForScreenHeight(ui::Screen::mainBounds().height());
     if (!frame) return;
     double rowY = frame->y() + 5;
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<SocialSecurityCounterViewController>();
     auto entry = [&](int index, double y, void (SocialSecurityCounterViewController::*action)()) {
         const EstimatorEntry& e = kEstimatorEntries[index];
         auto control = std::make_shared<EstimatorEntryControl>(ui::Rect{frame->x(), y, frame->width(), kRowHeight},
                                                                e.caption, e.subtitle, e.icon);
         control->addAction(ui::TouchUpInside, [weak, action](ui::Control&) {
-            if (auto self = std::static_pointer_cast<SocialSecurityCounterViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 ((*self).*action)();
         });
         root->addSubview(control);
@@ -103,7 +103,7 @@ void SocialSecurityCounterViewController::InitData() {
     setTitle(kCounterTitle);
     navigationItem()->setTitle(kCounterTitle);
     if (auto frame = tableFrameForScreenHeight(ui::Screen::mainBounds().height())) {
-        auto self = std::static_pointer_cast<SocialSecurityCounterViewController>(shared_from_this());
+        auto self = this->self<SocialSecurityCounterViewController>();
         SocialSecurityTableView_ = makeEstimateTable(*frame, ui::TableViewStyle::Grouped, self, false);
         view()->addSubview(SocialSecurityTableView_);
     }

@@ -148,7 +148,7 @@ void GovemmentViewController::InitData() {
     double top = ui::kStatusBarHeight + ui::kNavigationBarHeight;
     conditionTableView_ = ui::make<ui::TableView>(
         ui::Rect{0, top, root->bounds().width(), std::max(0.0, root->bounds().height() - top)});
-    auto self = std::static_pointer_cast<GovemmentViewController>(shared_from_this());
+    auto self = this->self<GovemmentViewController>();
     conditionTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     conditionTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     conditionTableView_->setBackgroundColor(ui::Color::clear());
@@ -158,7 +158,7 @@ void GovemmentViewController::InitData() {
 
 void GovemmentViewController::searchinit() {
     // The task keeps the screen until its answer is shown.
-    auto self = std::static_pointer_cast<GovemmentViewController>(shared_from_this());
+    auto self = this->self<GovemmentViewController>();
     platform::dispatch::globalAsync([self] {
         self->getInfomationFormJson();
         platform::dispatch::mainAsync([self] { self->showFirstPage(); });
@@ -195,9 +195,9 @@ void GovemmentViewController::showFirstPage() {
 
 void GovemmentViewController::pulltable() {
     if (bv_) return;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<GovemmentViewController>();
     bv_ = ui::PullToRefreshControl::addTo(conditionTableView_, ui::PullToRefreshPosition::Bottom, [weak] {
-        if (auto self = std::static_pointer_cast<GovemmentViewController>(weak.lock())) self->pulledUp();
+        if (auto self = weak.lock()) self->pulledUp();
     });
     bv_->setImageIcon(ui::Image::named("launchpad"));
     bv_->setBorderColor(ui::Color::white());
@@ -212,14 +212,14 @@ void GovemmentViewController::pulledUp() {
     }
     // The request runs off the UI thread; its answer comes back with the
     // page it asked for, to a screen that may have gone meanwhile.
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<GovemmentViewController>();
     std::int32_t asked = *page;
     platform::dispatch::globalAsync([weak, asked] {
         auto session = sharedFunCommon();
         std::optional<Answer> answer = session ? session->tablePostTo(kPolicyListPath, pageParams(asked), 1)
                                                : std::nullopt;
         platform::dispatch::mainAsync([weak, asked, answer = std::move(answer)]() mutable {
-            if (auto self = std::static_pointer_cast<GovemmentViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->takePage(asked, std::move(answer));
         });
     });

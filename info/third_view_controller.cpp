@@ -61,12 +61,12 @@ void ThirdViewController::viewDidLoad() {
 void ThirdViewController::BuildLayOut() {
     auto session = sharedFunCommon();
     for (const ThirdEntry& entry : thirdMenu(session ? session->userStatus() : std::string())) {
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto weak = weakSelf<ThirdViewController>();
         ThirdEntryAction action = entry.action;
         grid_.add({entry.column, entry.row, entry.caption, entry.icon, entry.highlightedIcon, true,
                    thirdEntryTag(entry.action)},
                   [weak, action] {
-                      if (auto self = std::static_pointer_cast<ThirdViewController>(weak.lock())) self->run(action);
+                      if (auto self = weak.lock()) self->run(action);
                   });
     }
 }

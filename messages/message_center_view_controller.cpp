@@ -140,11 +140,11 @@ std::optional<nlohmann::ordered_json> MessageCenterViewController::getInfoFromJs
 }
 
 void MessageCenterViewController::searchinit() {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<MessageCenterViewController>();
     platform::dispatch::globalAsync([weak] {
         auto answer = std::make_shared<std::optional<nlohmann::ordered_json>>(getInfoFromJson());
         platform::dispatch::mainAsync([weak, answer] {
-            if (auto self = std::static_pointer_cast<MessageCenterViewController>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->typesArrived(std::move(*answer));
             }
         });
@@ -173,7 +173,7 @@ void MessageCenterViewController::InitData() {
                                              ui::TableViewStyle::Plain);
     JumpTableView_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     JumpTableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
-    auto self = std::static_pointer_cast<MessageCenterViewController>(shared_from_this());
+    auto self = this->self<MessageCenterViewController>();
     JumpTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     JumpTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     view()->addSubview(JumpTableView_);

@@ -61,7 +61,7 @@ void MessageListScreen::viewDidLoad() {
     const double top = messageScreenTop();
     contentTableView_ = ui::make<ui::TableView>(
         ui::Rect{0, top, bounds.width(), std::max(0.0, bounds.height() - top)}, ui::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<MessageListScreen>(shared_from_this());
+    auto self = this->self<MessageListScreen>();
     contentTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     contentTableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     contentTableView_->setBackgroundColor(ui::Color::clear());
@@ -78,12 +78,12 @@ std::optional<Json> MessageListScreen::getInfomationFormJson(const std::string& 
 }
 
 void MessageListScreen::searchinit() {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<MessageListScreen>();
     std::string type = setup_.type;
     platform::dispatch::globalAsync([weak, type] {
         auto answer = std::make_shared<std::optional<Json>>(getInfomationFormJson(type));
         platform::dispatch::mainAsync([weak, answer] {
-            if (auto self = std::static_pointer_cast<MessageListScreen>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->firstAnswerArrived(std::move(*answer));
             }
         });
@@ -93,10 +93,10 @@ void MessageListScreen::searchinit() {
 void MessageListScreen::firstAnswerArrived(std::optional<Json> answer) {
     firstLoadDone_ = true;
     keepFirstAnswer(answer);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<MessageListScreen>();
     if (auto session = sharedFunCommon()) {
         session->hideOverlay([weak](bool) {
-            if (auto self = std::static_pointer_cast<MessageListScreen>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 if (self->contentTableView_) self->contentTableView_->reloadData();
             }
         });
@@ -142,9 +142,9 @@ int MessageListScreen::append(const Json& list) {
 
 void MessageListScreen::pulltable() {
     if (bv_ || !contentTableView_) return;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<MessageListScreen>();
     bv_ = ui::PullToRefreshControl::addTo(contentTableView_, ui::PullToRefreshPosition::Bottom, [weak] {
-        if (auto self = std::static_pointer_cast<MessageListScreen>(weak.lock())) self->pulledUp();
+        if (auto self = weak.lock()) self->pulledUp();
     });
     bv_->setImageIcon(ui::Image::named("launchpad"));
     bv_->setBorderColor(ui::Color::white());
@@ -155,16 +155,16 @@ void MessageListScreen::pulledUp() {
     if (loading_) return;
     loading_ = true;
     const int page = ++pageNo_;
-    std::thread(init_backup, weak_from_this(), std::string(setup_.type), page, reachedEnd_).detach();
+    std::thread(init_backup, weakSelf<MessageListScreen>(), std::string(setup_.type), page, reachedEnd_).detach();
 }
 
-void MessageListScreen::init_backup(std::weak_ptr<ui::ViewController> screen, std::string type, int page,
+void MessageListScreen::init_backup(std::weak_ptr<MessageListScreen> screen, std::string type, int page,
                                     bool ended) {
     // After the last page nothing is asked; the indicator stops all the same.
     auto answer = std::make_shared<std::optional<Json>>();
     if (!ended) *answer = update(type, page);
     platform::dispatch::mainAsync([screen, page, ended, answer] {
-        auto self = std::static_pointer_cast<MessageListScreen>(screen.lock());
+        auto self = screen.lock();
         if (!self) return;
         if (ended) {
             self->pageNo_ = page - 1;
@@ -194,10 +194,10 @@ void MessageListScreen::loadMoreArrived(int page, std::optional<Json> answer) {
 
 void MessageListScreen::init_back() {
     std::weak_ptr<ui::PullToRefreshControl> control = bv_;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<MessageListScreen>();
     platform::Timer::scheduled(1.0, false, [control, weak](platform::Timer&) {
         if (auto c = control.lock()) c->stopIndicatorAnimation();
-        if (auto self = std::static_pointer_cast<MessageListScreen>(weak.lock())) self->loading_ = false;
+        if (auto self = weak.lock()) self->loading_ = false;
     });
     if (contentTableView_) contentTableView_->reloadData();
     ++loadsEnded_;

@@ -46,7 +46,7 @@ public:
     void pulledUp();
     // (init_backup runs on the load-more thread: it must not touch the
     // screen, which may be gone by then.)
-    static void init_backup(std::weak_ptr<ui::ViewController> screen, std::string type, int page, bool ended);
+    static void init_backup(std::weak_ptr<MessageListScreen> screen, std::string type, int page, bool ended);
     static std::optional<nlohmann::ordered_json> update(const std::string& type, int page);
     void init_back();
 

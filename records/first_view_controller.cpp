@@ -96,10 +96,10 @@ void FirstViewController::buildEntry(const HomeEntry& entry, double captionY, do
     if (entry.grey) button->setBackgroundColor(entryGrey());
     button->setImage(ui::Image::named(entry.icon), ui::Normal);
     button->setImage(ui::Image::named(entry.highlightedIcon), ui::Highlighted);
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<FirstViewController>();
     HomeEntryAction action = entry.action;
     button->addAction(ui::TouchUpInside, [weak, action](ui::Control&) {
-        if (auto self = std::static_pointer_cast<FirstViewController>(weak.lock())) self->run(action);
+        if (auto self = weak.lock()) self->run(action);
     });
 
     auto label = ui::make<ui::Label>(ui::Rect{x, captionY, layout_.width, captionHeight});
@@ -163,7 +163,7 @@ void FirstViewController::personcodeselect() {
     auto session = sharedFunCommon();
     double width = view()->frame().width();
     popover_ = std::make_shared<UIPopoverFirstcodeView>(ui::Rect{10, 100, width - 20, 153});
-    auto self = std::static_pointer_cast<FirstViewController>(shared_from_this());
+    auto self = this->self<FirstViewController>();
     popover_->setDelegate(std::weak_ptr<kits::ListPopoverDelegate>(self));
     popover_->setDatasource(std::weak_ptr<kits::ListPopoverDataSource>(self));
     popover_->setItems({"个人编号", "姓名", "单位编号", "人员状态"});

@@ -104,9 +104,9 @@ void MonthWheelPickerView::setTimeBroadcastView() {
     }
     panel_->addSubview(timeBroadcastView_);
 
-    auto self = std::static_pointer_cast<MonthWheelPickerView>(shared_from_this());
-    std::weak_ptr<kits::EndlessWheelDataSource> source(std::shared_ptr<kits::EndlessWheelDataSource>(self, this));
-    std::weak_ptr<kits::EndlessWheelDelegate> listener(std::shared_ptr<kits::EndlessWheelDelegate>(self, this));
+    auto self = this->self<MonthWheelPickerView>();
+    std::weak_ptr<kits::EndlessWheelDataSource> source = self;
+    std::weak_ptr<kits::EndlessWheelDelegate> listener = self;
     yearScrollView_ = ui::make<kits::EndlessWheelView>(isflag_ ? ui::Rect{0, 0, 73, kWheelHeight}
                                                               : ui::Rect{25, 0, 73, kWheelHeight});
     timeBroadcastView_->addSubview(yearScrollView_);

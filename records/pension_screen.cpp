@@ -30,10 +30,10 @@ std::optional<long long> retirementStatus(const std::optional<nlohmann::ordered_
 
 void PensionScreen::viewDidLoad() {
     PeriodScreen::viewDidLoad();
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<PensionScreen>();
     confirmToBackObserver_ =
         platform::NotificationCenter::defaultCenter().addObserver(kConfirmToBack, [weak](const platform::Notification&) {
-            if (auto self = std::dynamic_pointer_cast<PensionScreen>(weak.lock())) self->confirmtoback();
+            if (auto self = weak.lock()) self->confirmtoback();
         });
 }
 

@@ -3,9 +3,9 @@
 namespace shebao {
 
 void PeriodScreen::buildSearchStrip(ui::Color color) {
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<PeriodScreen>();
     frame_.searchBuild(view(), color, [weak] {
-        if (auto self = std::dynamic_pointer_cast<PeriodScreen>(weak.lock())) self->chooseDateForSearch();
+        if (auto self = weak.lock()) self->chooseDateForSearch();
     });
 }
 
@@ -16,7 +16,7 @@ void PeriodScreen::takeCurrentPeriod() {
 }
 
 void PeriodScreen::chooseDateForSearch() {
-    auto self = std::dynamic_pointer_cast<PeriodScreen>(shared_from_this());
+    auto self = this->self<PeriodScreen>();
     frame_.chooseDateForSearch(std::weak_ptr<MonthWheelPickerViewDelegate>(self), !frame_.helpers.yearOnly());
 }
 

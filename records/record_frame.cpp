@@ -74,9 +74,9 @@ void errorForNotRetire::initform() {
     button_->setTitle("确 定");
     button_->setTitleFont(ui::Font::system(20));
     button_->setCornerRadius(10);
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<errorForNotRetire>();
     button_->addAction(ui::TouchDown, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<errorForNotRetire>(weak.lock())) self->clickbutton();
+        if (auto self = weak.lock()) self->clickbutton();
     });
     box->addSubview(button_);
 }

@@ -21,10 +21,10 @@ void RecordScreen::answerArrived() {
     ++answersTaken_;
     auto session = sharedFunCommon();
     if (!session) return;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<RecordScreen>();
     session->hideOverlay(
         [weak](bool) {
-            auto self = std::static_pointer_cast<RecordScreen>(weak.lock());
+            auto self = weak.lock();
             if (self && self->resultTable_) self->resultTable_->reloadData();
         },
         hideLowersLoading_);
@@ -57,7 +57,7 @@ void RecordScreen::makeResultTable(ui::Rect frame, bool scrollEnabled) {
     resultTable_->setSeparatorStyle(ui::CellSeparatorStyle::None);
     resultTable_->setSeparatorColor(ui::Color::clear());
     resultTable_->setScrollEnabled(scrollEnabled);
-    auto self = std::static_pointer_cast<RecordScreen>(shared_from_this());
+    auto self = this->self<RecordScreen>();
     resultTable_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     resultTable_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     view()->addSubview(resultTable_);

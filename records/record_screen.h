@@ -79,11 +79,11 @@ private:
 template <class Result>
 void RecordScreen::startSearch(std::function<Result()> fetch, std::function<void(Result&)> take) {
     const std::uint64_t generation = ++searchGeneration_;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<RecordScreen>();
     platform::dispatch::globalAsync([weak, generation, fetch = std::move(fetch), take = std::move(take)]() mutable {
         auto result = std::make_shared<Result>(fetch());
         platform::dispatch::mainAsync([weak, generation, result, take = std::move(take)] {
-            auto self = std::static_pointer_cast<RecordScreen>(weak.lock());
+            auto self = weak.lock();
             if (!self) return;
             self->answerArrived();
             // An answer to a period that is no longer asked for changes nothing.

@@ -64,7 +64,7 @@ void MapViewController::viewWillAppear(bool animated) {
     locationview_->setZoomEnabled(true);
     // The map fills the screen; its scale bar and labels stay above the tab bar.
     locationview_->setLayoutInsets({0, 0, tabBarCover(*this), 0});
-    auto self = std::static_pointer_cast<MapViewController>(shared_from_this());
+    auto self = this->self<MapViewController>();
     locationview_->setDelegate(std::weak_ptr<kits::MapViewDelegate>(self));
     geocoder_->setDelegate(std::weak_ptr<kits::ReverseGeocoderDelegate>(self));
     kits::Coordinate point = pointFromTexts(latitude, longitude);

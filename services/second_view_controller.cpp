@@ -60,13 +60,13 @@ void SecondViewController::BuildLayOut() {
     const auto& entries = serviceEntries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const ServiceEntry& entry = entries[i];
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto weak = weakSelf<SecondViewController>();
         // Scripts tap the pictures by tag: 2001 to 2007 in grid order.
         // "岗位查询" has a caption 10 points wider than its button.
         grid_.add({entry.column, entry.row, entry.caption, entry.icon, entry.highlightedIcon, entry.grey,
                    static_cast<int>(2001 + i), i == 2 ? 10.0 : 0.0},
                   [weak, i] {
-                      if (auto self = std::static_pointer_cast<SecondViewController>(weak.lock())) self->openPage(i);
+                      if (auto self = weak.lock()) self->openPage(i);
                   });
     }
 }

@@ -84,10 +84,10 @@ void SocialSecurityViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle(kOfficeListTitle);
     navigationItem()->setTitle(kOfficeListTitle);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<SocialSecurityViewController>();
     detailObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         kOfficeDetailNotification, [weak](const platform::Notification& n) {
-            if (auto self = std::static_pointer_cast<SocialSecurityViewController>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->employtodetailinfo(n);
             }
         });
@@ -95,7 +95,7 @@ void SocialSecurityViewController::viewDidLoad() {
     setAutomaticallyAdjustsScrollViewInsets(false);
     mytableView_ = ui::make<ui::TableView>(tableFrameForScreenHeight(ui::Screen::mainBounds().height()),
                                            ui::TableViewStyle::Plain);
-    auto self = std::static_pointer_cast<SocialSecurityViewController>(shared_from_this());
+    auto self = this->self<SocialSecurityViewController>();
     mytableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     mytableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     view()->addSubview(mytableView_);

@@ -81,16 +81,16 @@ std::shared_ptr<ui::SegmentedControl> DatePicker::createActionSheetCloseButton(c
     button->setMomentary(true);
     button->setTintColor(ui::Color::black());
     button->setBackgroundColor(ui::Color::white(0.97));
-    std::weak_ptr<web::WebShellPlugin> weak = weak_from_this();
+    auto weak = weakSelf<DatePicker>();
     button->addAction(ui::ValueChanged, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<DatePicker>(weak.lock())) self->dismissActionSheet();
+        if (auto self = weak.lock()) self->dismissActionSheet();
     });
     return button;
 }
 
 std::shared_ptr<ui::ActionSheet> DatePicker::initActionSheet(const std::shared_ptr<kits::DatePickerView>& picker,
                                                              const std::shared_ptr<ui::SegmentedControl>& closeButton) {
-    auto self = std::static_pointer_cast<DatePicker>(shared_from_this());
+    auto self = this->self<DatePicker>();
     auto sheet = ui::make<ui::ActionSheet>(std::weak_ptr<ui::ActionSheetDelegate>(self),
                                            ui::ActionSheet::Style::BlackTranslucent);
     sheet->addSubview(picker);

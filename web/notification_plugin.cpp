@@ -168,7 +168,7 @@ void LoadingView::draw(ui::DrawingContext& context, const ui::Rect& rect) const 
 void LoadingView::removeView() {
     auto former = superview();
     if (!former) return;
-    auto self = std::static_pointer_cast<LoadingView>(shared_from_this());
+    auto self = this->self<LoadingView>();
     removeFromSuperview();
     // The fade: what the panel showed fades into the page under it.
     auto fade = ui::make<LoadingFade>(frame());

@@ -141,13 +141,13 @@ void SmsComposerViewController::viewDidLoad() {
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setFont(ui::Font::boldSystem(17));
     bar->addSubview(title);
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<SmsComposerViewController>();
     auto button = [&](const char* text, double x, std::function<void(SmsComposerViewController&)> act) {
         auto b = ui::make<ui::Button>(ui::Rect{x, 20, 64, 44});
         b->setTitle(text);
         b->setTitleColor(ui::Color::rgb(0, 122, 255));
         b->addAction(ui::TouchUpInside, [weak, act](ui::Control&) {
-            if (auto self = std::static_pointer_cast<SmsComposerViewController>(weak.lock())) act(*self);
+            if (auto self = weak.lock()) act(*self);
         });
         bar->addSubview(b);
     };
@@ -229,13 +229,13 @@ void SendSMS::sendSMS(const WebShellCommand& command) {
     if (!screen) return;
     if (!SmsComposerViewController::canSendText()) {
         auto alert = std::make_shared<ui::AlertView>(kCanSendTitle, kCanSendMessage,
-                                                     std::static_pointer_cast<SendSMS>(shared_from_this()),
+                                                     self<SendSMS>(),
                                                      kCanSendButton);
         alert->show();
         return;
     }
     auto composer = std::make_shared<SmsComposerViewController>();
-    composer->messageComposeDelegate = std::static_pointer_cast<SendSMS>(shared_from_this());
+    composer->messageComposeDelegate = self<SendSMS>();
     if (auto body = command.textAtIndex(1)) composer->body = *body;
     if (auto to = command.textAtIndex(0)) {
         // Split at every ",", as given.
@@ -275,7 +275,7 @@ bool Device::locationIsOpen(kits::AuthorizationStatus status) {
 
 void Device::pluginInitialize() {
     locationManager_ = std::make_shared<kits::LocationManager>();
-    locationManager_->setDelegate(std::static_pointer_cast<Device>(shared_from_this()));
+    locationManager_->setDelegate(self<Device>());
     locationManager_->startUpdatingLocation();
     // The manager tells its delegate the status once when it is set.
     locationManager_didChangeAuthorizationStatus(*locationManager_, kits::LocationManager::authorizationStatus());

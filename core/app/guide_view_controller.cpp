@@ -49,7 +49,7 @@ void guideViewController::viewDidLoad() {
 
     scrllimageview_ = ui::make<ui::ScrollView>(
         ui::Rect{0, 0, layout_.WidthForSBPageImage, layout_.HeightForSBPageImage});
-    scrllimageview_->setDelegate(std::static_pointer_cast<guideViewController>(shared_from_this()));
+    scrllimageview_->setDelegate(self<guideViewController>());
     scrllimageview_->setPagingEnabled(true);
     scrllimageview_->setBounces(false);
     scrllimageview_->setBackgroundColor(ui::Color::white());
@@ -87,9 +87,9 @@ void guideViewController::configScrollView() {
 
     startButton_ = ui::make<ui::Button>(ui::Rect{2 * W + layout_.xChange, layout_.ychange, 115, 30});
     startButton_->setBackgroundImage(ui::Image::named("btn_start_h.png"));
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    startButton_->addAction(ui::TouchDown, [weakSelf](ui::Control& sender) {
-        if (auto self = std::static_pointer_cast<guideViewController>(weakSelf.lock())) self->start(&sender);
+    auto weak = weakSelf<guideViewController>();
+    startButton_->addAction(ui::TouchDown, [weak](ui::Control& sender) {
+        if (auto self = weak.lock()) self->start(&sender);
     });
     scrllimageview_->addSubview(startButton_);
 }

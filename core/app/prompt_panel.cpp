@@ -48,9 +48,9 @@ void PromptPanelView::setUpPanel(const std::string& info) {
 
     overlayView_ = ui::make<ui::DimmingControl>(ui::Screen::mainBounds());
     overlayView_->setBackgroundColor(ui::Color::unit(0.16, 0.17, 0.21, 0.5));
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    overlayView_->addAction(ui::TouchUpInside, [weakSelf](ui::Control&) {
-        if (auto self = std::static_pointer_cast<PromptPanelView>(weakSelf.lock())) self->dismiss();
+    auto weak = weakSelf<PromptPanelView>();
+    overlayView_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->dismiss();
     });
 }
 
@@ -60,9 +60,9 @@ std::shared_ptr<ui::Button> PromptPanelView::addPromptButton(ui::Rect frame, con
     button->setCornerRadius(10);
     button->setBackgroundColor(applicationGreen());
     button->setTitle(title);
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    button->addAction(ui::TouchUpInside, [weakSelf, action](ui::Control&) {
-        if (auto self = std::static_pointer_cast<PromptPanelView>(weakSelf.lock())) ((*self).*action)();
+    auto weak = weakSelf<PromptPanelView>();
+    button->addAction(ui::TouchUpInside, [weak, action](ui::Control&) {
+        if (auto self = weak.lock()) ((*self).*action)();
     });
     addSubview(button);
     return button;
@@ -97,7 +97,7 @@ void PromptPanelView::fadeIn() {
 }
 
 void PromptPanelView::fadeOut() {
-    auto self = std::static_pointer_cast<PromptPanelView>(shared_from_this());
+    auto self = this->self<PromptPanelView>();
     const unsigned shownAtStart = showCount_;
     ui::animate(
         kPromptFadeSeconds,

@@ -81,9 +81,9 @@ void BaseViewController::Buildlayout() {
     }
     backButton_ = ui::make<ui::Button>(ui::Rect{0, 0, 35, 30});
     backButton_->setImage(ui::Image::named(kBackButtonImage));
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    backButton_->addAction(ui::TouchUpInside, [weakSelf](ui::Control&) {
-        if (auto self = std::static_pointer_cast<BaseViewController>(weakSelf.lock())) self->back();
+    auto weak = weakSelf<BaseViewController>();
+    backButton_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->back();
     });
     navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(backButton_));
 }

@@ -53,9 +53,9 @@ void SlideMenuController::tellPages(bool open) {
 }
 
 void SlideMenuController::loadView() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<SlideMenuController>();
     auto container = std::make_shared<ui::detail::ContainerView>(ui::Screen::mainBounds(), [weak] {
-        if (auto self = std::static_pointer_cast<SlideMenuController>(weak.lock())) self->layoutContainer();
+        if (auto self = weak.lock()) self->layoutContainer();
     });
     container->setBackgroundColor(ui::Color::white());
     setView(container);
@@ -81,13 +81,13 @@ void SlideMenuController::viewDidLoad() {
     ViewController::viewDidLoad();
     setRootViewController(root_);
     if (!tap_.lock()) {
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto weak = weakSelf<SlideMenuController>();
         auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-            if (auto self = std::static_pointer_cast<SlideMenuController>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->tap(static_cast<ui::TapGestureRecognizer&>(g));
             }
         });
-        tap->setDelegate(std::shared_ptr<ui::GestureRecognizerDelegate>(shared_from_this(), this));
+        tap->setDelegate(weakSelf<SlideMenuController>());
         view()->addGestureRecognizer(tap);
         tap->setEnabled(false);
         tap_ = tap;
@@ -113,13 +113,13 @@ void SlideMenuController::setRootViewController(std::shared_ptr<ui::ViewControll
     // One pan recognizer for the container: the one made for an earlier root
     // goes, so that a pan is never handled twice.
     if (auto earlier = pan_.lock()) container->removeGestureRecognizer(earlier.get());
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<SlideMenuController>();
     auto pan = std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-        if (auto self = std::static_pointer_cast<SlideMenuController>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->pan(static_cast<ui::PanGestureRecognizer&>(g));
         }
     });
-    pan->setDelegate(std::shared_ptr<ui::GestureRecognizerDelegate>(shared_from_this(), this));
+    pan->setDelegate(weakSelf<SlideMenuController>());
     container->addGestureRecognizer(pan);
     pan_ = pan;
 }
@@ -134,12 +134,12 @@ void SlideMenuController::setRootController(std::shared_ptr<ui::ViewController> 
         auto oldView = root_->view();
         ui::Rect out = oldView->frame();
         out.origin.x = oldView->bounds().width();
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto weak = weakSelf<SlideMenuController>();
         ui::animate(
             kReplaceSeconds, [oldView, out] { oldView->setFrame(out); },
             [weak, root, animated, out](bool) {
                 ui::endIgnoringInteractionEvents();
-                auto self = std::static_pointer_cast<SlideMenuController>(weak.lock());
+                auto self = weak.lock();
                 if (!self) return;
                 self->setRootViewController(root);
                 ui::performWithoutAnimation([&] { root->view()->setFrame(out); });
@@ -205,9 +205,9 @@ void SlideMenuController::showRootController(bool animated) {
     isRootShowing_ = true;
     tellPages(false);
     if (root_) root_->view()->setUserInteractionEnabled(true);
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<SlideMenuController>();
     slideRootTo(0, animated, [weak] {
-        auto self = std::static_pointer_cast<SlideMenuController>(weak.lock());
+        auto self = weak.lock();
         if (!self) return;
         self->removeMenuView(self->left_);
         self->removeMenuView(self->right_);
@@ -231,9 +231,9 @@ void SlideMenuController::showLeftController(bool animated) {
     insertMenu(left_, true);
     left_->viewWillAppear(animated);
     if (root_) root_->view()->setUserInteractionEnabled(false);
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<SlideMenuController>();
     slideRootTo(left_->view()->frame().maxX() - 60, animated, [weak] {
-        auto self = std::static_pointer_cast<SlideMenuController>(weak.lock());
+        auto self = weak.lock();
         if (!self) return;
         if (auto t = self->tap_.lock()) t->setEnabled(true);
     });
@@ -250,9 +250,9 @@ void SlideMenuController::showRightController(bool animated) {
     showShadow(true);
     insertMenu(right_, false);
     if (root_) root_->view()->setUserInteractionEnabled(false);
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<SlideMenuController>();
     slideRootTo(rightOpenX(), animated, [weak] {
-        auto self = std::static_pointer_cast<SlideMenuController>(weak.lock());
+        auto self = weak.lock();
         if (!self) return;
         if (auto t = self->tap_.lock()) t->setEnabled(true);
     });
@@ -360,11 +360,11 @@ void SlideMenuController::pan(ui::PanGestureRecognizer& gesture) {
         double duration = span != 0 ? (span - x) / span * static_cast<double>(0.3f) : 0;
         platform::log(target == Target::Left ? "1" : "0");
         double to = target == Target::Left ? span : target == Target::Right ? (containerWidth - kOpenX) - width : 0;
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto weak = weakSelf<SlideMenuController>();
         ui::animate(
             std::max(0.0, duration), 0, ui::AnimationCurve::EaseIn, [rootView, to] { setX(*rootView, to); },
             [weak, target](bool) {
-                auto self = std::static_pointer_cast<SlideMenuController>(weak.lock());
+                auto self = weak.lock();
                 if (!self) return;
                 switch (target) {
                 case Target::Left: self->showLeftController(false); break;

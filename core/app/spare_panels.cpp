@@ -28,9 +28,9 @@ std::shared_ptr<ui::Button> veilButton(Panel& panel, ui::Rect frame, const ui::C
     button->setTitle(title);
     button->setTitleFont(ui::Font::system(20));
     button->setCornerRadius(10);
-    std::weak_ptr<ui::View> weakPanel = panel.weak_from_this();
+    auto weakPanel = panel.template weakSelf<Panel>();
     button->addAction(ui::TouchDown, [weakPanel, action](ui::Control&) {
-        if (auto self = std::static_pointer_cast<Panel>(weakPanel.lock())) ((*self).*action)();
+        if (auto self = weakPanel.lock()) ((*self).*action)();
     });
     return button;
 }

@@ -23,13 +23,13 @@ void splashViewController::loadView() {
 
 void splashViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto weak = weakSelf<splashViewController>();
     auto& center = platform::NotificationCenter::defaultCenter();
-    updateObserver_ = center.addObserver(kUpDateNotification, [weakSelf](const platform::Notification& n) {
-        if (auto self = std::static_pointer_cast<splashViewController>(weakSelf.lock())) self->updateversion(n);
+    updateObserver_ = center.addObserver(kUpDateNotification, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->updateversion(n);
     });
-    cancelObserver_ = center.addObserver(kCancelUpdateNotification, [weakSelf](const platform::Notification& n) {
-        if (auto self = std::static_pointer_cast<splashViewController>(weakSelf.lock()))
+    cancelObserver_ = center.addObserver(kCancelUpdateNotification, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock())
             self->cancelupdateversion(n);
     });
 

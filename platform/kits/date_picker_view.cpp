@@ -98,7 +98,7 @@ int DatePickerView::pageOf(Field field) const {
 
 void DatePickerView::build() {
     // The wheels take the picker as their data source, which needs it shared.
-    auto self = std::dynamic_pointer_cast<DatePickerView>(weak_from_this().lock());
+    auto self = weakSelf<DatePickerView>().lock();
     if (!self) return;
     for (auto& w : wheels_) w->removeFromSuperview();
     wheels_.clear();

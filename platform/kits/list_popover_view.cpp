@@ -74,9 +74,9 @@ void ListPopoverView::ensureParts() {
     attached_ = true;
     addSubview(titleLabel_);
     addSubview(listView_);
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<ListPopoverView>();
     overlay_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        auto self = std::static_pointer_cast<ListPopoverView>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->shown_) return;
         self->dismiss(true);
         if (auto d = self->delegate()) d->popoverListViewCancel(*self);

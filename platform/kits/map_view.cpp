@@ -216,9 +216,9 @@ void AnnotationView::startDrop(double distance) {
     if (distance <= 0) return;
     dropOffset_ = -distance;
     auto begin = platform::RunLoop::main().now();
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<AnnotationView>();
     dropTimer_ = platform::Timer::scheduled(kStep, true, [weak, begin, distance](platform::Timer& timer) {
-        auto self = std::static_pointer_cast<AnnotationView>(weak.lock());
+        auto self = weak.lock();
         if (!self) {
             timer.invalidate();
             return;
@@ -443,11 +443,11 @@ void MapView::animateTo(Coordinate centre, double zoom) {
     // Moves through world points at the target zoom, so a zoom about a
     // point keeps that point still all the way.
     auto begin = platform::RunLoop::main().now();
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<MapView>();
     double seconds = kZoomSeconds;
     regionSet_ = true;
     animation_ = platform::Timer::scheduled(kStep, true, [=](platform::Timer& timer) {
-        auto self = std::static_pointer_cast<MapView>(weak.lock());
+        auto self = weak.lock();
         if (!self) {
             timer.invalidate();
             return;
@@ -540,9 +540,9 @@ void MapView::requestTiles() {
     if (!store_ || !store_->hasServer() || disappeared_ || !regionSet_) return;
     if (!shown_ && !window()) return;
     if (!listener_) {
-        std::weak_ptr<View> weak = weak_from_this();
+        auto weak = weakSelf<MapView>();
         listener_ = store_->addListener([weak](const TileAddress& tile) {
-            auto self = std::static_pointer_cast<MapView>(weak.lock());
+            auto self = weak.lock();
             if (!self) return;
             int level = self->tileLevel();
             if (tile.z <= level && tile.z >= level - kFallbackLevels) ui::setNeedsDisplay();

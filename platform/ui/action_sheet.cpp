@@ -37,13 +37,13 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     dimming_->setBackgroundColor(Color::black().withAlpha(0.4));
     view->addSubview(dimming_);
     setFrame({area.x(), area.maxY() - kEmptyHeight, area.width(), kEmptyHeight});
-    view->addSubview(std::static_pointer_cast<ActionSheet>(shared_from_this()));
+    view->addSubview(self<ActionSheet>());
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated) {
     if (!visible_) return;
     visible_ = false;
-    auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
+    auto self = this->self<ActionSheet>();
     auto dimming = dimming_;
     dimming_.reset();
     auto remove = [self, dimming](bool) {

@@ -98,7 +98,7 @@ void AlertView::build() {
     messageLabel_->setText(message_);
     for (auto& b : buttons_) b->removeFromSuperview();
     buttons_.clear();
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<AlertView>();
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto b = std::make_shared<Button>();
         b->setTitle(buttonTitles_[static_cast<size_t>(i)]);
@@ -107,7 +107,7 @@ void AlertView::build() {
         b->setBorderColor(Color::rgb(219, 219, 223));
         b->setBorderWidth(0.5);
         b->addAction(TouchUpInside, [weak, i](Control&) {
-            if (auto self = std::static_pointer_cast<AlertView>(weak.lock())) self->tapped(i);
+            if (auto self = weak.lock()) self->tapped(i);
         });
         panel_->addSubview(b);
         buttons_.push_back(b);
@@ -157,7 +157,7 @@ void AlertView::show() {
     if (shown_) return;
     auto window = Window::keyWindow();
     if (!window) return;
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = this->self<AlertView>();
     build();
     shown_ = true;
     shownList().push_back(self);
@@ -183,7 +183,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool) {
 void AlertView::finish(int index) {
     if (!shown_) return;
     shown_ = false;
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = this->self<AlertView>();
     std::erase_if(shownList(), [&](const std::weak_ptr<AlertView>& w) { return w.lock() == self; });
     removeFromSuperview();
     showOnlyTop();

@@ -53,11 +53,11 @@ void ImageView::startAnimating() {
     if (frameTimer_ || animationImages_.empty()) return;
     size_t count = animationImages_.size();
     double step = (animationDuration_ > 0 ? animationDuration_ : count / 30.0) / count;
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<ImageView>();
     frame_ = 0;
     setNeedsDisplay();
     frameTimer_ = platform::Timer::scheduled(step, true, [weak, count](platform::Timer& timer) {
-        auto self = std::static_pointer_cast<ImageView>(weak.lock());
+        auto self = weak.lock();
         if (!self) {
             timer.invalidate();
             return;

@@ -168,9 +168,9 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
 }
 
 void NavigationController::loadView() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<NavigationController>();
     auto container = std::make_shared<detail::ContainerView>(Screen::mainBounds(), [weak] {
-        auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->isViewLoaded()) return;
         Rect b = self->view()->bounds();
         self->navigationBar()->setFrame({0, 0, b.width(), kStatusBarHeight + kNavigationBarHeight});
@@ -217,9 +217,9 @@ void NavigationController::updateNavigationBar() {
         std::string t = below->navigationItem()->title().empty() ? below->title() : below->navigationItem()->title();
         backTitle = t.empty() ? std::string("返回") : t;
     }
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<NavigationController>();
     navigationBar()->showItem(top->navigationItem(), top->title(), backTitle, [weak] {
-        if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->popViewControllerAnimated(true);
+        if (auto self = weak.lock()) self->popViewControllerAnimated(true);
     });
 }
 
@@ -334,9 +334,9 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, bool
     }
     updateNavigationBar();
     std::weak_ptr<ViewController> weakFrom = from, weakTo = to;
-    std::weak_ptr<ViewController> weakSelf = keep;
-    pendingEnd_ = [weakSelf, weakFrom, weakTo, push] {
-        auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
+    auto weak = weakSelf<NavigationController>();
+    pendingEnd_ = [weak, weakFrom, weakTo, push] {
+        auto self = weak.lock();
         auto f = weakFrom.lock();
         auto t = weakTo.lock();
         if (f && f->isViewLoaded() && self && f->view()->superview() == self->view()) f->view()->removeFromSuperview();
@@ -354,8 +354,8 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, bool
     animate(kTransitionSeconds, [&] {
         if (toView) toView->setFrame(full);
         if (fromView) fromView->setFrame(push ? full.offsetBy(-w / 3, 0) : full.offsetBy(w, 0));
-    }, [weakSelf](bool) {
-        if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock())) self->finishTransition();
+    }, [weak](bool) {
+        if (auto self = weak.lock()) self->finishTransition();
     });
 }
 

@@ -115,7 +115,7 @@ bool PullToRefreshControl::scrollViewWheeledPastEnd(ScrollView& scrollView, Poin
     bool bottom = position_ == PullToRefreshPosition::Bottom;
     if (bottom ? delta.y <= 0 : delta.y >= 0) return false;
     if (animating_) return true;
-    auto keep = std::static_pointer_cast<PullToRefreshControl>(shared_from_this());
+    auto keep = self<PullToRefreshControl>();
     startIndicatorAnimation();
     if (!animating_) return true;
     // The room kept for the indicator scrolls into view.
@@ -143,7 +143,7 @@ void PullToRefreshControl::startIndicatorAnimation() {
         scroll->setContentInset(inset);
     }
     showState();
-    auto keep = std::static_pointer_cast<PullToRefreshControl>(shared_from_this());
+    auto keep = self<PullToRefreshControl>();
     if (action_) action_();
 }
 

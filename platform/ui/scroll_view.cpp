@@ -151,9 +151,9 @@ void ScrollView::scrollAnimated(Point target, bool deceleration) {
     Point start = contentOffset();
     auto begin = platform::RunLoop::main().now();
     decelerating_ = deceleration;
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<ScrollView>();
     auto tick = [weak, start, target, begin, deceleration](platform::Timer& timer) {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        auto self = weak.lock();
         if (!self) {
             timer.invalidate();
             return;

@@ -86,9 +86,9 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items) {
         items_[i]->bar_ = weak_from_this();
         auto button = std::make_shared<TabBarButton>();
         int index = static_cast<int>(i);
-        std::weak_ptr<View> weak = weak_from_this();
+        auto weak = weakSelf<TabBar>();
         button->addAction(TouchUpInside, [weak, index](Control&) {
-            auto self = std::static_pointer_cast<TabBar>(weak.lock());
+            auto self = weak.lock();
             if (self && self->onSelect_) self->onSelect_(index);
         });
         buttons_.push_back(button);
@@ -134,9 +134,9 @@ void TabBar::layoutSubviews() {
 // ---- controller ----
 
 void TabBarController::loadView() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<TabBarController>();
     auto container = std::make_shared<detail::ContainerView>(Screen::mainBounds(), [weak] {
-        auto self = std::static_pointer_cast<TabBarController>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->isViewLoaded()) return;
         Rect b = self->view()->bounds();
         self->tabBar()->setFrame({0, b.height() - kTabBarHeight, b.width(), kTabBarHeight});
@@ -157,9 +157,9 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
     if (!tabBar_) {
         Rect s = Screen::mainBounds();
         tabBar_ = std::make_shared<TabBar>(Rect{0, s.height() - kTabBarHeight, s.width(), kTabBarHeight});
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto weak = weakSelf<TabBarController>();
         tabBar_->setOnSelect([weak](int index) {
-            if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->setSelectedIndex(index);
+            if (auto self = weak.lock()) self->setSelectedIndex(index);
         });
     }
     return tabBar_;

@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/base/typed_self.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/graphics.h"
 
@@ -81,6 +83,28 @@ public:
     // with ClassRegistry so isKindOfClass() can follow the bases.
     virtual std::string className() const { return "View"; }
     bool isKindOfClass(const std::string& name) const;
+
+    // This view as its own class T (a View class it is), strong or weak: what
+    // a subclass hands to delegates and captures in callbacks. self() needs
+    // the view held by a shared_ptr (as shared_from_this() does); weakSelf()
+    // of a view that is not (or no longer) held is empty. Checked builds stop,
+    // naming both classes, when the view is not a T. In a function with a
+    // local named `self`, write this->self<T>().
+    template <class T>
+    std::shared_ptr<T> self() {
+        static_assert(std::is_base_of_v<View, T>);
+        return platform::typedSelf<T>(shared_from_this());
+    }
+    template <class T>
+    std::shared_ptr<const T> self() const {
+        static_assert(std::is_base_of_v<View, T>);
+        return platform::typedSelf<const T>(shared_from_this());
+    }
+    template <class T>
+    std::weak_ptr<T> weakSelf() {
+        static_assert(std::is_base_of_v<View, T>);
+        return platform::typedSelf<T>(weak_from_this().lock());
+    }
 
     // Geometry. The frame is in the superview's coordinates and is not
     // changed by the transform: the transform scales the view about its

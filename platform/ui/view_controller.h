@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/base/typed_self.h"
 #include "platform/ui/view.h"
 
 namespace ui {
@@ -31,6 +33,29 @@ public:
 
     virtual std::string className() const { return "ViewController"; }
     bool isKindOfClass(const std::string& name) const;
+
+    // This controller as its own class T (a ViewController class it is),
+    // strong or weak: what a subclass hands to delegates and captures in
+    // callbacks. self() needs the controller held by a shared_ptr (as
+    // shared_from_this() does); weakSelf() of one that is not (or no longer)
+    // held is empty. Checked builds stop, naming both classes, when the
+    // controller is not a T. In a function with a local named `self`, write
+    // this->self<T>().
+    template <class T>
+    std::shared_ptr<T> self() {
+        static_assert(std::is_base_of_v<ViewController, T>);
+        return platform::typedSelf<T>(shared_from_this());
+    }
+    template <class T>
+    std::shared_ptr<const T> self() const {
+        static_assert(std::is_base_of_v<ViewController, T>);
+        return platform::typedSelf<const T>(shared_from_this());
+    }
+    template <class T>
+    std::weak_ptr<T> weakSelf() {
+        static_assert(std::is_base_of_v<ViewController, T>);
+        return platform::typedSelf<T>(weak_from_this().lock());
+    }
 
     // The view, loaded on first access.
     std::shared_ptr<View> view();

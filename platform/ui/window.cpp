@@ -53,7 +53,7 @@ Window::~Window() = default;
 std::shared_ptr<Window> Window::keyWindow() { return keySlot().lock(); }
 
 void Window::makeKeyAndVisible() {
-    keySlot() = std::static_pointer_cast<Window>(shared_from_this());
+    keySlot() = self<Window>();
     setHidden(false);
     setNeedsDisplay();
 }

@@ -138,7 +138,7 @@ void WebShellViewController::viewDidLoad() {
     options.userScripts = pageScripts;
     webView_ = ui::make<WebView>(root->bounds(), options);
     webView_->setPageBackgroundColor(screenColor());
-    auto self = std::static_pointer_cast<WebShellViewController>(shared_from_this());
+    auto self = this->self<WebShellViewController>();
     webView_->setDelegate(std::weak_ptr<WebViewDelegate>(self));
     root->addSubview(webView_);
 
@@ -227,7 +227,7 @@ std::shared_ptr<WebShellPlugin> WebShellViewController::getCommandInstance(const
         platform::log("web: the plug-in class \"" + className + "\" cannot be made");
         return nullptr;
     }
-    auto self = std::static_pointer_cast<WebShellViewController>(shared_from_this());
+    auto self = this->self<WebShellViewController>();
     plugin->attach(webView_, self, this);
     pluginObjects[className] = plugin;
     plugin->pluginInitialize();
@@ -280,10 +280,10 @@ void WebShellViewController::sendPluginResult(const std::optional<WebShellResult
     if (callbackId == "INVALID") return;
     if (!platform::isUiThread()) {
         std::weak_ptr<bool> alive = alive_;
-        auto weak = weak_from_this();
+        auto weak = weakSelf<WebShellViewController>();
         platform::RunLoop::main().post([alive, weak, result, callbackId] {
             auto still = alive.lock();
-            auto self = std::static_pointer_cast<WebShellViewController>(weak.lock());
+            auto self = weak.lock();
             if (still && *still && self) self->sendPluginResult(result, callbackId);
         });
         return;
@@ -306,10 +306,10 @@ void WebShellViewController::webViewDidFinishLoad(WebView& view) {
     if (!pageShown_) {
         // The spinner stays until the page's first frame is in the view.
         std::weak_ptr<bool> alive = alive_;
-        auto weak = weak_from_this();
+        auto weak = weakSelf<WebShellViewController>();
         view.whenRendered([alive, weak](bool) {
             auto still = alive.lock();
-            auto self = std::static_pointer_cast<WebShellViewController>(weak.lock());
+            auto self = weak.lock();
             if (still && *still && self) self->pageWasDrawn();
         });
     }
@@ -353,7 +353,7 @@ void WebShellViewController::showFailure(const std::string& message, bool canRel
     failureLabel_->setTextColor(ui::Color::darkGray());
     failurePanel_->addSubview(failureLabel_);
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<WebShellViewController>();
     auto addButton = [&](const char* title, double x, double width, std::function<void(WebShellViewController&)> act) {
         auto button = ui::make<ui::Button>(ui::Rect{x, b.height() / 2, width, 40});
         button->setTitle(title);
@@ -361,7 +361,7 @@ void WebShellViewController::showFailure(const std::string& message, bool canRel
         button->setBackgroundColor(ui::Color::rgb(65, 163, 25));
         button->setCornerRadius(5);
         button->addAction(ui::TouchUpInside, [weak, act](ui::Control&) {
-            if (auto self = std::static_pointer_cast<WebShellViewController>(weak.lock())) act(*self);
+            if (auto self = weak.lock()) act(*self);
         });
         failurePanel_->addSubview(button);
     };

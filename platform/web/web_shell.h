@@ -32,10 +32,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/typed_self.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -121,6 +123,20 @@ class WebShellPlugin : public std::enable_shared_from_this<WebShellPlugin> {
 public:
     virtual ~WebShellPlugin() = default;
     virtual std::string className() const = 0;
+
+    // This plug-in as its own class T, strong or weak: what it hands to
+    // delegates and captures in callbacks. Checked builds stop, naming both
+    // classes, when it is not a T.
+    template <class T>
+    std::shared_ptr<T> self() {
+        static_assert(std::is_base_of_v<WebShellPlugin, T>);
+        return platform::typedSelf<T>(shared_from_this());
+    }
+    template <class T>
+    std::weak_ptr<T> weakSelf() {
+        static_assert(std::is_base_of_v<WebShellPlugin, T>);
+        return platform::typedSelf<T>(weak_from_this().lock());
+    }
     // Runs once, after the plug-in was given its screen and answer channel.
     virtual void pluginInitialize() {}
     // After every finished load of the screen's page (globals a plug-in sets

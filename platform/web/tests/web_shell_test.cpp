@@ -342,5 +342,24 @@ TEST(WebShellCommandTest, ArgumentsReadAsThePluginsNeedThem) {
     EXPECT_TRUE(notList.arguments().empty());
 }
 
+// A plug-in gets itself as its own class, strong and weak; in checked builds
+// (Debug and the sanitizer trees) asking for another plug-in class stops the
+// program with both names, the plain tree does not look.
+TEST(WebShellPluginTest, GetsItselfAsItsOwnClass) {
+    auto startup = std::make_shared<StartupPlugin>();
+    WebShellPlugin& plugin = *startup;
+    EXPECT_EQ(plugin.self<StartupPlugin>(), startup);
+    auto weak = plugin.weakSelf<StartupPlugin>();
+    EXPECT_EQ(weak.lock(), startup);
+#ifdef SHEBAO_CHECKED_BUILD
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(plugin.self<EchoPlugin>(),
+                 "typed self: the object is a web::\\(anonymous namespace\\)::StartupPlugin, "
+                 "not a web::\\(anonymous namespace\\)::EchoPlugin");
+#endif
+    startup.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
 }  // namespace
 }  // namespace web
