@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/tabs/entry_grid.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/view_controller.h"
-#include "records/entry_grid.h"
 
 namespace shebao {
 

@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/tabs/banner_carousel.h"
+#include "core/tabs/home_layout.h"
 #include "platform/kits/list_popover_view.h"
 #include "platform/ui/control.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/view_controller.h"
-#include "records/banner_carousel.h"
-#include "records/home_layout.h"
 
 namespace shebao {
 

@@ -1,4 +1,4 @@
-#include "records/banner_carousel.h"
+#include "core/tabs/banner_carousel.h"
 
 #include <cmath>
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/tabs/banner_carousel.h"
+#include "core/tabs/home_layout.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
-#include "records/banner_carousel.h"
-#include "records/home_layout.h"
 
 namespace shebao {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "core/tabs/banner_carousel.h"
+#include "core/tabs/home_layout.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/render/tests/image_shape.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
-#include "records/banner_carousel.h"
-#include "records/home_layout.h"
 
 namespace shebao {
 namespace {

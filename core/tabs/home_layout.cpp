@@ -1,4 +1,4 @@
-#include "records/home_layout.h"
+#include "core/tabs/home_layout.h"
 
 namespace shebao {
 

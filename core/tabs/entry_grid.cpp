@@ -1,4 +1,4 @@
-#include "records/entry_grid.h"
+#include "core/tabs/entry_grid.h"
 
 #include "platform/ui/screen.h"
 
