@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/tabs/banner_carousel.h"
-#include "core/tabs/home_layout.h"
 #include "platform/kits/list_popover_view.h"
 #include "platform/ui/control.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/view_controller.h"
+#include "records/home_menu.h"
 
 namespace shebao {
 
