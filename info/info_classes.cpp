@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "account/account_classes.h"
+#include "core/app/stand_in_screens.h"
 #include "info/govemment_file_view_controller.h"
 #include "info/govemment_view_controller.h"
 #include "info/third_view_controller.h"
 #include "platform/ui/class_registry.h"
-#include "records/records_classes.h"
 
 namespace shebao {
 

@@ -1,4 +1,4 @@
-#include "records/records_classes.h"
+#include "core/app/stand_in_screens.h"
 
 #include <memory>
 #include <utility>

@@ -4,10 +4,10 @@
 #include <tuple>
 #include <vector>
 
+#include "core/app/stand_in_screens.h"
 #include "platform/kits/list_popover_view.h"
 #include "platform/ui/image_view.h"
 #include "records/record_cells.h"
-#include "records/records_classes.h"
 #include "records/tests/records_fixture.h"
 
 namespace shebao {
