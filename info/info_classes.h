@@ -3,8 +3,7 @@
 namespace shebao {
 
 // Registers the services tab, the policy list and the document page by
-// class name (calling it again is harmless). The message center's scene
-// gets a stand-in until its own class is registered.
+// class name (calling it again is harmless).
 void registerInfoScreens();
 
 }  // namespace shebao

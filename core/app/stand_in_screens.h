@@ -1,6 +1,9 @@
 #pragma once
-// Stand-ins for screens that the storyboard names but that are not built
-// yet: a titled screen with a short notice, so an entry never leads nowhere.
+// Stand-ins for the screens of the storyboard "Main" that the tab folders
+// build: a titled screen with a short notice, so that a scene whose folder
+// has not registered its class yet never leads nowhere (a test that
+// registers only the folders it walks still gets every tab of the tab bar).
+// The program registers every folder, so it never shows one.
 
 #include <string>
 
@@ -9,10 +12,10 @@
 
 namespace shebao {
 
-// A record screen not built yet (derives from the screens' base).
-class RecordPlaceholderViewController : public BaseViewController {
+// A screen not registered yet (derives from the screens' base).
+class ScreenStandIn : public BaseViewController {
 public:
-    RecordPlaceholderViewController(std::string name, std::string title)
+    ScreenStandIn(std::string name, std::string title)
         : name_(std::move(name)), title_(std::move(title)) {}
     std::string className() const override { return name_; }
     void viewDidLoad() override;
@@ -22,10 +25,10 @@ private:
     std::string title_;
 };
 
-// A tab root not built yet.
-class TabPlaceholderViewController : public ui::ViewController {
+// A tab root not registered yet.
+class TabRootStandIn : public ui::ViewController {
 public:
-    TabPlaceholderViewController(std::string name, std::string title)
+    TabRootStandIn(std::string name, std::string title)
         : name_(std::move(name)), title_(std::move(title)) {}
     std::string className() const override { return name_; }
     void viewDidLoad() override;
@@ -36,5 +39,9 @@ private:
 };
 
 inline constexpr const char* kNotYetOpenText = "该功能即将开放";
+
+// Registers a stand-in for each such scene class that has no class of its
+// own yet; a folder's own registration, before or after, wins.
+void registerStandInScreens();
 
 }  // namespace shebao

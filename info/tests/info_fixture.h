@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
 #include "info/govemment_view_controller.h"
@@ -100,6 +101,7 @@ protected:
         double h = screenHeight();
         ui::Screen::setMainSize({h == 480 || h == 568 ? 320.0 : h == 667 ? 375.0 : 414.0, h});
         registerCoreAppClasses();
+        registerAccountClasses();
         registerRecordScreens();
         registerInfoScreens();
 

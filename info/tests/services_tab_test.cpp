@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "account/account_classes.h"
 #include "account/account_info_view_controller.h"
 #include "account/login_view_controller.h"
 #include "account/modify_view_controller.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override {
         ui::Screen::setMainSize({375, 667});
         registerCoreAppClasses();
+        registerAccountClasses();
         registerInfoScreens();
         road = std::make_shared<FunCommon>();
         setSharedFunCommon(road);

@@ -4,7 +4,6 @@
 #include <tuple>
 #include <vector>
 
-#include "core/app/stand_in_screens.h"
 #include "platform/kits/list_popover_view.h"
 #include "platform/ui/image_view.h"
 #include "records/record_cells.h"
