@@ -14,6 +14,7 @@
 #include "core/app/app_delegate.h"
 #include "core/app/process.h"
 #include "info/info_classes.h"
+#include "messages/messages_classes.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/render/painter.h"
@@ -22,11 +23,10 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
+#include "records/records_classes.h"
+#include "services/office_classes.h"
 #include "services/second_view_controller.h"
 #include "web/web_classes.h"
-#include "services/office_classes.h"
-#include "messages/messages_classes.h"
 
 namespace {
 

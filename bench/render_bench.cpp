@@ -35,6 +35,7 @@
 #include "platform/ui/window.h"
 #include "records/first_view_controller.h"
 #include "records/pay_info_view_controller.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 #include "services/second_view_controller.h"
 #include "web/web_classes.h"

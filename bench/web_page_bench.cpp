@@ -36,7 +36,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
+#include "records/records_classes.h"
 #include "services/second_view_controller.h"
 #include "web/second_show_view_controller.h"
 #include "web/web_classes.h"

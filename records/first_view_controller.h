@@ -104,8 +104,4 @@ private:
 // The application's green, (65, 163, 25).
 ui::Color homeGreen();
 
-// Registers the screens of this folder (and stand-ins for the record
-// screens that are not built yet) so that the storyboard can make them.
-void registerRecordScreens();
-
 }  // namespace shebao

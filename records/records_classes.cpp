@@ -1,3 +1,5 @@
+#include "records/records_classes.h"
+
 #include <memory>
 #include <utility>
 

@@ -35,7 +35,7 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
+#include "records/records_classes.h"
 #include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
 

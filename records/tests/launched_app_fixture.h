@@ -27,8 +27,8 @@
 #include "platform/kits/usage_stats.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
 #include "records/record_screen.h"
+#include "records/records_classes.h"
 
 namespace shebao::test_support {
 

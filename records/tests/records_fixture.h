@@ -32,6 +32,7 @@
 #include "records/pay_info_view_controller.h"
 #include "records/period_screen.h"
 #include "records/record_screen.h"
+#include "records/records_classes.h"
 #include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
 

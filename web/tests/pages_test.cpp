@@ -17,9 +17,9 @@
 #include <string>
 
 #include "core/app/fun_common.h"
+#include "platform/base/dates.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
-#include "platform/base/dates.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/kits/date_picker_view.h"
 #include "platform/kits/local_notifications.h"
@@ -34,7 +34,7 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
-#include "records/first_view_controller.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 #include "services/second_view_controller.h"
 #include "web/date_picker_plugin.h"
