@@ -12,11 +12,11 @@
 #include <string>
 
 #include "core/app/fun_common.h"
+#include "core/app/tests/launched_app_fixture.h"
 #include "platform/render/painter.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
-#include "records/tests/launched_app_fixture.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {

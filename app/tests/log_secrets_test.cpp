@@ -14,6 +14,8 @@
 
 #include "calculators/calculators_classes.h"
 #include "core/app/fun_common.h"
+#include "core/app/tests/launched_app_fixture.h"
+#include "core/app/tests/zone_guard.h"
 #include "platform/base/log.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation.h"
@@ -21,8 +23,6 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
-#include "records/tests/launched_app_fixture.h"
-#include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "calculators/calculators_classes.h"
+#include "core/app/tests/launched_app_fixture.h"
+#include "core/app/tests/zone_guard.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/script.h"
@@ -22,8 +24,6 @@
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
-#include "records/tests/launched_app_fixture.h"
-#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {

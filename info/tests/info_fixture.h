@@ -19,6 +19,7 @@
 #include "account/account_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
+#include "core/app/tests/zone_guard.h"
 #include "info/govemment_view_controller.h"
 #include "info/info_classes.h"
 #include "info/third_view_controller.h"
@@ -36,7 +37,6 @@
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 #include "records/records_classes.h"
-#include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao::test_support {

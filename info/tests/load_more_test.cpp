@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/app/tests/zone_guard.h"
 #include "info/govemment_view_controller.h"
 #include "info/load_more.h"
-#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/app/tests/launched_app_fixture.h"
+#include "core/app/tests/zone_guard.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/script.h"
-#include "records/tests/launched_app_fixture.h"
-#include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
