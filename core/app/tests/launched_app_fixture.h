@@ -1,10 +1,8 @@
 #pragma once
 // The application as it launches, in this process, against the sample
 // server: its user defaults live in a folder of the test's own (the guide
-// already seen), the window has the size the test gives, and the screens of
-// the login, the account and the records are known (a test adds more). After
-// a step a record screen on top gets the answers of the searches it started
-// (on real I/O, never by sleeping), and their overlay goes.
+// already seen), the window has the size the test gives, and the core's
+// screens are known (a test adds its folders' screens in registerScreens).
 
 #include <gtest/gtest.h>
 
@@ -15,20 +13,15 @@
 #include <memory>
 #include <string>
 
-#include "account/account_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/app_delegate.h"
-#include "core/app/fun_common.h"
 #include "core/app/tests/sample_server_fixture.h"
-#include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/base/user_defaults.h"
 #include "platform/kits/usage_stats.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "records/record_screen.h"
-#include "records/records_classes.h"
 
 namespace shebao::test_support {
 
@@ -39,11 +32,7 @@ protected:
     virtual ui::Size screenSize() const = 0;
     // Before the server starts: a fixture may fill the folder.
     virtual void prepareFolder() {}
-    virtual void registerScreens() {
-        registerCoreAppClasses();
-        registerAccountClasses();
-        registerRecordScreens();
-    }
+    virtual void registerScreens() { registerCoreAppClasses(); }
 
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / (folderName() + "-" + std::to_string(::getpid()));
@@ -72,14 +61,6 @@ protected:
         platform::UserDefaults::standard().resetForTesting();
         ui::Screen::reloadFromSettings();
         std::filesystem::remove_all(dir);
-    }
-
-    void waitForSearches() {
-        auto road = sharedFunCommon();
-        auto screen = road ? std::dynamic_pointer_cast<RecordScreen>(road->controller()) : nullptr;
-        if (!screen || screen->answersTaken() >= screen->searchesStarted()) return;
-        platform::RunLoop::main().runUntil([&] { return screen->answersTaken() >= screen->searchesStarted(); });
-        time.advance(0.6);
     }
 
     platform::UiTestClock time;
