@@ -15,6 +15,7 @@
 #include "core/app/process.h"
 #include "info/info_classes.h"
 #include "messages/messages_classes.h"
+#include "offices/offices_classes.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/render/painter.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "records/records_classes.h"
-#include "services/office_classes.h"
 #include "services/second_view_controller.h"
 #include "web/web_classes.h"
 

@@ -26,6 +26,7 @@
 #include "calculators/calculators_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
+#include "offices/offices_classes.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/net/http_client.h"
@@ -42,7 +43,6 @@
 #include "records/pay_info_view_controller.h"
 #include "records/records_classes.h"
 #include "sample-server/sample_server.h"
-#include "services/office_classes.h"
 #include "services/second_view_controller.h"
 #include "web/web_classes.h"
 

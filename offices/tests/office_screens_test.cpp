@@ -14,6 +14,10 @@
 
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
+#include "offices/map_view_controller.h"
+#include "offices/offices_classes.h"
+#include "offices/social_security_view_controller.h"
+#include "offices/socialservice_detail_view_controller.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
@@ -29,10 +33,6 @@
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 #include "sample-server/sample_server.h"
-#include "services/map_view_controller.h"
-#include "services/office_classes.h"
-#include "services/social_security_view_controller.h"
-#include "services/socialservice_detail_view_controller.h"
 
 namespace shebao {
 namespace {

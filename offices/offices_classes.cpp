@@ -1,11 +1,11 @@
-#include "services/office_classes.h"
+#include "offices/offices_classes.h"
 
 #include <memory>
 
+#include "offices/map_view_controller.h"
+#include "offices/social_security_view_controller.h"
+#include "offices/socialservice_detail_view_controller.h"
 #include "platform/ui/class_registry.h"
-#include "services/map_view_controller.h"
-#include "services/social_security_view_controller.h"
-#include "services/socialservice_detail_view_controller.h"
 
 namespace shebao {
 

@@ -1,11 +1,11 @@
-#include "services/map_view_controller.h"
+#include "offices/map_view_controller.h"
 
 #include <cmath>
 #include <cstdlib>
 
+#include "offices/social_security_view_controller.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
-#include "services/social_security_view_controller.h"
 
 namespace shebao {
 namespace {

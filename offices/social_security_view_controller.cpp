@@ -1,14 +1,14 @@
-#include "services/social_security_view_controller.h"
+#include "offices/social_security_view_controller.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "offices/map_view_controller.h"
+#include "offices/socialservice_detail_view_controller.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
-#include "services/map_view_controller.h"
-#include "services/socialservice_detail_view_controller.h"
 
 namespace shebao {
 namespace {

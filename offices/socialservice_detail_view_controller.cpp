@@ -1,10 +1,10 @@
-#include "services/socialservice_detail_view_controller.h"
+#include "offices/socialservice_detail_view_controller.h"
 
 #include <algorithm>
 
+#include "offices/social_security_view_controller.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
-#include "services/social_security_view_controller.h"
 
 namespace shebao {
 namespace {

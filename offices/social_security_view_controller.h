@@ -12,10 +12,10 @@
 #include <string>
 
 #include "core/app/screen_bases.h"
+#include "offices/office_table.h"
 #include "platform/base/notification_center.h"
 #include "platform/ui/control.h"
 #include "platform/ui/table_view.h"
-#include "services/office_table.h"
 
 namespace shebao {
 

@@ -1,4 +1,4 @@
-#include "services/office_table.h"
+#include "offices/office_table.h"
 
 #include <fstream>
 #include <sstream>
