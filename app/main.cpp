@@ -13,6 +13,8 @@
 #include "core/app/app_classes.h"
 #include "core/app/app_delegate.h"
 #include "core/app/process.h"
+#include "employment/employment_classes.h"
+#include "employment/second_view_controller.h"
 #include "info/info_classes.h"
 #include "messages/messages_classes.h"
 #include "offices/offices_classes.h"
@@ -25,8 +27,6 @@
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "records/records_classes.h"
-#include "services/second_view_controller.h"
-#include "web/web_classes.h"
 
 namespace {
 

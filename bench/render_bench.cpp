@@ -21,6 +21,8 @@
 #include "calculators/calculators_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
+#include "employment/employment_classes.h"
+#include "employment/second_view_controller.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
@@ -37,8 +39,6 @@
 #include "records/pay_info_view_controller.h"
 #include "records/records_classes.h"
 #include "sample-server/sample_server.h"
-#include "services/second_view_controller.h"
-#include "web/web_classes.h"
 
 namespace {
 

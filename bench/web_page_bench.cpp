@@ -26,6 +26,9 @@
 #include <vector>
 
 #include "bench_rounds.h"
+#include "employment/employment_classes.h"
+#include "employment/second_show_view_controller.h"
+#include "employment/second_view_controller.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/render/painter.h"
@@ -37,9 +40,6 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
 #include "records/records_classes.h"
-#include "services/second_view_controller.h"
-#include "web/second_show_view_controller.h"
-#include "web/web_classes.h"
 
 namespace {
 

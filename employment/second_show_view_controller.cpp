@@ -1,4 +1,4 @@
-#include "web/second_show_view_controller.h"
+#include "employment/second_show_view_controller.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "web/notification_plugin.h"
+#include "employment/notification_plugin.h"
 
 #include <algorithm>
 #include <vector>

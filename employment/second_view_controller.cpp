@@ -1,11 +1,11 @@
-#include "services/second_view_controller.h"
+#include "employment/second_view_controller.h"
 
+#include "employment/second_show_view_controller.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
-#include "web/second_show_view_controller.h"
 
 namespace shebao {
 namespace {

@@ -17,6 +17,11 @@
 #include <string>
 
 #include "core/app/fun_common.h"
+#include "employment/date_picker_plugin.h"
+#include "employment/employment_classes.h"
+#include "employment/plugins.h"
+#include "employment/second_show_view_controller.h"
+#include "employment/second_view_controller.h"
 #include "platform/base/dates.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
@@ -36,11 +41,6 @@
 #include "platform/web/tests/web_test_support.h"
 #include "records/records_classes.h"
 #include "sample-server/sample_server.h"
-#include "services/second_view_controller.h"
-#include "web/date_picker_plugin.h"
-#include "web/plugins.h"
-#include "web/second_show_view_controller.h"
-#include "web/web_classes.h"
 
 namespace shebao {
 namespace {

@@ -14,6 +14,10 @@
 
 #include "core/app/process.h"
 #include "core/kit/url_opener.h"
+#include "employment/desktop.h"
+#include "employment/employment_classes.h"
+#include "employment/plugins.h"
+#include "employment/second_show_view_controller.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
@@ -25,10 +29,6 @@
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
-#include "web/desktop.h"
-#include "web/plugins.h"
-#include "web/second_show_view_controller.h"
-#include "web/web_classes.h"
 
 namespace shebao {
 namespace {

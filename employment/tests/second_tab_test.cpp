@@ -14,6 +14,9 @@
 #include "platform/ui/script.h"
 #include <filesystem>
 #include <cstdlib>
+#include "employment/employment_classes.h"
+#include "employment/second_show_view_controller.h"
+#include "employment/second_view_controller.h"
 #include "platform/base/settings.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
@@ -23,9 +26,6 @@
 #include "platform/web/tests/web_test_support.h"
 #include "records/records_classes.h"
 #include "sample-server/sample_server.h"
-#include "services/second_view_controller.h"
-#include "web/second_show_view_controller.h"
-#include "web/web_classes.h"
 
 namespace shebao {
 namespace {

@@ -1,12 +1,12 @@
-#include "web/web_classes.h"
+#include "employment/employment_classes.h"
 
 #include <memory>
 
+#include "employment/date_picker_plugin.h"
+#include "employment/notification_plugin.h"
+#include "employment/plugins.h"
+#include "employment/second_show_view_controller.h"
 #include "platform/ui/class_registry.h"
-#include "web/date_picker_plugin.h"
-#include "web/notification_plugin.h"
-#include "web/plugins.h"
-#include "web/second_show_view_controller.h"
 
 namespace shebao {
 

@@ -1,4 +1,4 @@
-#include "web/desktop.h"
+#include "employment/desktop.h"
 
 #include <fcntl.h>
 #include <poll.h>

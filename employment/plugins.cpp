@@ -1,4 +1,4 @@
-#include "web/plugins.h"
+#include "employment/plugins.h"
 
 #include <algorithm>
 
@@ -6,6 +6,8 @@
 #include "core/app/process.h"
 #include "core/kit/plv_config_parser.h"
 #include "core/kit/url_opener.h"
+#include "employment/desktop.h"
+#include "employment/second_show_view_controller.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/base/text.h"
@@ -14,8 +16,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/text_measurer.h"
-#include "web/desktop.h"
-#include "web/second_show_view_controller.h"
 
 namespace shebao {
 namespace {

@@ -18,6 +18,10 @@
 #include <thread>
 
 #include "core/app/process.h"
+#include "employment/date_picker_plugin.h"
+#include "employment/employment_classes.h"
+#include "employment/notification_plugin.h"
+#include "employment/second_show_view_controller.h"
 #include "platform/base/dates.h"
 #include "platform/base/log.h"
 #include "platform/base/text.h"
@@ -34,10 +38,6 @@
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
-#include "web/date_picker_plugin.h"
-#include "web/notification_plugin.h"
-#include "web/second_show_view_controller.h"
-#include "web/web_classes.h"
 
 namespace shebao {
 namespace {

@@ -1,4 +1,4 @@
-#include "web/date_picker_plugin.h"
+#include "employment/date_picker_plugin.h"
 
 #include <cmath>
 
