@@ -39,8 +39,7 @@ std::shared_ptr<ui::Window> launchApplication() {
     shebao::registerOfficeScreens();
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
-    shebao::registerWebScreens();
-    shebao::registerServiceTabScreens();
+    shebao::registerEmploymentScreens();
     shebao::registerInfoScreens();
     shebao::registerMessageScreens();
     static auto delegate = std::make_shared<shebao::AppDelegate>();

@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
     shebao::registerAccountClasses();
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
-    shebao::registerWebScreens();
-    shebao::registerServiceTabScreens();
+    shebao::registerEmploymentScreens();
     auto road = std::make_shared<shebao::FunCommon>();
     shebao::setSharedFunCommon(road);
 

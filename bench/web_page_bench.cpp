@@ -39,7 +39,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
-#include "records/records_classes.h"
 
 namespace {
 
@@ -92,9 +91,7 @@ int appRun() {
     ui::Screen::setMainSize({kWidth, kHeight});
     ui::Screen::setMainScale(kScale);
     render::installTextMeasurer();
-    shebao::registerRecordScreens();
-    shebao::registerWebScreens();
-    shebao::registerServiceTabScreens();
+    shebao::registerEmploymentScreens();
     auto window = std::make_shared<ui::Window>();
     window->makeKeyAndVisible();
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(

@@ -94,8 +94,7 @@ int appWindow(int port) {
     shebao::registerOfficeScreens();
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
-    shebao::registerWebScreens();
-    shebao::registerServiceTabScreens();
+    shebao::registerEmploymentScreens();
     auto road = std::make_shared<shebao::FunCommon>();
     shebao::setSharedFunCommon(road);
 

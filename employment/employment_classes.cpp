@@ -6,12 +6,17 @@
 #include "employment/notification_plugin.h"
 #include "employment/plugins.h"
 #include "employment/second_show_view_controller.h"
+#include "employment/second_view_controller.h"
 #include "platform/ui/class_registry.h"
 
 namespace shebao {
 
-void registerWebScreens() {
+void registerEmploymentScreens() {
     auto& registry = ui::ClassRegistry::shared();
+    registry.registerController("SecondNavigationC", "NavigationController",
+                                [] { return std::make_shared<SecondNavigationC>(); });
+    registry.registerController("SecondViewController", "ViewController",
+                                [] { return std::make_shared<SecondViewController>(); });
     registry.registerController("WebShellViewController", "ViewController",
                                 [] { return std::make_shared<web::WebShellViewController>(); });
     registry.registerController("SecondShowViewController", "WebShellViewController",

@@ -1,7 +1,6 @@
 #include "employment/second_view_controller.h"
 
 #include "employment/second_show_view_controller.h"
-#include "platform/ui/class_registry.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
@@ -81,14 +80,6 @@ void SecondViewController::openPage(size_t index) {
     if (!screen || !nav) return;
     screen->dict = nlohmann::json{{"pagename", serviceEntries()[index].page}};
     nav->pushViewController(screen, true);
-}
-
-void registerServiceTabScreens() {
-    auto& registry = ui::ClassRegistry::shared();
-    registry.registerController("SecondNavigationC", "NavigationController",
-                                [] { return std::make_shared<SecondNavigationC>(); });
-    registry.registerController("SecondViewController", "ViewController",
-                                [] { return std::make_shared<SecondViewController>(); });
 }
 
 }  // namespace shebao

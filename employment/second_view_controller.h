@@ -64,7 +64,4 @@ private:
     EntryGrid grid_;
 };
 
-// Makes the tab's classes known by name (calling it again is harmless).
-void registerServiceTabScreens();
-
 }  // namespace shebao

@@ -71,7 +71,7 @@ class PagePluginsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
-        registerWebScreens();
+        registerEmploymentScreens();
         ui::Screen::setMainSize(screenSize());
         ui::Screen::setMainScale(2);
         render::installTextMeasurer();

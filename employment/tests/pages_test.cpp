@@ -39,7 +39,6 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
-#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
@@ -59,9 +58,7 @@ protected:
     void SetUp() override {
         platform::settings().resetForTesting();
         if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
-        registerRecordScreens();
-        registerWebScreens();
-        registerServiceTabScreens();
+        registerEmploymentScreens();
         ui::Screen::setMainSize({375, 667});
         ui::Screen::setMainScale(2);
         render::installTextMeasurer();

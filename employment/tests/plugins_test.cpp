@@ -69,7 +69,7 @@ class PluginsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!web::testing::startDisplay()) GTEST_SKIP() << "no Xvfb";
-        registerWebScreens();
+        registerEmploymentScreens();
         ui::Screen::setMainSize({375, 667});
         ui::Screen::setMainScale(2);
         render::installTextMeasurer();

@@ -24,7 +24,6 @@
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
-#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
@@ -39,9 +38,7 @@ struct TabFixture {
         EXPECT_TRUE(server->start(0)) << server->error();
         platform::settings().set("server.host", "127.0.0.1");
         platform::settings().set("server.port", std::to_string(server->port()));
-        registerRecordScreens();
-        registerWebScreens();
-        registerServiceTabScreens();
+        registerEmploymentScreens();
         ui::Screen::setMainSize(screen);
         window = std::make_shared<ui::Window>();
         window->makeKeyAndVisible();
