@@ -15,7 +15,6 @@
 #include "core/app/process.h"
 #include "employment/employment_classes.h"
 #include "employment/second_view_controller.h"
-#include "info/info_classes.h"
 #include "messages/messages_classes.h"
 #include "offices/offices_classes.h"
 #include "platform/base/run_loop.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "records/records_classes.h"
+#include "services/services_classes.h"
 
 namespace {
 

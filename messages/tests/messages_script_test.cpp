@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "info/info_classes.h"
-#include "info/third_view_controller.h"
 #include "messages/tests/messages_fixture.h"
 #include "platform/render/painter.h"
 #include "platform/ui/script.h"
+#include "services/services_classes.h"
+#include "services/third_view_controller.h"
 
 namespace shebao {
 namespace {

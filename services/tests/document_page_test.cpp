@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "info/govemment_file_view_controller.h"
-#include "info/tests/info_fixture.h"
 #include "platform/base/log.h"
 #include "platform/render/painter.h"
 #include "platform/web/tests/web_test_support.h"
+#include "services/govemment_file_view_controller.h"
+#include "services/tests/services_fixture.h"
 
 namespace shebao {
 namespace {

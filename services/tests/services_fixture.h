@@ -20,9 +20,6 @@
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
 #include "core/app/tests/zone_guard.h"
-#include "info/govemment_view_controller.h"
-#include "info/info_classes.h"
-#include "info/third_view_controller.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
@@ -38,6 +35,9 @@
 #include "platform/ui/window.h"
 #include "records/records_classes.h"
 #include "sample-server/sample_server.h"
+#include "services/govemment_view_controller.h"
+#include "services/services_classes.h"
+#include "services/third_view_controller.h"
 
 namespace shebao::test_support {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "info/tests/info_fixture.h"
 #include "platform/shell/tests/sdl_input.h"
+#include "services/tests/services_fixture.h"
 
 namespace shebao {
 namespace {

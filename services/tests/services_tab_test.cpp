@@ -12,7 +12,7 @@
 #include "account/login_view_controller.h"
 #include "account/modify_view_controller.h"
 #include "account/system_info_view_controller.h"
-#include "info/tests/info_fixture.h"
+#include "services/tests/services_fixture.h"
 
 namespace shebao {
 namespace {

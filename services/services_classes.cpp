@@ -1,11 +1,11 @@
-#include "info/info_classes.h"
+#include "services/services_classes.h"
 
 #include <memory>
 
-#include "info/govemment_file_view_controller.h"
-#include "info/govemment_view_controller.h"
-#include "info/third_view_controller.h"
 #include "platform/ui/class_registry.h"
+#include "services/govemment_file_view_controller.h"
+#include "services/govemment_view_controller.h"
+#include "services/third_view_controller.h"
 
 namespace shebao {
 

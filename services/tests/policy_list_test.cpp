@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "info/tests/info_fixture.h"
 #include "platform/ui/image_view.h"
+#include "services/tests/services_fixture.h"
 
 namespace shebao {
 namespace {

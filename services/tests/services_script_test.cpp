@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "info/tests/info_fixture.h"
 #include "platform/render/painter.h"
 #include "platform/ui/script.h"
 #include "platform/web/tests/web_test_support.h"
+#include "services/tests/services_fixture.h"
 
 namespace shebao {
 namespace {

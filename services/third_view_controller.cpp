@@ -1,4 +1,4 @@
-#include "info/third_view_controller.h"
+#include "services/third_view_controller.h"
 
 #include "core/app/fun_common.h"
 #include "platform/ui/image_view.h"

@@ -1,4 +1,4 @@
-#include "info/govemment_view_controller.h"
+#include "services/govemment_view_controller.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/app/fun_common.h"
-#include "info/govemment_file_view_controller.h"
 #include "platform/base/dates.h"
 #include "platform/base/dispatch.h"
 #include "platform/base/json_text.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "services/govemment_file_view_controller.h"
 
 namespace shebao {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/app/tests/zone_guard.h"
-#include "info/govemment_view_controller.h"
-#include "info/load_more.h"
+#include "services/govemment_view_controller.h"
+#include "services/load_more.h"
 
 namespace shebao {
 namespace {

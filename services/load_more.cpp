@@ -1,4 +1,4 @@
-#include "info/load_more.h"
+#include "services/load_more.h"
 
 #include <algorithm>
 #include <cmath>

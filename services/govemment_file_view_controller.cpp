@@ -1,4 +1,4 @@
-#include "info/govemment_file_view_controller.h"
+#include "services/govemment_file_view_controller.h"
 
 #include <algorithm>
 

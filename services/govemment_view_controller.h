@@ -16,11 +16,11 @@
 
 #include "core/app/request_body.h"
 #include "core/app/screen_bases.h"
-#include "info/load_more.h"
 #include "platform/base/timer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/pull_to_refresh_control.h"
 #include "platform/ui/table_view.h"
+#include "services/load_more.h"
 
 namespace shebao {
 
