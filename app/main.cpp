@@ -40,7 +40,7 @@ std::shared_ptr<ui::Window> launchApplication() {
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
     shebao::registerEmploymentScreens();
-    shebao::registerInfoScreens();
+    shebao::registerServicesScreens();
     shebao::registerMessageScreens();
     static auto delegate = std::make_shared<shebao::AppDelegate>();
     delegate->application_didFinishLaunchingWithOptions();

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     ui::Screen::setMainSize({375, 667});
     render::installTextMeasurer();
     shebao::registerCoreAppClasses();
-    shebao::registerInfoScreens();
+    shebao::registerServicesScreens();
     auto road = std::make_shared<shebao::FunCommon>();
     shebao::setSharedFunCommon(road);
     auto login = road->askAndWait(

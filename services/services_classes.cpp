@@ -9,7 +9,7 @@
 
 namespace shebao {
 
-void registerInfoScreens() {
+void registerServicesScreens() {
     auto& registry = ui::ClassRegistry::shared();
     registry.registerController("ThirdNavigationC", "NavigationController",
                                 [] { return std::make_shared<ThirdNavigationC>(); });

@@ -4,6 +4,6 @@ namespace shebao {
 
 // Registers the services tab, the policy list and the document page by
 // class name (calling it again is harmless).
-void registerInfoScreens();
+void registerServicesScreens();
 
 }  // namespace shebao

@@ -26,7 +26,7 @@ protected:
     // The services tab's root screen at the root of its navigation stack,
     // as the program shows it; the script opens the message center from it.
     void openServicesTab() {
-        registerInfoScreens();
+        registerServicesScreens();
         auto storyboard = ui::Storyboard::named("Main");
         ASSERT_NE(storyboard, nullptr);
         nav = std::dynamic_pointer_cast<ui::NavigationController>(

@@ -16,10 +16,10 @@
 namespace shebao {
 namespace {
 
-using test_support::InfoFixture;
+using test_support::ServicesFixture;
 using test_support::Json;
 
-class DocumentPageTest : public InfoFixture {
+class DocumentPageTest : public ServicesFixture {
 protected:
     // The document page for `body`, pushed on a navigation stack of its own.
     std::shared_ptr<GovemmentFileViewController> showDocument(const std::string& body) {
@@ -130,7 +130,7 @@ struct OpenCase {
     const char* time;
 };
 
-class PolicyDocumentTextTest : public InfoFixture, public ::testing::WithParamInterface<OpenCase> {};
+class PolicyDocumentTextTest : public ServicesFixture, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(PolicyDocumentTextTest, ARowOpensItsDocumentWithTheTimeInTheLocalZone) {
     // The page holds a web view: it runs with a display, as in the

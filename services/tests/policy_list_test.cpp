@@ -17,7 +17,7 @@
 namespace shebao {
 namespace {
 
-using test_support::InfoFixture;
+using test_support::ServicesFixture;
 using test_support::Json;
 using test_support::pageBody;
 using test_support::policyFile;
@@ -37,7 +37,7 @@ std::vector<std::string> demoTitles(size_t count) {
     return titles;
 }
 
-class PolicyListTest : public InfoFixture {};
+class PolicyListTest : public ServicesFixture {};
 
 TEST_F(PolicyListTest, TheFirstPageShowsItsTitlesWithThePullUpControl) {
     logIn();
@@ -126,7 +126,7 @@ struct EndCase {
     size_t rows;               // rows at the end
 };
 
-class PolicyListEndTest : public InfoFixture, public ::testing::WithParamInterface<EndCase> {
+class PolicyListEndTest : public ServicesFixture, public ::testing::WithParamInterface<EndCase> {
 protected:
     std::optional<Json> policies() const override { return policyFile(GetParam().count, GetParam().pageSize); }
 };
@@ -250,7 +250,7 @@ std::vector<std::string> tenTitles() {
     return t;
 }
 
-class PolicyListBadAnswerTest : public InfoFixture, public ::testing::WithParamInterface<BadCase> {};
+class PolicyListBadAnswerTest : public ServicesFixture, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(PolicyListBadAnswerTest, TheListShowsWhatItCanAndStopsCleanly) {
     const BadCase& c = GetParam();

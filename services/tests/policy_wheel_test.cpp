@@ -15,26 +15,26 @@
 namespace shebao {
 namespace {
 
-using test_support::InfoFixture;
+using test_support::ServicesFixture;
 using test_support::Json;
 using test_support::pageBody;
 using test_support::policyFile;
 
-class PolicyWheelTest : public InfoFixture, public ::testing::WithParamInterface<double> {
+class PolicyWheelTest : public ServicesFixture, public ::testing::WithParamInterface<double> {
 protected:
     double screenHeight() const override { return GetParam(); }
     // 25 documents in pages of 10: pages 2 and 3, then the end.
     std::optional<Json> policies() const override { return policyFile(25, 10); }
 
     void SetUp() override {
-        InfoFixture::SetUp();
+        ServicesFixture::SetUp();
         if (HasFatalFailure()) return;
         input = std::make_unique<shell::testing::SdlInput>(window);
         ASSERT_TRUE(input->ready()) << input->error();
     }
     void TearDown() override {
         input.reset();
-        InfoFixture::TearDown();
+        ServicesFixture::TearDown();
     }
 
     // The middle of the rows on screen (above the tab bar).

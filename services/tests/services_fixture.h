@@ -61,7 +61,7 @@ inline Json policyFile(int count, int pageSize) {
     return Json{{"pageSize", pageSize}, {"policies", list}};
 }
 
-class InfoFixture : public ::testing::Test {
+class ServicesFixture : public ::testing::Test {
 protected:
     // The screen height the test runs at (the width follows).
     virtual double screenHeight() const { return 667; }
@@ -72,7 +72,7 @@ protected:
         auto& settings = platform::settings();
         settings.resetForTesting();
         defaultsPath_ = std::filesystem::path(::testing::TempDir()) /
-                        ("info-defaults-" + std::to_string(::getpid()) + "-" +
+                        ("services-defaults-" + std::to_string(::getpid()) + "-" +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::filesystem::remove(defaultsPath_);
         settings.set("defaults.path", defaultsPath_.string());
@@ -82,7 +82,7 @@ protected:
         options.log = [](const std::string&) {};
         if (auto file = policies()) {
             dataDir_ = std::filesystem::path(::testing::TempDir()) /
-                       ("info-data-" + std::to_string(::getpid()) + "-" +
+                       ("services-data-" + std::to_string(::getpid()) + "-" +
                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
             std::filesystem::remove_all(dataDir_);
             std::string error;
@@ -103,7 +103,7 @@ protected:
         registerCoreAppClasses();
         registerAccountClasses();
         registerRecordScreens();
-        registerInfoScreens();
+        registerServicesScreens();
 
         road = std::make_shared<FunCommon>();
         setSharedFunCommon(road);

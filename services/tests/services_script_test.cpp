@@ -17,7 +17,7 @@
 namespace shebao {
 namespace {
 
-class ServicesScriptTest : public test_support::InfoFixture, public ::testing::WithParamInterface<double> {
+class ServicesScriptTest : public test_support::ServicesFixture, public ::testing::WithParamInterface<double> {
 protected:
     double screenHeight() const override { return GetParam(); }
 };

@@ -17,7 +17,7 @@
 namespace shebao {
 namespace {
 
-using test_support::InfoFixture;
+using test_support::ServicesFixture;
 
 struct MenuCase {
     const char* name;
@@ -33,7 +33,7 @@ protected:
         ui::Screen::setMainSize({375, 667});
         registerCoreAppClasses();
         registerAccountClasses();
-        registerInfoScreens();
+        registerServicesScreens();
         road = std::make_shared<FunCommon>();
         setSharedFunCommon(road);
         window = std::make_shared<ui::Window>();
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"NoUser", std::nullopt, {}, {}, {}}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
 
-class ServicesTabTest : public InfoFixture {};
+class ServicesTabTest : public ServicesFixture {};
 
 TEST_F(ServicesTabTest, EachEntryOpensItsScreen) {
     logIn();
