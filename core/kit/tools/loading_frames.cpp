@@ -1,9 +1,11 @@
 // Draws the 14 frames of the kit's loading view, "loading_1001.png" to
 // "loading_10014.png" (1x and 2x), into a folder:
-//   make_loading_frames resources/images
+//   make_images resources/images core/kit
 // Each frame is a ring of 14 white dots whose brightest dot has moved one
 // place on, so that the frames played in turn make the ring spin.
 // The files are committed; run this again only to change them.
+
+#include "core/kit/tools/loading_frames.h"
 
 #include <cmath>
 #include <string>
@@ -39,4 +41,8 @@ std::vector<render::DrawnImage> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
+namespace shebao {
+
+std::vector<render::DrawnImage> loadingFrames() { return images(); }
+
+}  // namespace shebao

@@ -1,8 +1,10 @@
 // Draws the pictures of the home tab (the four banner pictures, the entry
 // icons with their pressed forms, the title logo, the tab bar's background
 // and tab icon) as PNG files at 1x and 2x:
-//   make_home_images resources/images
+//   make_images resources/images records
 // The files are committed; run this again only to change them.
+
+#include "records/tools/home_images.h"
 
 #include <string>
 #include <vector>
@@ -126,4 +128,8 @@ std::vector<DrawnImage> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
+namespace shebao {
+
+std::vector<render::DrawnImage> homeImages() { return images(); }
+
+}  // namespace shebao

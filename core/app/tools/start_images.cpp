@@ -2,8 +2,10 @@
 // start button and the splash picture) as PNG files at 1x and 2x. The full
 // screen pictures are 375 x 667 and are shown filling the screen, cut at the
 // edges on the 320 x 480 phone: what matters stays inside y 52 to 615.
-//   make_start_images resources/images
+//   make_images resources/images core/app
 // The files are committed; run this again only to change them.
+
+#include "core/app/tools/start_images.h"
 
 #include <functional>
 #include <string>
@@ -107,4 +109,8 @@ std::vector<DrawnImage> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
+namespace shebao {
+
+std::vector<render::DrawnImage> startImages() { return images(); }
+
+}  // namespace shebao

@@ -1,8 +1,10 @@
 // Draws the pictures of the employment-services tab (the seven entry icons
 // with their pressed forms, the title logo and the tab's icon) as PNG files
 // at 1x and 2x, in the look of the home tab's:
-//   make_service_images resources/images
+//   make_images resources/images employment
 // The files are committed; run this again only to change them.
+
+#include "employment/tools/employment_images.h"
 
 #include <string>
 #include <vector>
@@ -96,4 +98,8 @@ std::vector<DrawnImage> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
+namespace shebao {
+
+std::vector<render::DrawnImage> employmentImages() { return images(); }
+
+}  // namespace shebao

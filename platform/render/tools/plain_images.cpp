@@ -1,7 +1,9 @@
 // Draws the application's simple images (arrows, check boxes, radio buttons,
 // row borders, field icons) as PNG files at 1x and 2x into a folder:
-//   make_images resources/images
+//   make_images resources/images platform/render
 // The files are committed; run this again only to change them.
+
+#include "platform/render/tools/plain_images.h"
 
 #include <vector>
 
@@ -110,4 +112,8 @@ std::vector<DrawnImage> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
+namespace render {
+
+std::vector<render::DrawnImage> plainImages() { return images(); }
+
+}  // namespace render

@@ -1,8 +1,10 @@
 // Draws the pictures of the message screens (the message center's row icon
 // and the read and unread mail marks of the message rows) as PNG files at
 // 1x and 2x:
-//   make_message_images resources/images
+//   make_images resources/images messages
 // The files are committed; run this again only to change them.
+
+#include "messages/tools/message_images.h"
 
 #include <vector>
 
@@ -42,4 +44,8 @@ std::vector<DrawnImage> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
+namespace shebao {
+
+std::vector<render::DrawnImage> messageImages() { return images(); }
+
+}  // namespace shebao

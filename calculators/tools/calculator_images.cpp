@@ -1,8 +1,10 @@
 // Draws the pictures of the estimator screens (the menu's row background
 // and entry icons, the date button, the baby count's minus and plus) as PNG
 // files at 1x and 2x:
-//   make_calculator_images resources/images
+//   make_images resources/images calculators
 // The files are committed; run this again only to change them.
+
+#include "calculators/tools/calculator_images.h"
 
 #include <string>
 #include <vector>
@@ -61,4 +63,8 @@ std::vector<DrawnImage> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
+namespace shebao {
+
+std::vector<render::DrawnImage> calculatorImages() { return images(); }
+
+}  // namespace shebao

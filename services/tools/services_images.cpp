@@ -1,8 +1,10 @@
 // Draws the pictures of the services tab (its four entry icons with their
 // pressed forms, the tab's bar icons) and the pull-up control's icon as PNG
 // files at 1x and 2x:
-//   make_info_images resources/images
+//   make_images resources/images services
 // The files are committed; run this again only to change them.
+
+#include "services/tools/services_images.h"
 
 #include <cmath>
 #include <string>
@@ -78,4 +80,8 @@ std::vector<DrawnImage> images() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return render::drawnImagesMain(argc, argv, images()); }
+namespace shebao {
+
+std::vector<render::DrawnImage> servicesImages() { return images(); }
+
+}  // namespace shebao
