@@ -2,6 +2,7 @@
 
 #include "account/account_text.h"
 #include "core/app/fun_common.h"
+#include "core/app/id_number.h"
 #include "platform/base/dispatch.h"
 #include "platform/ui/screen.h"
 

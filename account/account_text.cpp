@@ -13,14 +13,6 @@ std::string passwordDigest(std::string_view password) {
     return platform::crypto::base64Encode(platform::crypto::md5(password), true);
 }
 
-std::string maskedIdNumber(std::string_view idNumber) {
-    size_t length = platform::utf16Length(idNumber);
-    if (length < 5) return "****";
-    std::string last = platform::utf16Substring(idNumber, length - 1);
-    if (last.empty()) last = platform::utf16Substring(idNumber, length - 2);  // a surrogate pair
-    return platform::utf16Prefix(idNumber, length - 5) + "****" + last;
-}
-
 bool isValidPasswordLength(std::string_view password) {
     size_t length = platform::utf16Length(password);
     return length >= 6 && length <= 20;

@@ -14,12 +14,6 @@ std::string passwordDigest(std::string_view password);
 // The raw 16-byte MD5 digest of a text's UTF-8 bytes.
 std::string md5(std::string_view text);
 
-// An identity number as the screens show it: all but the last five
-// characters, then "****", then the last character, so the length stays the
-// same. A text shorter than five characters shows "****". Characters are
-// UTF-16 units.
-std::string maskedIdNumber(std::string_view idNumber);
-
 // The length rule of new passwords: 6 to 20 UTF-16 units.
 bool isValidPasswordLength(std::string_view password);
 

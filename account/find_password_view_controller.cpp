@@ -1,8 +1,8 @@
 #include "account/find_password_view_controller.h"
 
-#include "account/account_text.h"
 #include "account/istextlegal.h"
 #include "core/app/fun_common.h"
+#include "core/app/id_number.h"
 #include "core/app/keyboard_lift.h"
 #include "platform/base/text.h"
 #include "platform/base/timer.h"

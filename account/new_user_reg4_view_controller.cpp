@@ -2,6 +2,7 @@
 
 #include "account/account_text.h"
 #include "core/app/fun_common.h"
+#include "core/app/id_number.h"
 #include "core/app/keyboard_lift.h"
 #include "platform/base/text.h"
 #include "platform/base/timer.h"

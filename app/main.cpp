@@ -13,7 +13,10 @@
 #include "core/app/app_classes.h"
 #include "core/app/app_delegate.h"
 #include "core/app/process.h"
-#include "info/info_classes.h"
+#include "employment/employment_classes.h"
+#include "employment/second_view_controller.h"
+#include "messages/messages_classes.h"
+#include "offices/offices_classes.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/render/painter.h"
@@ -22,11 +25,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
-#include "services/second_view_controller.h"
-#include "web/web_classes.h"
-#include "services/office_classes.h"
-#include "messages/messages_classes.h"
+#include "records/records_classes.h"
+#include "services/services_classes.h"
 
 namespace {
 
@@ -39,9 +39,8 @@ std::shared_ptr<ui::Window> launchApplication() {
     shebao::registerOfficeScreens();
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
-    shebao::registerWebScreens();
-    shebao::registerServiceTabScreens();
-    shebao::registerInfoScreens();
+    shebao::registerEmploymentScreens();
+    shebao::registerServicesScreens();
     shebao::registerMessageScreens();
     static auto delegate = std::make_shared<shebao::AppDelegate>();
     delegate->application_didFinishLaunchingWithOptions();

@@ -30,9 +30,9 @@
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
 #include "records/medical_spending_view_controller.h"
 #include "records/pay_info_view_controller.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 
 namespace {

@@ -25,8 +25,6 @@
 #include "bench_rounds.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
-#include "info/govemment_view_controller.h"
-#include "info/info_classes.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
@@ -36,6 +34,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "sample-server/sample_server.h"
+#include "services/govemment_view_controller.h"
+#include "services/services_classes.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     ui::Screen::setMainSize({375, 667});
     render::installTextMeasurer();
     shebao::registerCoreAppClasses();
-    shebao::registerInfoScreens();
+    shebao::registerServicesScreens();
     auto road = std::make_shared<shebao::FunCommon>();
     shebao::setSharedFunCommon(road);
     auto login = road->askAndWait(

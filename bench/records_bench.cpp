@@ -22,8 +22,8 @@
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
 #include "records/pay_info_view_controller.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 
 namespace {

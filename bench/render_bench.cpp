@@ -21,6 +21,8 @@
 #include "calculators/calculators_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
+#include "employment/employment_classes.h"
+#include "employment/second_view_controller.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
@@ -35,9 +37,8 @@
 #include "platform/ui/window.h"
 #include "records/first_view_controller.h"
 #include "records/pay_info_view_controller.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
-#include "services/second_view_controller.h"
-#include "web/web_classes.h"
 
 namespace {
 
@@ -108,8 +109,7 @@ int main(int argc, char** argv) {
     shebao::registerAccountClasses();
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
-    shebao::registerWebScreens();
-    shebao::registerServiceTabScreens();
+    shebao::registerEmploymentScreens();
     auto road = std::make_shared<shebao::FunCommon>();
     shebao::setSharedFunCommon(road);
 

@@ -26,6 +26,9 @@
 #include <vector>
 
 #include "bench_rounds.h"
+#include "employment/employment_classes.h"
+#include "employment/second_show_view_controller.h"
+#include "employment/second_view_controller.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/render/painter.h"
@@ -36,10 +39,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
-#include "records/first_view_controller.h"
-#include "services/second_view_controller.h"
-#include "web/second_show_view_controller.h"
-#include "web/web_classes.h"
 
 namespace {
 
@@ -92,9 +91,7 @@ int appRun() {
     ui::Screen::setMainSize({kWidth, kHeight});
     ui::Screen::setMainScale(kScale);
     render::installTextMeasurer();
-    shebao::registerRecordScreens();
-    shebao::registerWebScreens();
-    shebao::registerServiceTabScreens();
+    shebao::registerEmploymentScreens();
     auto window = std::make_shared<ui::Window>();
     window->makeKeyAndVisible();
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(

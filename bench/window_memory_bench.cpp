@@ -26,6 +26,9 @@
 #include "calculators/calculators_classes.h"
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
+#include "employment/employment_classes.h"
+#include "employment/second_view_controller.h"
+#include "offices/offices_classes.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
 #include "platform/net/http_client.h"
@@ -40,10 +43,8 @@
 #include "platform/ui/window.h"
 #include "records/first_view_controller.h"
 #include "records/pay_info_view_controller.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
-#include "services/office_classes.h"
-#include "services/second_view_controller.h"
-#include "web/web_classes.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ int appWindow(int port) {
     shebao::registerOfficeScreens();
     shebao::registerRecordScreens();
     shebao::registerCalculatorScreens();
-    shebao::registerWebScreens();
-    shebao::registerServiceTabScreens();
+    shebao::registerEmploymentScreens();
     auto road = std::make_shared<shebao::FunCommon>();
     shebao::setSharedFunCommon(road);
 

@@ -120,7 +120,7 @@ void FirstViewController::BuildLayOut() {
 
 void FirstViewController::BuildLayOut1() {
     for (const HomeEntry& entry : shortMenu())
-        buildEntry(entry, layout_.shortMenuCaptionY(), layout_.heightForlab, kShortMenuCaptionFont);
+        buildEntry(entry, shortMenuCaptionY(layout_), layout_.heightForlab, kShortMenuCaptionFont);
 }
 
 void FirstViewController::run(HomeEntryAction action) {

@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/tabs/banner_carousel.h"
 #include "platform/kits/list_popover_view.h"
 #include "platform/ui/control.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/view_controller.h"
-#include "records/banner_carousel.h"
-#include "records/home_layout.h"
+#include "records/home_menu.h"
 
 namespace shebao {
 
@@ -103,9 +103,5 @@ private:
 
 // The application's green, (65, 163, 25).
 ui::Color homeGreen();
-
-// Registers the screens of this folder (and stand-ins for the record
-// screens that are not built yet) so that the storyboard can make them.
-void registerRecordScreens();
 
 }  // namespace shebao

@@ -1,6 +1,6 @@
 #include "records/personal_insurance_view_controller.h"
 
-#include "account/account_text.h"
+#include "core/app/id_number.h"
 #include "platform/base/log.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation.h"

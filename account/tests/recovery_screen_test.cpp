@@ -13,10 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/account_text.h"
 #include "account/find_password_view_controller.h"
 #include "account/form_support.h"
 #include "account/tests/account_fixture.h"
+#include "core/app/id_number.h"
 #include "platform/base/log.h"
 
 namespace shebao::testing {

@@ -11,12 +11,14 @@
 #include <fstream>
 #include <string>
 
+#include "account/account_classes.h"
 #include "core/app/fun_common.h"
+#include "core/app/tests/launched_app_fixture.h"
 #include "platform/render/painter.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
-#include "records/tests/launched_app_fixture.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
@@ -34,6 +36,12 @@ class RegisterScriptTest : public test_support::LaunchedAppFixture, public ::tes
 protected:
     std::string folderName() const override { return "shebao-register-script"; }
     ui::Size screenSize() const override { return {GetParam().width, GetParam().height}; }
+    // The registration ends logged in, on the home tab.
+    void registerScreens() override {
+        LaunchedAppFixture::registerScreens();
+        registerAccountClasses();
+        registerRecordScreens();
+    }
     void prepareFolder() override {
         std::string error;
         ASSERT_TRUE(sample::SampleServer::seedDataDir((dir / "data").string(), error)) << error;

@@ -14,6 +14,7 @@
 
 #include "calculators/calculators_classes.h"
 #include "core/app/fun_common.h"
+#include "core/app/tests/zone_guard.h"
 #include "platform/base/log.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation.h"
@@ -21,8 +22,7 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
-#include "records/tests/launched_app_fixture.h"
-#include "records/tests/zone_guard.h"
+#include "records/tests/launched_records_fixture.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
@@ -30,16 +30,16 @@ namespace {
 
 constexpr const char* kNewPassword = "Xin9mima";
 
-class LogSecretsTest : public test_support::LaunchedAppFixture {
+class LogSecretsTest : public test_support::LaunchedRecordsFixture {
 protected:
     std::string folderName() const override { return "shebao-log-secrets"; }
     ui::Size screenSize() const override { return {375, 667}; }
     void registerScreens() override {
-        LaunchedAppFixture::registerScreens();
+        LaunchedRecordsFixture::registerScreens();
         registerCalculatorScreens();
     }
     void SetUp() override {
-        LaunchedAppFixture::SetUp();
+        LaunchedRecordsFixture::SetUp();
         if (app) driver = std::make_unique<ui::Driver>(app->window());
     }
 

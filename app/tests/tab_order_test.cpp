@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calculators/calculators_classes.h"
+#include "core/app/tests/zone_guard.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/script.h"
@@ -22,8 +23,7 @@
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
-#include "records/tests/launched_app_fixture.h"
-#include "records/tests/zone_guard.h"
+#include "records/tests/launched_records_fixture.h"
 
 namespace shebao {
 namespace {
@@ -90,17 +90,17 @@ struct FormCase {
 
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
-class TabOrderTest : public test_support::LaunchedAppFixture,
+class TabOrderTest : public test_support::LaunchedRecordsFixture,
                      public ::testing::WithParamInterface<std::tuple<FormCase, ui::Size>> {
 protected:
     std::string folderName() const override { return "shebao-tab-order"; }
     ui::Size screenSize() const override { return std::get<1>(GetParam()); }
     void registerScreens() override {
-        LaunchedAppFixture::registerScreens();
+        LaunchedRecordsFixture::registerScreens();
         registerCalculatorScreens();
     }
     void SetUp() override {
-        LaunchedAppFixture::SetUp();
+        LaunchedRecordsFixture::SetUp();
         if (app) driver = std::make_unique<ui::Driver>(app->window());
     }
 

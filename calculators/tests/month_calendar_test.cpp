@@ -11,14 +11,14 @@
 
 #include "calculators/bear_view_controller.h"
 #include "calculators/choose_date_view_controller.h"
-#include "platform/ui/navigation.h"
 #include "calculators/month_calendar_view.h"
+#include "core/app/tests/zone_guard.h"
 #include "platform/base/notification_center.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {

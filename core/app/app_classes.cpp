@@ -2,6 +2,7 @@
 
 #include "core/app/guide_view_controller.h"
 #include "core/app/splash_view_controller.h"
+#include "core/app/stand_in_screens.h"
 #include "core/kit/segues.h"
 #include "platform/ui/class_registry.h"
 
@@ -21,6 +22,7 @@ void registerCoreAppClasses() {
     registry.registerClass("errormsg", "View");
     registry.registerClass("loadview", "View");
     registerKitSegues();
+    registerStandInScreens();
 }
 
 }  // namespace shebao

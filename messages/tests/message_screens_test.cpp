@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/app/tests/zone_guard.h"
 #include "messages/tests/messages_fixture.h"
 #include "platform/base/notification_center.h"
 #include "platform/ui/text_measurer.h"
-#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {

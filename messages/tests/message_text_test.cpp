@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/app/tests/zone_guard.h"
 #include "messages/message_text.h"
 #include "platform/base/text.h"
-#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {

@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "info/info_classes.h"
-#include "info/third_view_controller.h"
 #include "messages/tests/messages_fixture.h"
 #include "platform/render/painter.h"
 #include "platform/ui/script.h"
+#include "services/services_classes.h"
+#include "services/third_view_controller.h"
 
 namespace shebao {
 namespace {
@@ -26,7 +26,7 @@ protected:
     // The services tab's root screen at the root of its navigation stack,
     // as the program shows it; the script opens the message center from it.
     void openServicesTab() {
-        registerInfoScreens();
+        registerServicesScreens();
         auto storyboard = ui::Storyboard::named("Main");
         ASSERT_NE(storyboard, nullptr);
         nav = std::dynamic_pointer_cast<ui::NavigationController>(

@@ -7,7 +7,6 @@
 #include "platform/kits/list_popover_view.h"
 #include "platform/ui/image_view.h"
 #include "records/record_cells.h"
-#include "records/records_classes.h"
 #include "records/tests/records_fixture.h"
 
 namespace shebao {

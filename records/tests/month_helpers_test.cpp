@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/app/tests/zone_guard.h"
 #include "records/month_helpers.h"
-#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {

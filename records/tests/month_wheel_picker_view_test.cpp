@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/app/tests/zone_guard.h"
 #include "platform/base/log.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/ui/label.h"
 #include "platform/ui/window.h"
 #include "records/month_wheel_picker_view.h"
-#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {

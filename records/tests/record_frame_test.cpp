@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/app/tests/zone_guard.h"
 #include "platform/base/notification_center.h"
 #include "platform/base/ui_test_clock.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "records/record_frame.h"
-#include "records/tests/zone_guard.h"
 
 namespace shebao {
 namespace {

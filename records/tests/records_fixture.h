@@ -15,6 +15,7 @@
 #include "core/app/app_classes.h"
 #include "core/app/fun_common.h"
 #include "core/app/tests/sample_server_fixture.h"
+#include "core/app/tests/zone_guard.h"
 #include "platform/base/log.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
@@ -32,7 +33,7 @@
 #include "records/pay_info_view_controller.h"
 #include "records/period_screen.h"
 #include "records/record_screen.h"
-#include "records/tests/zone_guard.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao::test_support {

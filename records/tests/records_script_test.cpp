@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/app/tests/zone_guard.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/script.h"
-#include "records/tests/launched_app_fixture.h"
-#include "records/tests/zone_guard.h"
+#include "records/tests/launched_records_fixture.h"
 #include "sample-server/sample_server.h"
 
 namespace shebao {
@@ -24,7 +24,7 @@ struct ScriptCase {
     double height;
 };
 
-class RecordsScriptTest : public test_support::LaunchedAppFixture, public ::testing::WithParamInterface<ScriptCase> {
+class RecordsScriptTest : public test_support::LaunchedRecordsFixture, public ::testing::WithParamInterface<ScriptCase> {
 protected:
     std::string folderName() const override { return "shebao-records-script"; }
     ui::Size screenSize() const override { return {GetParam().width, GetParam().height}; }

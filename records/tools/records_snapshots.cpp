@@ -30,6 +30,7 @@
 #include "records/first_view_controller.h"
 #include "records/pay_info_view_controller.h"
 #include "records/record_screen.h"
+#include "records/records_classes.h"
 #include "sample-server/sample_server.h"
 
 namespace {
