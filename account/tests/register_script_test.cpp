@@ -12,9 +12,9 @@
 #include <string>
 
 #include "core/app/fun_common.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "platform/render/painter.h"
-#include "platform/ui/driver.h"
-#include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "records/tests/launched_app_fixture.h"
 #include "sample-server/sample_server.h"

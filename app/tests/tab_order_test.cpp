@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "calculators/calculators_classes.h"
-#include "platform/ui/driver.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "platform/ui/navigation.h"
-#include "platform/ui/script.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/text_field.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "info/tests/info_fixture.h"
+#include "platform/driver/script.h"
 #include "platform/render/painter.h"
-#include "platform/ui/script.h"
 #include "platform/web/tests/web_test_support.h"
 
 namespace shebao {

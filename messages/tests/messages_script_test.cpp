@@ -13,8 +13,8 @@
 #include "info/info_classes.h"
 #include "info/third_view_controller.h"
 #include "messages/tests/messages_fixture.h"
+#include "platform/driver/script.h"
 #include "platform/render/painter.h"
-#include "platform/ui/script.h"
 
 namespace shebao {
 namespace {

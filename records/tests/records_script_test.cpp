@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ui/driver.h"
-#include "platform/ui/script.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "records/tests/launched_app_fixture.h"
 #include "records/tests/zone_guard.h"
 #include "sample-server/sample_server.h"
