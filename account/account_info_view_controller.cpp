@@ -52,9 +52,12 @@ void AccountInfoViewController::viewDidLoad() {
 void AccountInfoViewController::searchinit() {
     // The task keeps the screen alive until its answer is shown.
     auto self = this->self<AccountInfoViewController>();
-    platform::dispatch::globalAsync([self] {
+    platform::dispatch::globalAsync([self]() mutable {
         self->getInfoFromJson();
-        platform::dispatch::mainAsync([self] { self->showAnswer(); });
+        // The worker hands its reference over with the answer: kept, it
+        // could be the screen's last one and free its views off the UI
+        // thread once the screen has been left.
+        platform::dispatch::mainAsync([self = std::move(self)] { self->showAnswer(); });
     });
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/base/ui_test_clock.h"
-#include "platform/ui/driver.h"
+#include "platform/driver/driver.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"

@@ -16,6 +16,8 @@ endfunction()
 # SHEBAO_TEST_SHARDS above 0, the program becomes that many ctest tests,
 # each running its share of the cases (GoogleTest's shards). Tests never
 # touch the user's real configuration: XDG_CONFIG_HOME points into the build.
+# Every test program links the UI driver and its script language
+# (platform/driver), through which tests tap, type and read the screen.
 # WEB_ENGINE marks an executable whose tests run the web engine: built with
 # AddressSanitizer, its processes skip the leak check at exit, where the
 # checker dies (SIGSEGV in its tracer) walking the thread-local blocks of the
@@ -44,7 +46,7 @@ function(shebao_tests name)
   # made of long case bodies that the optimiser takes twice as long over and
   # that gain nothing from it. The code under test keeps the tree's flags.
   target_compile_options(${name} PRIVATE -O0)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} platform_driver GTest::gmock GTest::gtest_main)
   set(test_home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${test_home})
   # The environment goes in through env(1) as the tests' launcher: ctest's

@@ -12,10 +12,10 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "platform/ui/control.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/label.h"
-#include "platform/ui/script.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"

@@ -159,9 +159,12 @@ void GovemmentViewController::InitData() {
 void GovemmentViewController::searchinit() {
     // The task keeps the screen until its answer is shown.
     auto self = this->self<GovemmentViewController>();
-    platform::dispatch::globalAsync([self] {
+    platform::dispatch::globalAsync([self]() mutable {
         self->getInfomationFormJson();
-        platform::dispatch::mainAsync([self] { self->showFirstPage(); });
+        // The worker hands its reference over with the answer: kept, it
+        // could be the screen's last one and free its views off the UI
+        // thread once the screen has been left.
+        platform::dispatch::mainAsync([self = std::move(self)] { self->showFirstPage(); });
     });
 }
 

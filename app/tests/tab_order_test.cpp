@@ -16,9 +16,9 @@
 
 #include "calculators/calculators_classes.h"
 #include "core/app/tests/zone_guard.h"
-#include "platform/ui/driver.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "platform/ui/navigation.h"
-#include "platform/ui/script.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/text_field.h"

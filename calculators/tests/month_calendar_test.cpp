@@ -15,7 +15,7 @@
 #include "core/app/tests/zone_guard.h"
 #include "platform/base/notification_center.h"
 #include "platform/base/ui_test_clock.h"
-#include "platform/ui/driver.h"
+#include "platform/driver/driver.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"

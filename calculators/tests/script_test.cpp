@@ -9,8 +9,8 @@
 #include <string>
 
 #include "calculators/tests/calculators_fixture.h"
+#include "platform/driver/script.h"
 #include "platform/render/painter.h"
-#include "platform/ui/script.h"
 #include "platform/ui/tab_bar.h"
 
 namespace shebao {

@@ -75,6 +75,7 @@ public:
     static std::string addressFor(const std::string& path);
 
     // --- overlay, popups, alert (UI thread) --------------------------------
+    // Checked builds stop a call from any other thread (platform/base/ui_thread.h).
     // The show step: builds the loading overlay on the current screen unless
     // one is believed up (`loading`).
     void init_backup();

@@ -4,6 +4,7 @@
 #include "core/app/fun_common.h"
 #include "core/app/loading_overlay.h"
 #include "core/app/process.h"
+#include "platform/base/ui_thread.h"
 #include "platform/kits/text_popup.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
@@ -33,6 +34,7 @@ double FunCommon::effectiveHeight() const {
 }
 
 void FunCommon::init_backup() {
+    platform::assertUiThread("shebao::FunCommon::init_backup");
     if (loading) return;
     auto screen = controller();
     if (!screen) return;
@@ -44,6 +46,7 @@ void FunCommon::init_backup() {
 }
 
 void FunCommon::hideOverlay(std::function<void(bool)> extra, bool lowerLoading) {
+    platform::assertUiThread("shebao::FunCommon::hideOverlay");
     auto layer = bv();
     auto self = shared_from_this();
     ui::animate(
@@ -63,6 +66,7 @@ void FunCommon::hideOverlay(std::function<void(bool)> extra, bool lowerLoading) 
 }
 
 void FunCommon::showPopup(const std::string& message) {
+    platform::assertUiThread("shebao::FunCommon::showPopup");
     auto screen = controller();
     if (!screen) return;
     auto popup = std::make_shared<kits::TextPopup>(message);
@@ -74,6 +78,7 @@ void FunCommon::showPopup(const std::string& message) {
 }
 
 void FunCommon::showSessionExpiredAlert() {
+    platform::assertUiThread("shebao::FunCommon::showSessionExpiredAlert");
     static auto delegate = std::make_shared<SessionAlertDelegate>();
     auto alert = std::make_shared<ui::AlertView>("提示", "用户登录已过期，请退出重新登录", delegate, "确认",
                                                  std::vector<std::string>{"取消"});
@@ -82,6 +87,7 @@ void FunCommon::showSessionExpiredAlert() {
 }
 
 void FunCommon::sessionAlertClicked(int tag, int buttonIndex) {
+    platform::assertUiThread("shebao::FunCommon::sessionAlertClicked");
     if (tag != kSessionAlertTag) return;
     if (buttonIndex == 0) {
         exitProcess(0);

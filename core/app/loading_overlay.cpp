@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/ui_thread.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
@@ -34,6 +35,7 @@ UiPopoverLoadingView::UiPopoverLoadingView(ui::Rect frame) : ui::View(frame) {
 }
 
 void UiPopoverLoadingView::show() {
+    platform::assertUiThread("shebao::UiPopoverLoadingView::show");
     auto window = ui::Window::keyWindow();
     if (!window) return;
     if (_titleView->superview().get() != this) addSubview(_titleView);
@@ -44,6 +46,7 @@ void UiPopoverLoadingView::show() {
 }
 
 void UiPopoverLoadingView::fadeIn() {
+    platform::assertUiThread("shebao::UiPopoverLoadingView::fadeIn");
     setTransform(ui::Transform::scale(1.3));
     setAlpha(0);
     ui::animate(0.35, [this] {
@@ -53,6 +56,7 @@ void UiPopoverLoadingView::fadeIn() {
 }
 
 std::shared_ptr<LoadingLayer> activity(const std::shared_ptr<ui::View>& view, double layerHeight) {
+    platform::assertUiThread("shebao::activity");
     auto layer = ui::make<LoadingLayer>(ui::Rect{0, 0, 320, layerHeight});
     layer->setBackgroundColor(ui::Color::clear());
 

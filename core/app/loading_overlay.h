@@ -1,7 +1,9 @@
 #pragma once
 // The loading overlay that the request road puts over the current screen: a
 // clear layer (class `loading`) holding a white 220 x 100 panel with an
-// orange activity indicator and the text "亲、稍等片刻哟...".
+// orange activity indicator and the text "亲、稍等片刻哟...". UI thread only
+// (checked builds stop a call of activity(), show() or fadeIn() from another
+// thread).
 
 #include <memory>
 #include <string>

@@ -5,8 +5,8 @@
 #include "platform/base/log.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/class_registry.h"
+#include "platform/ui/container_view.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/view_internal.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_shell.h"
 
@@ -54,7 +54,7 @@ void SlideMenuController::tellPages(bool open) {
 
 void SlideMenuController::loadView() {
     auto weak = weakSelf<SlideMenuController>();
-    auto container = std::make_shared<ui::detail::ContainerView>(ui::Screen::mainBounds(), [weak] {
+    auto container = std::make_shared<ui::ContainerView>(ui::Screen::mainBounds(), [weak] {
         if (auto self = weak.lock()) self->layoutContainer();
     });
     container->setBackgroundColor(ui::Color::white());

@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "platform/render/painter.h"
 #include "platform/ui/display.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/image_view.h"
-#include "platform/ui/script.h"
 #include <filesystem>
 #include <cstdlib>
 #include "employment/employment_classes.h"

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "messages/tests/messages_fixture.h"
+#include "platform/driver/script.h"
 #include "platform/render/painter.h"
-#include "platform/ui/script.h"
 #include "services/services_classes.h"
 #include "services/third_view_controller.h"
 

@@ -19,14 +19,13 @@ bool isUiThread() { return RunLoop::main().isCurrentThread(); }
 
 RunLoop::RunLoop() : thread_(std::this_thread::get_id()), clock_(std::make_shared<SteadyClock>()) {}
 
-void RunLoop::attachToCurrentThread() {
-    std::lock_guard lock(mutex_);
-    thread_ = std::this_thread::get_id();
-}
+void RunLoop::attachToCurrentThread() { thread_.store(std::this_thread::get_id()); }
 
+// No lock and no ordering: a thread only asks whether it is itself the UI
+// thread, and the answer must not make one thread's writes visible to
+// another (ThreadSanitizer would no longer see a race behind it).
 bool RunLoop::isCurrentThread() const {
-    std::lock_guard lock(mutex_);
-    return thread_ == std::this_thread::get_id();
+    return thread_.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {

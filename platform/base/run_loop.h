@@ -3,6 +3,7 @@
 // nested runs. A screen that must wait for an answer runs the loop nested with
 // runUntil(), so the UI keeps drawing and taking events while it waits.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -142,7 +143,8 @@ private:
     std::deque<Task> tasks_;
     std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Timer>> timers_;
     std::uint64_t timerSeq_ = 0;
-    std::thread::id thread_;
+    // Read without the lock: the UI-thread checks of every view setter ask it.
+    std::atomic<std::thread::id> thread_;
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<EventSource> source_;
     // Replaced, never changed in place: a wait polls the list it took.

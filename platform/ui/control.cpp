@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/ui_thread.h"
 #include "platform/ui/display.h"
 #include "platform/ui/text_measurer.h"
 
@@ -129,6 +130,7 @@ T Button::lookup(const std::map<unsigned, T>& values, unsigned state, const T& f
 }
 
 void Button::setTitle(const std::string& title, unsigned state) {
+    platform::assertUiThread("ui::Button::setTitle");
     titles_[state] = title;
     refresh();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/run_loop.h"
+#include "platform/base/ui_thread.h"
 
 namespace ui {
 namespace {
@@ -29,7 +30,10 @@ void postWaiting() {
 
 std::uint64_t displayGeneration() { return generation.load(std::memory_order_relaxed); }
 
-void setNeedsDisplay() { generation.fetch_add(1, std::memory_order_relaxed); }
+void setNeedsDisplay() {
+    platform::assertUiThread("ui::setNeedsDisplay");
+    generation.fetch_add(1, std::memory_order_relaxed);
+}
 
 void runAfterNextPaint(std::function<void()> task) {
     if (!afterPaint().painter) {

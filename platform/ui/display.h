@@ -15,7 +15,8 @@
 namespace ui {
 
 std::uint64_t displayGeneration();
-// Marks the display as changed. Called by every drawing-relevant setter.
+// Marks the display as changed. Called by every drawing-relevant setter, on
+// the UI thread only (checked builds stop a call from another thread).
 void setNeedsDisplay();
 
 // Runs `task` on the UI thread once a frame painted after this call has

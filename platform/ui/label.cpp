@@ -1,5 +1,6 @@
 #include "platform/ui/label.h"
 
+#include "platform/base/ui_thread.h"
 #include "platform/ui/display.h"
 #include "platform/ui/text_measurer.h"
 
@@ -8,6 +9,7 @@ namespace ui {
 Label::Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
 
 void Label::setText(const std::string& text) {
+    platform::assertUiThread("ui::Label::setText");
     if (text == text_) return;
     text_ = text;
     setNeedsDisplay();

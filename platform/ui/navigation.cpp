@@ -5,7 +5,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/display.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/view_internal.h"
+#include "platform/ui/container_view.h"
 
 namespace ui {
 namespace {
@@ -169,7 +169,7 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
 
 void NavigationController::loadView() {
     auto weak = weakSelf<NavigationController>();
-    auto container = std::make_shared<detail::ContainerView>(Screen::mainBounds(), [weak] {
+    auto container = std::make_shared<ContainerView>(Screen::mainBounds(), [weak] {
         auto self = weak.lock();
         if (!self || !self->isViewLoaded()) return;
         Rect b = self->view()->bounds();

@@ -1,9 +1,9 @@
 #pragma once
-// A view that shows a web page, as the driver reaches into it: it runs a
-// script in the page and waits for the answer on real time (page timers do
-// not follow the test clock), and it takes taps at points of the page as
-// a finger would. The web view implements it; the UI model knows nothing
-// of the engine behind it.
+// A view that shows a web page, as the driver (platform/driver) reaches
+// into it: it runs a script in the page and waits for the answer on real
+// time (page timers do not follow the test clock), and it takes taps at
+// points of the page as a finger would. The web view implements it; neither
+// the UI model nor the driver knows anything of the engine behind it.
 
 #include <optional>
 #include <string>

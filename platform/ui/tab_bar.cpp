@@ -4,7 +4,7 @@
 
 #include "platform/ui/display.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/view_internal.h"
+#include "platform/ui/container_view.h"
 
 namespace ui {
 
@@ -135,7 +135,7 @@ void TabBar::layoutSubviews() {
 
 void TabBarController::loadView() {
     auto weak = weakSelf<TabBarController>();
-    auto container = std::make_shared<detail::ContainerView>(Screen::mainBounds(), [weak] {
+    auto container = std::make_shared<ContainerView>(Screen::mainBounds(), [weak] {
         auto self = weak.lock();
         if (!self || !self->isViewLoaded()) return;
         Rect b = self->view()->bounds();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/ui_thread.h"
 #include "platform/ui/display.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/view_internal.h"
@@ -19,12 +20,14 @@ void removeLastCharacter(std::string& text) {
 TextField::TextField(Rect frame) : Control(frame) {}
 
 void TextField::setText(const std::string& text) {
+    platform::assertUiThread("ui::TextField::setText");
     if (text == text_) return;
     text_ = text;
     setNeedsDisplay();
 }
 
 void TextField::setPlaceholder(const std::string& placeholder) {
+    platform::assertUiThread("ui::TextField::setPlaceholder");
     if (placeholder == placeholder_) return;
     placeholder_ = placeholder;
     setNeedsDisplay();
@@ -122,6 +125,7 @@ void TextField::returnKey() {
 TextView::TextView(Rect frame) : ScrollView(frame) { updateContentSize(); }
 
 void TextView::setText(const std::string& text) {
+    platform::assertUiThread("ui::TextView::setText");
     if (text == text_) return;
     text_ = text;
     updateContentSize();

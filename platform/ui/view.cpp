@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/ui_thread.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/display.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -51,9 +52,13 @@ void Responder::touchesCancelled(const Touches& touches) {
     if (auto* next = nextResponder()) next->touchesCancelled(touches);
 }
 
-View::View(Rect frame) : frame_(frame) { setNeedsDisplay(); }
+View::View(Rect frame) : frame_(frame) {
+    platform::assertUiThread("ui::View::View");
+    setNeedsDisplay();
+}
 
 View::~View() {
+    platform::assertUiThread("ui::View::~View");
     setNeedsDisplay();
     for (auto& sub : subviews_) sub->superview_.reset();
 }
@@ -63,6 +68,7 @@ bool View::isKindOfClass(const std::string& name) const {
 }
 
 void View::setFrame(const Rect& frame) {
+    platform::assertUiThread("ui::View::setFrame");
     if (frame == frame_ && !detail::animatesProperty(this, detail::AnimatedProperty::Frame)) return;
     detail::AnimatedValue from, to;
     from.frame = frame_;
@@ -76,6 +82,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+    platform::assertUiThread("ui::View::setBounds");
     Rect f = frame_;
     // The size grows or shrinks about the centre, as the frame follows bounds.
     f.origin.x += (f.size.width - bounds.size.width) / 2;
@@ -92,6 +99,7 @@ void View::setBoundsOrigin(Point origin) {
 }
 
 void View::setCenter(Point c) {
+    platform::assertUiThread("ui::View::setCenter");
     setFrame({c.x - frame_.size.width / 2, c.y - frame_.size.height / 2, frame_.size.width,
               frame_.size.height});
 }
@@ -181,6 +189,7 @@ void View::setClipsToBounds(bool clips) {
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
+    platform::assertUiThread("ui::View::addSubview");
     if (!view) return;
     size_t index = subviews_.size();
     if (view->superview().get() == this) --index;
@@ -188,11 +197,13 @@ void View::addSubview(const std::shared_ptr<View>& view) {
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+    platform::assertUiThread("ui::View::insertSubview");
     if (!view) return;
     attach(view, index);
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling) {
+    platform::assertUiThread("ui::View::insertSubviewBelow");
     if (!view || view.get() == sibling) return;
     bool same = view->superview().get() == this;
     if (same) {
@@ -211,6 +222,7 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sib
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling) {
+    platform::assertUiThread("ui::View::insertSubviewAbove");
     if (!view || view.get() == sibling) return;
     if (view->superview().get() == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
@@ -229,6 +241,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
 }
 
 void View::bringSubviewToFront(const View* view) {
+    platform::assertUiThread("ui::View::bringSubviewToFront");
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
     if (it == subviews_.end() || it + 1 == subviews_.end()) return;
     auto keep = *it;
@@ -238,6 +251,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+    platform::assertUiThread("ui::View::sendSubviewToBack");
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
     if (it == subviews_.end() || it == subviews_.begin()) return;
     auto keep = *it;
@@ -280,6 +294,7 @@ void View::detachFromSuperview() {
 }
 
 void View::removeFromSuperview() {
+    platform::assertUiThread("ui::View::removeFromSuperview");
     auto parent = superview_.lock();
     if (!parent) return;
     auto keep = shared_from_this();

@@ -5,7 +5,9 @@
 // a view holds its subviews strongly and its superview weakly.
 //
 // Every setter that changes what would be drawn calls ui::setNeedsDisplay().
-// All views belong to the UI thread.
+// All views belong to the UI thread: in checked builds adding and removing
+// subviews, the frame setters and every change that is drawn stop the
+// process when another thread calls them (platform/base/ui_thread.h).
 
 #include <memory>
 #include <optional>

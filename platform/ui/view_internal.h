@@ -1,8 +1,12 @@
 #pragma once
-// Hooks between parts of the view model; not for application code.
+// Hooks between parts of the view model, for platform/ only: a test of the
+// tree (include_rules_internal_headers) fails when a file outside platform/
+// includes a *_internal.h header.
 
 #include <functional>
 #include <vector>
+
+#include "platform/ui/geometry.h"
 
 namespace ui {
 class View;
@@ -18,25 +22,7 @@ void setFirstResponder(View* view);
 }  // namespace detail
 }  // namespace ui
 
-#include "platform/ui/geometry.h"
-
-#include "platform/ui/view.h"
-
 namespace ui::detail {
-
-// The root view of a container controller: lays out its children (bars and
-// the shown screen) whenever its size changes.
-class ContainerView : public View {
-public:
-    explicit ContainerView(Rect frame, std::function<void()> onLayout) : View(frame), onLayout_(std::move(onLayout)) {}
-    std::string className() const override { return "View"; }
-    void layoutSubviews() override {
-        if (onLayout_) onLayout_();
-    }
-
-private:
-    std::function<void()> onLayout_;
-};
 
 enum class AnimatedProperty { Frame, Alpha, Transform };
 struct AnimatedValue {

@@ -9,9 +9,7 @@
 #include "platform/base/log.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
-#include "platform/render/painter.h"
 #include "platform/ui/screen.h"
-#include "platform/web/web_view.h"
 
 #ifndef SHEBAO_WEB_ENGINE_MODULE
 #define SHEBAO_WEB_ENGINE_MODULE ""
@@ -130,12 +128,6 @@ bool WebEngine::start(std::string* error) {
     }
     if (!impl_->engine->start(options, &impl_->host, error)) return false;
     platform::RunLoop::main().addForeignLoop(std::make_shared<EngineLoop>(impl_->engine.get()));
-    render::addContentPainter([](const ui::View& view, render::Canvas& canvas, const render::Rect& box) {
-        auto* page = dynamic_cast<const WebView*>(&view);
-        if (!page) return false;
-        page->drawPage(canvas, box);
-        return true;
-    });
     return true;
 }
 

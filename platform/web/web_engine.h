@@ -1,8 +1,9 @@
 #pragma once
 // The browser engine of the process, started on first use: the engine module
-// is loaded, GTK starts on the UI thread, its main context joins the UI run
-// loop's waits and web views are painted by the renderer. Until then
-// nothing of GTK or WebKit is loaded.
+// is loaded, GTK starts on the UI thread and its main context joins the UI
+// run loop's waits. Until then nothing of GTK or WebKit is loaded. The
+// engine knows nothing of views: the web view (web_view.h) makes its pages
+// here and hands the renderer their painter itself.
 //
 // Settings:
 //   web.engine_module  the module's path (default: the one built with the program)

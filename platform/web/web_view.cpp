@@ -10,6 +10,7 @@
 #include "platform/base/run_loop.h"
 #include "platform/base/text.h"
 #include "platform/render/canvas.h"
+#include "platform/render/painter.h"
 #include "platform/ui/display.h"
 #include "platform/web/web_engine.h"
 
@@ -56,6 +57,20 @@ bool under(const std::filesystem::path& path, const std::filesystem::path& root)
         if (p == path.end() || *p != *r) return false;
     }
     return true;
+}
+
+// The renderer paints a web view's page with this painter, handed to it
+// once, with the first page (the engine is running by then).
+void addPagePainter() {
+    [[maybe_unused]] static const bool added = [] {
+        render::addContentPainter([](const ui::View& view, render::Canvas& canvas, const render::Rect& box) {
+            auto* page = dynamic_cast<const WebView*>(&view);
+            if (!page) return false;
+            page->drawPage(canvas, box);
+            return true;
+        });
+        return true;
+    }();
 }
 
 }  // namespace
@@ -161,6 +176,7 @@ bool WebView::ensurePage() {
         engineError_ = WebEngine::lastError();
         return false;
     }
+    addPagePainter();
     webengine::PageOptions options;
     options.width = frame().width() > 0 ? frame().width() : 1;
     options.height = frame().height() > 0 ? frame().height() : 1;

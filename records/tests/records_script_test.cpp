@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/app/tests/zone_guard.h"
-#include "platform/ui/driver.h"
-#include "platform/ui/script.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "records/tests/launched_records_fixture.h"
 #include "sample-server/sample_server.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/driver/script.h"
 #include "platform/render/painter.h"
-#include "platform/ui/script.h"
 #include "platform/web/tests/web_test_support.h"
 #include "services/tests/services_fixture.h"
 

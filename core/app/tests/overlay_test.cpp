@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <thread>
+
 #include "core/app/loading_overlay.h"
 #include "core/app/tests/road_fixture.h"
+#include "platform/base/ui_thread.h"
 #include "platform/kits/text_popup.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -133,6 +138,63 @@ TEST_F(Overlay, HideWithNoOverlayChangesNothing) {
     EXPECT_FALSE(road->bv());
     EXPECT_FALSE(road->loading.load());
 }
+
+// The road's overlay, popup and alert calls belong to the UI thread: in
+// checked builds (debug and sanitizer trees) a call from another thread
+// stops the process with a message naming the call.
+struct RoadCall {
+    std::string name;
+    std::function<void(FunCommon&, const std::shared_ptr<ui::View>& screenView,
+                       const std::shared_ptr<UiPopoverLoadingView>& panel)>
+        run;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoadCall& call) { return out << call.name; }
+
+class OverlayOffTheUiThread : public RoadFixture, public ::testing::WithParamInterface<RoadCall> {
+protected:
+    void SetUp() override {
+        // The child of a death test runs it again from the start, so the
+        // worker thread never runs in a forked copy of this process.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        RoadFixture::SetUp();
+    }
+};
+
+TEST_P(OverlayOffTheUiThread, StopsWithAMessageNamingTheCall) {
+    if (!platform::kUiThreadChecked) GTEST_SKIP() << "an unchecked build has no UI-thread checks";
+    auto panel = ui::make<UiPopoverLoadingView>(ui::Rect{0, 0, 220, 100});
+    auto view = screen->view();
+    FunCommon& session = *road;
+    const RoadCall& call = GetParam();
+    EXPECT_DEATH(std::thread([&] { call.run(session, view, panel); }).join(),
+                 call.name + " called off the UI thread");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, OverlayOffTheUiThread,
+    ::testing::Values(
+        RoadCall{"shebao::FunCommon::init_backup", [](FunCommon& r, auto&, auto&) { r.init_backup(); }},
+        RoadCall{"shebao::FunCommon::hideOverlay", [](FunCommon& r, auto&, auto&) { r.hideOverlay(); }},
+        RoadCall{"shebao::FunCommon::showPopup", [](FunCommon& r, auto&, auto&) { r.showPopup(kNoNetworkMessage); }},
+        RoadCall{"shebao::FunCommon::showSessionExpiredAlert",
+                 [](FunCommon& r, auto&, auto&) { r.showSessionExpiredAlert(); }},
+        RoadCall{"shebao::FunCommon::sessionAlertClicked",
+                 [](FunCommon& r, auto&, auto&) { r.sessionAlertClicked(1, 1); }},
+        RoadCall{"shebao::activity", [](FunCommon&, auto& view, auto&) { activity(view, 480); }},
+        RoadCall{"shebao::UiPopoverLoadingView::show", [](FunCommon&, auto&, auto& panel) { panel->show(); }},
+        RoadCall{"shebao::UiPopoverLoadingView::fadeIn", [](FunCommon&, auto&, auto& panel) { panel->fadeIn(); }}),
+    [](const ::testing::TestParamInfo<RoadCall>& info) {
+        std::string name;
+        for (char c : info.param.name.substr(std::string("shebao::").size())) {
+            if (c != ':') {
+                name += c;
+            } else if (name.back() != '_') {
+                name += '_';
+            }
+        }
+        return name;
+    });
 
 }  // namespace
 }  // namespace shebao

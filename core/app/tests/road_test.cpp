@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/app/tests/road_fixture.h"
+#include "platform/driver/driver.h"
 #include "platform/net/http_client.h"
-#include "platform/ui/driver.h"
 
 namespace shebao {
 

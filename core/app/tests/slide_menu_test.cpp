@@ -6,8 +6,8 @@
 #include "core/app/slide_menu_controller.h"
 #include "platform/base/log.h"
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
 #include "platform/ui/control.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/window.h"
 
 namespace shebao {

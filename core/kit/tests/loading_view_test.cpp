@@ -4,7 +4,7 @@
 
 #include "core/kit/loading_view.h"
 #include "platform/base/ui_test_clock.h"
-#include "platform/ui/driver.h"
+#include "platform/driver/driver.h"
 #include "platform/ui/window.h"
 
 namespace shebao {

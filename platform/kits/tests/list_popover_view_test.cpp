@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
 #include "platform/kits/list_popover_view.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/window.h"
 
 namespace kits {

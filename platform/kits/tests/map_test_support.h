@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include "platform/base/run_loop.h"
+#include "platform/driver/driver.h"
 #include "platform/kits/map_geometry.h"
-#include "platform/ui/driver.h"
 
 namespace kits::test_support {
 

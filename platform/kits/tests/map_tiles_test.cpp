@@ -16,11 +16,11 @@
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
 #include "platform/kits/map_view.h"
 #include "platform/kits/reverse_geocoder.h"
 #include "platform/kits/tests/map_test_support.h"
 #include "platform/kits/tile_store.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/window.h"
 #include "sample-server/sample_server.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
 #include "platform/ui/control.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/window.h"
 

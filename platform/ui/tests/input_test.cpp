@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/input.h"
 #include "platform/ui/label.h"
-#include "platform/ui/script.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
 #include "platform/ui/action_sheet.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/progress_alert_view.h"
 #include "platform/ui/segmented_control.h"
 #include "platform/ui/window.h"

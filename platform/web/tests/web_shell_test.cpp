@@ -18,7 +18,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/ui_test_clock.h"
-#include "platform/ui/driver.h"
+#include "platform/driver/driver.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"

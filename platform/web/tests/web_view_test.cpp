@@ -16,9 +16,9 @@
 
 #include "platform/base/log.h"
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
 #include "platform/render/canvas.h"
 #include "platform/render/painter.h"
-#include "platform/ui/driver.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"

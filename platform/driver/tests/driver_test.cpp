@@ -7,9 +7,9 @@
 
 #include "platform/base/timer.h"
 #include "platform/base/ui_test_clock.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/script.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/driver.h"
-#include "platform/ui/script.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 

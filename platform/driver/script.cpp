@@ -1,4 +1,4 @@
-#include "platform/ui/script.h"
+#include "platform/driver/script.h"
 
 #include <cerrno>
 #include <cmath>

@@ -89,9 +89,9 @@ public:
     DriverResult deleteBackward();
     DriverResult pressReturn();
 
-    // Web pages (views that show one, see page_content.h). Each finds the
-    // top page on screen, waits for its load to end and works on real time
-    // (page timers do not follow the test clock).
+    // Web pages (views that show one, see platform/ui/page_content.h). Each
+    // finds the top page on screen, waits for its load to end and works on
+    // real time (page timers do not follow the test clock).
     // Taps the page element showing exactly `text` (the innermost one), or
     // with `selector` the first element matching the CSS selector, as a
     // finger at its centre (scrolled into view first).

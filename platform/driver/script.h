@@ -23,7 +23,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/driver.h"
+#include "platform/driver/driver.h"
 
 namespace ui {
 

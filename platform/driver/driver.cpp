@@ -1,4 +1,4 @@
-#include "platform/ui/driver.h"
+#include "platform/driver/driver.h"
 
 #include <algorithm>
 #include <atomic>
