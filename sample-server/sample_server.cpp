@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "platform/base/json_reader.h"
+#include "platform/base/text.h"
 #include "sample-server/agency.h"
 #include "sample-server/server_guard.h"
 #include "sample-server/agency_map.h"
@@ -45,13 +46,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Form decoding: "%XY" is a byte, "+" a space. False on a broken escape.
 bool percentDecode(const std::string& in, std::string& out) {
     out.clear();
@@ -61,8 +55,8 @@ bool percentDecode(const std::string& in, std::string& out) {
             out += ' ';
         } else if (c == '%') {
             if (i + 2 >= in.size()) return false;
-            int high = hexValue(in[i + 1]);
-            int low = hexValue(in[i + 2]);
+            int high = platform::hexDigitValue(in[i + 1]);
+            int low = platform::hexDigitValue(in[i + 2]);
             if (high < 0 || low < 0) return false;
             out += static_cast<char>(high * 16 + low);
             i += 2;

@@ -176,30 +176,18 @@ void SmsComposerViewController::viewDidLoad() {
 }
 
 std::string SmsComposerViewController::smsAddress() const {
-    static const char* hex = "0123456789ABCDEF";
-    auto encode = [](const std::string& text, bool keepComma) {
-        std::string out;
-        for (unsigned char c : text) {
-            bool plain = (c < 0x80 && std::isalnum(c)) || c == '-' || c == '_' || c == '.' || c == '~' ||
-                         c == '+' || (keepComma && c == ',');
-            if (plain) {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-        return out;
-    };
+    // The recipients keep their "+" and the commas between them; the body
+    // keeps its "+" alone.
+    constexpr platform::ByteSet kBodyKept = platform::kUrlUnreserved | platform::ByteSet("+");
+    constexpr platform::ByteSet kRecipientsKept = kBodyKept | platform::ByteSet(",");
     std::string to = to_ ? to_->text() : [&] {
         std::string joined;
         for (size_t i = 0; i < recipients.size(); ++i) joined += (i ? "," : "") + recipients[i];
         return joined;
     }();
     std::string text = bodyView_ ? bodyView_->text() : body;
-    std::string address = "sms:" + encode(to, true);
-    if (!text.empty()) address += "?body=" + encode(text, false);
+    std::string address = "sms:" + platform::percentEncoded(to, kRecipientsKept);
+    if (!text.empty()) address += "?body=" + platform::percentEncoded(text, kBodyKept);
     return address;
 }
 
