@@ -8,9 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/base/text.h"
@@ -160,11 +159,9 @@ void UserDefaults::ensureLoaded() const {
     if (path_.empty()) path_ = configDirectory() + "/defaults.json";
     values_ = json::object();
     removeStaleTemporaries(path_);
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    json parsed = json::parse(buffer.str(), nullptr, false);
+    auto text = readWholeFile(path_);
+    if (!text) return;
+    json parsed = json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         log("user defaults: the stored file is unreadable; starting empty");
         return;
