@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/prompt_panel.h"
+#include "core/app/popover_panel.h"
 #include "core/app/request_body.h"
 #include "platform/base/timer.h"
 #include "platform/kits/list_popover_view.h"
