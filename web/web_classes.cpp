@@ -5,7 +5,7 @@
 #include "platform/ui/class_registry.h"
 #include "web/date_picker_plugin.h"
 #include "web/notification_plugin.h"
-#include "web/plugins.h"
+#include "web/send_sms_plugin.h"
 #include "web/second_show_view_controller.h"
 
 namespace shebao {

@@ -26,7 +26,7 @@
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
 #include "web/desktop.h"
-#include "web/plugins.h"
+#include "web/send_sms_plugin.h"
 #include "web/second_show_view_controller.h"
 #include "web/web_classes.h"
 

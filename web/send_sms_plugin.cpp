@@ -1,4 +1,4 @@
-#include "web/plugins.h"
+#include "web/send_sms_plugin.h"
 
 #include <algorithm>
 
