@@ -3,10 +3,15 @@
 #include <memory>
 
 #include "platform/ui/class_registry.h"
+#include "web/app_user_plugin.h"
 #include "web/date_picker_plugin.h"
+#include "web/device_plugin.h"
+#include "web/file_downloader_plugin.h"
 #include "web/notification_plugin.h"
-#include "web/send_sms_plugin.h"
 #include "web/second_show_view_controller.h"
+#include "web/second_show_view_nav_plugin.h"
+#include "web/send_sms_plugin.h"
+#include "web/toast_plugin.h"
 
 namespace shebao {
 

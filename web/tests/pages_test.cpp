@@ -38,8 +38,8 @@
 #include "sample-server/sample_server.h"
 #include "services/second_view_controller.h"
 #include "web/date_picker_plugin.h"
-#include "web/send_sms_plugin.h"
 #include "web/second_show_view_controller.h"
+#include "web/sms_composer_view_controller.h"
 #include "web/web_classes.h"
 
 namespace shebao {

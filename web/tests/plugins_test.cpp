@@ -25,9 +25,14 @@
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 #include "platform/web/tests/web_test_support.h"
+#include "web/app_user_plugin.h"
 #include "web/desktop.h"
-#include "web/send_sms_plugin.h"
+#include "web/device_plugin.h"
+#include "web/file_downloader_plugin.h"
 #include "web/second_show_view_controller.h"
+#include "web/second_show_view_nav_plugin.h"
+#include "web/send_sms_plugin.h"
+#include "web/toast_plugin.h"
 #include "web/web_classes.h"
 
 namespace shebao {
