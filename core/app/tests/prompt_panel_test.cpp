@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,25 @@ TEST_F(PromptTest, ShowAgainDuringTheFadeKeepsThePrompt) {
     EXPECT_TRUE(inWindow(prompt));
     EXPECT_TRUE(inWindow(prompt->overlayView()));
     EXPECT_EQ(prompt->alpha(), 1.0);
+}
+
+// A second show() while the prompt is up changes nothing: no second layer,
+// no new fade.
+TEST_F(PromptTest, ShowWhileShownKeepsThePromptAsItIs) {
+    auto prompt = UIPopoverUpdateView::initWithFrame({0, 0, 355, 130});
+    prompt->show();
+    clock.advance(kPromptFadeSeconds);
+    ASSERT_TRUE(prompt->isShown());
+    prompt->show();
+    EXPECT_EQ(prompt->alpha(), 1.0);
+    EXPECT_EQ(prompt->transform(), ui::Transform::identity());
+    EXPECT_EQ(std::count(window->subviews().begin(), window->subviews().end(), prompt->overlayView()), 1);
+    prompt->dismiss();
+    EXPECT_FALSE(prompt->isShown());
+    clock.advance(kPromptFadeSeconds);
+    clock.idle();
+    EXPECT_FALSE(inWindow(prompt));
+    EXPECT_EQ(prompt->overlayView()->superview(), nullptr);
 }
 
 TEST_F(PromptTest, NotRetiredPromptHasOneButtonAndItsOwnText) {
