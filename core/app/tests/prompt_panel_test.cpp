@@ -222,6 +222,15 @@ TEST_F(PromptTest, NotRetiredPromptHasOneButtonAndItsOwnText) {
     EXPECT_THAT(posted, ElementsAre(kUpDateNotification));
 }
 
+TEST_F(PromptTest, APromptThatWasNeverSetUpShowsNothing) {
+    auto prompt = std::make_shared<UIPopoverUpdateView>(ui::Rect{0, 0, 355, 130});
+    const size_t before = window->subviews().size();
+    prompt->show();
+    EXPECT_EQ(prompt->superview(), nullptr);
+    EXPECT_FALSE(prompt->isShown());
+    EXPECT_EQ(window->subviews().size(), before);
+}
+
 TEST_F(PromptTest, ShowWithoutAKeyWindowDoesNothing) {
     window.reset();
     auto prompt = UIPopoverUpdateView::initWithFrame({0, 0, 355, 130});
