@@ -6,6 +6,7 @@
 #include "platform/base/log.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/text.h"
+#include "platform/ui/display.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/storyboard.h"
 
