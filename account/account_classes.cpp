@@ -37,7 +37,7 @@ void registerAccountClasses() {
     ui::registerControllerClass<NewUserReg3ViewController>("NewUserReg3ViewController", "AccountFormViewController");
     ui::registerControllerClass<NewUserReg4ViewController>("NewUserReg4ViewController", "AccountFormViewController");
     ui::registerControllerClass<FindPasswordViewController>("FindPasswordViewController", "AccountFormViewController");
-    registry.registerClass("UIPopoverconfirmView", "View");
+    registry.registerClass("UIPopoverconfirmView", "PopoverPanelView");
 }
 
 }  // namespace shebao

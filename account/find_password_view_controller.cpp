@@ -395,7 +395,7 @@ void FindPasswordViewController::confirm2() {
         return;
     }
     if (userAuthotity_ == "3") {
-        confirmPopover_ = std::make_shared<UIPopoverconfirmView>(ui::Rect{10, 100, view()->bounds().width() - 20, 153});
+        confirmPopover_ = UIPopoverconfirmView::initWithFrame(ui::Rect{10, 100, view()->bounds().width() - 20, 153});
         confirmPopover_->setTitle("  短信验证码：");
         confirmPopover_->show();
     }

@@ -219,6 +219,13 @@ void SmsCountdown::tick() {
 
 // ------------------------------------------------------------------ answers
 
+std::optional<Answer> loginData(const std::optional<Answer>& answer) {
+    if (!answer || !answer->is_object()) return std::nullopt;
+    auto data = answer->find("data");
+    if (data == answer->end() || !data->is_object()) return std::nullopt;
+    return *data;
+}
+
 std::optional<std::string> answerString(const std::optional<Answer>& answer, const char* key) {
     if (!answer || !answer->is_object()) return std::nullopt;
     auto it = answer->find(key);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/prompt_panel.h"
+#include "core/app/popover_panel.h"
 #include "core/app/request_body.h"
 #include "platform/base/timer.h"
 #include "platform/kits/list_popover_view.h"
@@ -166,5 +166,8 @@ private:
 // when there is no answer object, or the value is missing, null, a list or
 // an object.
 std::optional<std::string> answerString(const std::optional<Answer>& answer, const char* key);
+// The user's data of a login answer: its "data" object; none when there is
+// no answer object or its "data" is no object.
+std::optional<Answer> loginData(const std::optional<Answer>& answer);
 
 }  // namespace shebao

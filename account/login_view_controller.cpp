@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "account/account_text.h"
+#include "account/form_support.h"
 #include "account/istextlegal.h"
 #include "core/app/fun_common.h"
 #include "platform/base/user_defaults.h"
@@ -200,11 +201,10 @@ void loginViewController::login() {
     }
     // Only an answer that carries the user's data logs in; anything else
     // leaves the road's popup as the only feedback.
-    if (!answer || !answer->is_object()) return;
-    auto data = answer->find("data");
-    if (data == answer->end() || !data->is_object()) return;
+    auto data = loginData(answer);
+    if (!data) return;
 
-    userBaseInfo_ = *data;
+    userBaseInfo_ = std::move(*data);
     session->fillUserFromLoginData(userBaseInfo_);
     FunCommon::User user = session->user();
     userName_ = user.userName;

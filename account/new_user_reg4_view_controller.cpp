@@ -213,10 +213,9 @@ void NewUserReg4ViewController::closeAlert() {
         return;
     }
     // Only an answer that carries the user's data logs in.
-    if (!answer || !answer->is_object()) return;
-    auto data = answer->find("data");
-    if (data == answer->end() || !data->is_object()) return;
-    userBaseInfo_ = *data;
+    auto data = loginData(answer);
+    if (!data) return;
+    userBaseInfo_ = std::move(*data);
     session->fillUserFromLoginData(userBaseInfo_);
     auto main = ui::Storyboard::named("Main");
     auto home = main ? main->instantiateViewControllerWithIdentifier(kHomeScene) : nullptr;

@@ -1,52 +1,26 @@
 #pragma once
-// The SMS confirm popover of password recovery: a titled panel that says an
-// SMS code is needed, with "取消" and "确认", over a dimming layer. "确认"
-// closes it and posts the notification "confirminformation"; "取消" and a
-// tap on the dimming layer only close it. It fades in and out in 0.35 s.
+// The SMS confirm popover of password recovery: a popover panel
+// (core/app/popover_panel.h) that says an SMS code is needed, with "取消"
+// and "确认". "确认" closes it and posts the notification
+// "confirminformation"; "取消" and a tap on the dimming layer only close it.
 
 #include <memory>
 #include <string>
 
-#include "platform/ui/control.h"
-#include "platform/ui/label.h"
+#include "core/app/popover_panel.h"
 
 namespace shebao {
 
-class UIPopoverconfirmView : public ui::View {
+class UIPopoverconfirmView : public PopoverPanelView {
 public:
-    explicit UIPopoverconfirmView(ui::Rect frame);
-    ~UIPopoverconfirmView() override;
+    explicit UIPopoverconfirmView(ui::Rect frame) : PopoverPanelView(frame) {}
     std::string className() const override { return "UIPopoverconfirmView"; }
+    // A popover with its parts, not yet in any view.
+    static std::shared_ptr<UIPopoverconfirmView> initWithFrame(ui::Rect frame);
 
-    void setTitle(const std::string& title);
-
-    // Puts the dimming layer and the panel, centred, on the key window and
-    // fades in; nothing happens without a key window.
-    void show();
-    void fadeIn();
-    // Fades out, then the panel and the dimming layer leave the window.
-    void fadeOut();
-    void dismiss();
     void cancel();
+    // While shown: fades out and posts "confirminformation".
     void confirm();
-
-    bool isShown() const { return shown_; }
-    const std::shared_ptr<ui::Label>& titleView() const { return titleView_; }
-    const std::shared_ptr<ui::Label>& infoView() const { return infoView_; }
-    const std::shared_ptr<ui::Button>& confirmButton() const { return confirmButton_; }
-    const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
-    const std::shared_ptr<ui::DimmingControl>& overlayView() const { return overlayView_; }
-
-private:
-    void ensureParts();
-
-    std::shared_ptr<ui::Label> titleView_;
-    std::shared_ptr<ui::Label> infoView_;
-    std::shared_ptr<ui::Button> confirmButton_;
-    std::shared_ptr<ui::Button> cancelButton_;
-    std::shared_ptr<ui::DimmingControl> overlayView_;
-    bool attached_ = false;
-    bool shown_ = false;
 };
 
 inline constexpr const char* kConfirmInformationNotification = "confirminformation";

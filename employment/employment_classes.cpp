@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include "employment/app_user_plugin.h"
 #include "employment/date_picker_plugin.h"
+#include "employment/device_plugin.h"
+#include "employment/file_downloader_plugin.h"
 #include "employment/notification_plugin.h"
-#include "employment/plugins.h"
 #include "employment/second_show_view_controller.h"
+#include "employment/second_show_view_nav_plugin.h"
 #include "employment/second_view_controller.h"
+#include "employment/send_sms_plugin.h"
+#include "employment/toast_plugin.h"
 #include "platform/ui/class_registry.h"
 
 namespace shebao {

@@ -9,15 +9,11 @@
 
 #include "core/app/request_body.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/base/text.h"
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using platform::hexDigitValue;
 
 // The value of a form field as a form server reads it.
 std::string formDecoded(const std::string& field) {
@@ -25,9 +21,9 @@ std::string formDecoded(const std::string& field) {
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '+') {
             out += ' ';
-        } else if (field[i] == '%' && i + 2 < field.size() && hexValue(field[i + 1]) >= 0 &&
-                   hexValue(field[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(field[i + 1]) * 16 + hexValue(field[i + 2]));
+        } else if (field[i] == '%' && i + 2 < field.size() && hexDigitValue(field[i + 1]) >= 0 &&
+                   hexDigitValue(field[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigitValue(field[i + 1]) * 16 + hexDigitValue(field[i + 2]));
             i += 2;
         } else {
             out += field[i];

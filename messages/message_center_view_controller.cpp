@@ -4,7 +4,6 @@
 
 #include "core/app/fun_common.h"
 #include "platform/base/dispatch.h"
-#include "platform/base/notification_center.h"
 #include "platform/ui/navigation.h"
 #include "platform/ui/screen.h"
 
@@ -82,48 +81,15 @@ void MessageCenterTableViewCell::layoutSubviews() {
 
 // ---------------------------------------------------------- errorNoMessage
 
+errorNoMessage::errorNoMessage(ui::Rect frame) : VeilNoticeView(frame, kNoMessageNotification) {}
+
 std::shared_ptr<errorNoMessage> errorNoMessage::initWithFrame(ui::Rect frame) {
     auto panel = std::make_shared<errorNoMessage>(frame);
     panel->initform();
     return panel;
 }
 
-void errorNoMessage::initform() {
-    setBackgroundColor(ui::Color::rgb(101, 101, 101, 0.5));
-    auto box = ui::make<ui::View>(ui::Rect{frame().width() / 2 - 145, 180, 290, 160});
-    box->setBackgroundColor(ui::Color::white());
-    box->setCornerRadius(10);
-    auto title = ui::make<ui::Label>(ui::Rect{0, 0, 290, 45});
-    title->setText(" 信息提示:");
-    title->setTextColor(ui::Color::white());
-    title->setFont(ui::Font::boldSystem(20));
-    title->setBackgroundColor(ui::Color::rgb(85, 199, 38));
-    title->setCornerRadius(10);
-    auto message = ui::make<ui::Label>(ui::Rect{10, 20, 270, 100});
-    message->setText("暂无消息通知。");
-    message->setTextAlignment(ui::TextAlignment::Center);
-    message->setNumberOfLines(0);
-    message->setTextColor(ui::Color::orange());
-    message->setFont(ui::Font::boldSystem(14));
-    auto button = ui::make<ui::Button>(ui::Rect{5, 110, 280, 40});
-    button->setBackgroundColor(ui::Color::lightGray());
-    button->setTitle("确 定");
-    button->setTitleFont(ui::Font::system(20));
-    button->setCornerRadius(10);
-    button->addAction(ui::TouchDown, [this](ui::Control&) { clickbutton(); });
-    box->addSubview(title);
-    box->addSubview(message);
-    box->addSubview(button);
-    addSubview(box);
-}
-
-void errorNoMessage::clickbutton() {
-    // Keeps the panel alive until the post is done: removing it may drop the
-    // last reference.
-    auto self = shared_from_this();
-    removeFromSuperview();
-    platform::NotificationCenter::defaultCenter().post(kNoMessageNotification);
-}
+void errorNoMessage::initform() { setUpNotice("暂无消息通知。"); }
 
 // ------------------------------------------------ MessageCenterViewController
 

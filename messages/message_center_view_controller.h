@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/screen_bases.h"
+#include "core/app/veil_panel.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
@@ -51,17 +52,16 @@ private:
     std::weak_ptr<ui::Label> msgname_;
 };
 
-// A grey veil with a white box: " 信息提示:", "暂无消息通知。" and a "确 定"
-// button that removes the panel and posts "confirmtoMessagePage".
-class errorNoMessage : public ui::View {
+// The veil notice "暂无消息通知。"; its "确 定" (clickbutton) removes the
+// panel and posts "confirmtoMessagePage".
+class errorNoMessage : public VeilNoticeView {
 public:
     // Made with a frame: the panel is built at once (a view can take
     // subviews only once it is owned, so this is how to make one).
     static std::shared_ptr<errorNoMessage> initWithFrame(ui::Rect frame);
-    explicit errorNoMessage(ui::Rect frame = {}) : ui::View(frame) {}
+    explicit errorNoMessage(ui::Rect frame = {});
     std::string className() const override { return "errorNoMessage"; }
     void initform();
-    void clickbutton();
 };
 
 class MessageCenterViewController : public BaseViewController,

@@ -24,7 +24,7 @@ void registerMessageScreens() {
     registry.registerController("BusinessWarnDetail", "MessageDetailScreen",
                                 [] { return std::make_shared<BusinessWarnDetail>(); });
     registry.registerClass("MessageCenterTableViewCell", "TableViewCell");
-    registry.registerClass("errorNoMessage", "View");
+    registry.registerClass("errorNoMessage", "VeilNoticeView");
 }
 
 }  // namespace shebao

@@ -1,10 +1,8 @@
 #include "offices/office_table.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/ui/storyboard.h"
 
@@ -29,14 +27,12 @@ std::string textOf(const nlohmann::json& object, const char* key, bool& ok) {
 std::string OfficeTable::defaultPath() { return ui::resourcesDirectory() + "/offices.json"; }
 
 OfficeTable OfficeTable::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = platform::readWholeFile(path);
+    if (!text) {
         platform::log("offices: cannot read " + path);
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return fromJson(text.str());
+    return fromJson(*text);
 }
 
 OfficeTable OfficeTable::fromJson(const std::string& text) {

@@ -1,6 +1,5 @@
 #include "records/record_frame.h"
 
-#include "platform/base/notification_center.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 
@@ -45,47 +44,9 @@ std::shared_ptr<errorForNotRetire> errorForNotRetire::create(ui::Rect frame) {
     return panel;
 }
 
-void errorForNotRetire::initform() {
-    setBackgroundColor(ui::Color::rgb(101, 101, 101, 0.5));
+errorForNotRetire::errorForNotRetire(ui::Rect frame) : VeilNoticeView(frame, kConfirmToBack) {}
 
-    auto box = ui::make<ui::View>(ui::Rect{frame().width() / 2 - 145, 180, 290, 160});
-    box->setBackgroundColor(ui::Color::white());
-    box->setCornerRadius(10);
-    addSubview(box);
-
-    auto title = ui::make<ui::Label>(ui::Rect{0, 0, 290, 45});
-    title->setText(" 信息提示:");
-    title->setTextColor(ui::Color::white());
-    title->setFont(ui::Font::boldSystem(20));
-    title->setBackgroundColor(ui::Color::rgb(85, 199, 38));
-    title->setCornerRadius(10);
-    box->addSubview(title);
-
-    auto message = ui::make<ui::Label>(ui::Rect{10, 20, 270, 100});
-    message->setText(kNotRetiredText);
-    message->setNumberOfLines(0);
-    message->setTextAlignment(ui::TextAlignment::Center);
-    message->setTextColor(ui::Color::orange());
-    message->setFont(ui::Font::boldSystem(14));
-    box->addSubview(message);
-
-    button_ = ui::make<ui::Button>(ui::Rect{5, 110, 280, 40});
-    button_->setBackgroundColor(ui::Color::lightGray());
-    button_->setTitle("确 定");
-    button_->setTitleFont(ui::Font::system(20));
-    button_->setCornerRadius(10);
-    auto weak = weakSelf<errorForNotRetire>();
-    button_->addAction(ui::TouchDown, [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->clickbutton();
-    });
-    box->addSubview(button_);
-}
-
-void errorForNotRetire::clickbutton() {
-    auto keep = shared_from_this();
-    removeFromSuperview();
-    platform::NotificationCenter::defaultCenter().post(kConfirmToBack);
-}
+void errorForNotRetire::initform() { setUpNotice(kNotRetiredText); }
 
 void RecordFrame::takeCurrentPeriod() {
     currentDate = platform::Date::now();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/app/veil_panel.h"
 #include "platform/base/dates.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
@@ -31,21 +32,17 @@ private:
     void initform();
 };
 
-// The not-retired panel: dims the screen and tells the user that there is
-// no pension data yet. Its button "确 定" acts as soon as it is touched: it
-// removes the panel and posts "confirmtoback".
-class errorForNotRetire : public ui::View {
+// The not-retired panel: the veil notice that there is no pension data
+// yet. Its "确 定" (clickbutton) removes the panel and posts "confirmtoback".
+class errorForNotRetire : public VeilNoticeView {
 public:
     // Makes the panel with its content.
     static std::shared_ptr<errorForNotRetire> create(ui::Rect frame);
-    explicit errorForNotRetire(ui::Rect frame = {}) : View(frame) {}
+    explicit errorForNotRetire(ui::Rect frame = {});
     std::string className() const override { return "errorForNotRetire"; }
-    void clickbutton();
-    const std::shared_ptr<ui::Button>& button() const { return button_; }
 
 private:
     void initform();
-    std::shared_ptr<ui::Button> button_;
 };
 
 inline constexpr const char* kNoDataText = "本月暂无数据!";

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/files.h"
 #include "sample-server/agency_support.h"
 
 namespace sample {
@@ -62,15 +61,6 @@ bool parseTile(const std::string& rest, long& z, long& x, long& y) {
     return a != std::string::npos && b != std::string::npos && extension == ".png" &&
            parseIndex(rest.substr(0, a), z) && parseIndex(rest.substr(a + 1, b - a - 1), x) &&
            parseIndex(last.substr(0, last.size() - 4), y) && z <= 22;
-}
-
-std::string readFile(const std::string& path, bool& found) {
-    std::ifstream in(path, std::ios::binary);
-    found = static_cast<bool>(in);
-    if (!found) return {};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 }  // namespace
@@ -142,11 +132,8 @@ MapAnswer MapService::tile(const std::string& path) const {
     }
     if (tilesDir_.empty()) return jsonAnswer(404, Json{{"error", "this server has no map pictures"}});
     std::string base = tilesDir_ + "/" + std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y);
-    bool found = false;
-    std::string bytes = readFile(base + ".png", found);
-    if (found) return {200, std::move(bytes), "image/png"};
-    bytes = readFile(base + ".jpg", found);
-    if (found) return {200, std::move(bytes), "image/jpeg"};
+    if (auto png = platform::readWholeFile(base + ".png")) return {200, std::move(*png), "image/png"};
+    if (auto jpeg = platform::readWholeFile(base + ".jpg")) return {200, std::move(*jpeg), "image/jpeg"};
     return jsonAnswer(404, Json{{"error", "no such tile"}});
 }
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/base/files.h"
 
 namespace sample::detail {
 
@@ -125,14 +125,12 @@ std::string formatCents(long long cents) {
 }
 
 bool readJsonFile(const std::string& path, Json& value, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto content = platform::readWholeFile(path);
+    if (!content) {
         error = "cannot read data file " + path;
         return false;
     }
-    std::stringstream content;
-    content << in.rdbuf();
-    value = Json::parse(content.str(), nullptr, false);
+    value = Json::parse(*content, nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
         error = "malformed data file " + path + ": not a JSON object";
         return false;

@@ -15,11 +15,14 @@ void registerCoreAppClasses() {
     registry.registerClass("KWZFViewController", "ViewController");
     registry.registerClass("KWZKitViewController", "KWZFViewController");
     registry.registerClass("BaseViewController", "KWZKitViewController");
-    registry.registerClass("PromptPanelView", "View");
+    registry.registerClass("PopoverPanelView", "View");
+    registry.registerClass("PromptPanelView", "PopoverPanelView");
     registry.registerClass("UIPopoverUpdateView", "PromptPanelView");
     registry.registerClass("UIPoverNotRetireView", "PromptPanelView");
-    registry.registerClass("ReviewRenew", "View");
-    registry.registerClass("errormsg", "View");
+    registry.registerClass("VeilPanelView", "View");
+    registry.registerClass("VeilNoticeView", "VeilPanelView");
+    registry.registerClass("ReviewRenew", "VeilPanelView");
+    registry.registerClass("errormsg", "VeilPanelView");
     registry.registerClass("loadview", "View");
     registerKitSegues();
     registerStandInScreens();

@@ -8,12 +8,17 @@
 #include <cstring>
 
 #include "platform/base/json_reader.h"
+#include "platform/base/text.h"
 
 namespace shebao {
 
 namespace {
 
 using json = nlohmann::ordered_json;
+
+// What the form body keeps as it stands: everything but the bytes a form
+// decoder reads as an escape, a field's end or a space.
+constexpr platform::ByteSet kFormKept = platform::ByteSet::allBut("%&+");
 
 std::string dumpText(const json& value, int indent = -1) {
     return value.dump(indent, ' ', false, json::error_handler_t::replace);
@@ -52,18 +57,7 @@ std::string formBody(const Params& params) {
         }
     }
     body += '}';
-
-    std::string encoded;
-    encoded.reserve(body.size());
-    for (char c : body) {
-        switch (c) {
-            case '%': encoded += "%25"; break;
-            case '&': encoded += "%26"; break;
-            case '+': encoded += "%2B"; break;
-            default: encoded += c;
-        }
-    }
-    return encoded;
+    return platform::percentEncoded(body, kFormKept);
 }
 
 std::string jsonBody(const Params& params) {

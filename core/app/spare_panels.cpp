@@ -1,6 +1,7 @@
 #include "core/app/spare_panels.h"
 
 #include "platform/ui/class_registry.h"
+#include "platform/ui/label.h"
 
 namespace shebao {
 
@@ -8,32 +9,14 @@ namespace {
 
 const bool sparePanelsRegistered = [] {
     auto& registry = ui::ClassRegistry::shared();
-    registry.registerClass("ReviewRenew", "View");
-    registry.registerClass("errormsg", "View");
+    registry.registerClass("ReviewRenew", "VeilPanelView");
+    registry.registerClass("errormsg", "VeilPanelView");
     registry.registerClass("UIPoverNotRetireView", "PromptPanelView");
     registry.registerClass("loadview", "View");
     return true;
 }();
 
-const ui::Color kVeil = ui::Color::rgb(101, 101, 101, 0.5);
-const ui::Color kPanelGreen = ui::Color::rgb(85, 199, 38);
 const ui::Color kPanelAmber = ui::Color::rgb(230, 170, 19);
-
-// A touch-down button of the veiled panels that calls `action` on `panel`.
-template <typename Panel>
-std::shared_ptr<ui::Button> veilButton(Panel& panel, ui::Rect frame, const ui::Color& color,
-                                       const std::string& title, void (Panel::*action)()) {
-    auto button = ui::make<ui::Button>(frame);
-    button->setBackgroundColor(color);
-    button->setTitle(title);
-    button->setTitleFont(ui::Font::system(20));
-    button->setCornerRadius(10);
-    auto weakPanel = panel.template weakSelf<Panel>();
-    button->addAction(ui::TouchDown, [weakPanel, action](ui::Control&) {
-        if (auto self = weakPanel.lock()) ((*self).*action)();
-    });
-    return button;
-}
 
 }  // namespace
 
@@ -47,18 +30,12 @@ std::shared_ptr<ReviewRenew> ReviewRenew::initWithFrame(ui::Rect frame) {
 }
 
 void ReviewRenew::initform() {
-    const double w = frame().width();
-    setBackgroundColor(kVeil);
-
-    box_ = ui::make<ui::View>(ui::Rect{w / 2 - 150, 184, 300, 150});
-    box_->setBackgroundColor(ui::Color::white());
-    box_->setCornerRadius(8);
-    addSubview(box_);
+    setUpVeil({300, 150}, 184, 8);
 
     auto header = ui::make<ui::View>(ui::Rect{0, 0, 300, 50});
-    header->setBackgroundColor(kPanelGreen);
+    header->setBackgroundColor(panelGreen());
     header->setCornerRadius(8);
-    box_->addSubview(header);
+    box()->addSubview(header);
 
     // Squares off the header's lower corners.
     auto strip = ui::make<ui::Label>(ui::Rect{0, 40, 300, 10});
@@ -77,13 +54,12 @@ void ReviewRenew::initform() {
     message->setTextAlignment(ui::TextAlignment::Center);
     message->setTextColor(ui::Color::orange());
     message->setFont(ui::Font::boldSystem(17));
-    box_->addSubview(message);
+    box()->addSubview(message);
 
-    leftButton_ = veilButton(*this, ui::Rect{10, 95, 130, 40}, kPanelGreen, "以后更新", &ReviewRenew::clickNowRenew);
-    box_->addSubview(leftButton_);
-    rightButton_ =
-        veilButton(*this, ui::Rect{160, 95, 130, 40}, kPanelAmber, "立即更新", &ReviewRenew::clickAfterRenew);
-    box_->addSubview(rightButton_);
+    leftButton_ = veilButton(ui::Rect{10, 95, 130, 40}, panelGreen(), "以后更新", &ReviewRenew::clickNowRenew);
+    box()->addSubview(leftButton_);
+    rightButton_ = veilButton(ui::Rect{160, 95, 130, 40}, kPanelAmber, "立即更新", &ReviewRenew::clickAfterRenew);
+    box()->addSubview(rightButton_);
 }
 
 void ReviewRenew::clickNowRenew() { removeFromSuperview(); }
@@ -98,24 +74,18 @@ std::shared_ptr<errormsg> errormsg::initWithFrame(ui::Rect frame) {
 }
 
 void errormsg::initform() {
-    const double w = frame().width();
-    setBackgroundColor(kVeil);
-
-    box_ = ui::make<ui::View>(ui::Rect{w / 2 - 150, 184, 300, 120});
-    box_->setBackgroundColor(ui::Color::white());
-    box_->setCornerRadius(10);
-    addSubview(box_);
+    setUpVeil({300, 120}, 184, 10);
 
     auto message = ui::make<ui::Label>(ui::Rect{80, 5, 250, 50});
     message->setText("获取数据失败!");
     message->setTextColor(ui::Color::orange());
     message->setFont(ui::Font::boldSystem(22));
-    box_->addSubview(message);
+    box()->addSubview(message);
 
-    leftButton_ = veilButton(*this, ui::Rect{10, 60, 130, 50}, kPanelGreen, "重 试", &errormsg::clickbutton1);
-    box_->addSubview(leftButton_);
-    rightButton_ = veilButton(*this, ui::Rect{160, 60, 130, 50}, kPanelAmber, "返 回", &errormsg::clickbutton2);
-    box_->addSubview(rightButton_);
+    leftButton_ = veilButton(ui::Rect{10, 60, 130, 50}, panelGreen(), "重 试", &errormsg::clickbutton1);
+    box()->addSubview(leftButton_);
+    rightButton_ = veilButton(ui::Rect{160, 60, 130, 50}, kPanelAmber, "返 回", &errormsg::clickbutton2);
+    box()->addSubview(rightButton_);
 }
 
 void errormsg::clickbutton1() { removeFromSuperview(); }

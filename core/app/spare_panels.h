@@ -8,17 +8,17 @@
 #include <string>
 
 #include "core/app/prompt_panel.h"
+#include "core/app/veil_panel.h"
 #include "platform/ui/control.h"
-#include "platform/ui/label.h"
 #include "platform/ui/view.h"
 
 namespace shebao {
 
-// A grey veil with a white box: "更新提示", "系统检测到新版本，请您更新!" and
-// two buttons that act on touch down. Both only take the panel away.
-class ReviewRenew : public ui::View {
+// A veil panel whose box says "更新提示", "系统检测到新版本，请您更新!" and
+// holds two buttons. Both only take the panel away.
+class ReviewRenew : public VeilPanelView {
 public:
-    explicit ReviewRenew(ui::Rect frame) : ui::View(frame) {}
+    explicit ReviewRenew(ui::Rect frame) : VeilPanelView(frame) {}
     std::string className() const override { return "ReviewRenew"; }
     static std::shared_ptr<ReviewRenew> initWithFrame(ui::Rect frame);
 
@@ -26,21 +26,19 @@ public:
     void clickNowRenew();
     void clickAfterRenew();
 
-    std::shared_ptr<ui::View> box() const { return box_; }
     std::shared_ptr<ui::Button> leftButton() const { return leftButton_; }
     std::shared_ptr<ui::Button> rightButton() const { return rightButton_; }
 
 private:
-    std::shared_ptr<ui::View> box_;
     std::shared_ptr<ui::Button> leftButton_;
     std::shared_ptr<ui::Button> rightButton_;
 };
 
-// A grey veil with a white box: "获取数据失败!", "重 试" and "返 回". Both
-// buttons act on touch down and only take the panel away (no retry is made).
-class errormsg : public ui::View {
+// A veil panel whose box says "获取数据失败!" over "重 试" and "返 回". Both
+// buttons only take the panel away (no retry is made).
+class errormsg : public VeilPanelView {
 public:
-    explicit errormsg(ui::Rect frame) : ui::View(frame) {}
+    explicit errormsg(ui::Rect frame) : VeilPanelView(frame) {}
     std::string className() const override { return "errormsg"; }
     static std::shared_ptr<errormsg> initWithFrame(ui::Rect frame);
 
@@ -48,12 +46,10 @@ public:
     void clickbutton1();
     void clickbutton2();
 
-    std::shared_ptr<ui::View> box() const { return box_; }
     std::shared_ptr<ui::Button> leftButton() const { return leftButton_; }
     std::shared_ptr<ui::Button> rightButton() const { return rightButton_; }
 
 private:
-    std::shared_ptr<ui::View> box_;
     std::shared_ptr<ui::Button> leftButton_;
     std::shared_ptr<ui::Button> rightButton_;
 };

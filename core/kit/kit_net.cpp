@@ -3,11 +3,10 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 #include "core/kit/kit_messages.h"
 #include "platform/base/log.h"
+#include "platform/base/text.h"
 #include "platform/net/http_client.h"
 
 namespace shebao {
@@ -55,17 +54,8 @@ long sendRequest(const platform::net::HttpRequest& request, std::optional<std::s
 std::optional<std::string> KWZNETHttpReq::escapedUrl(const std::string& url) {
     // As the platform's escaping of an address: every byte a URL may not
     // hold as it stands ("%" included) becomes %XX of its UTF-8 byte.
-    static const char* kSafe = "!#$&'()*+,-./0123456789:;=?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]_abcdefghijklmnopqrstuvwxyz~";
-    std::string out;
-    for (unsigned char c : url) {
-        if (c != 0 && std::strchr(kSafe, c)) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
+    constexpr platform::ByteSet kKept{"!#$&'()*+,-./0123456789:;=?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]_abcdefghijklmnopqrstuvwxyz~"};
+    std::string out = platform::percentEncoded(url, kKept);
     if (!platform::net::isWellFormedHttpUrl(out)) return std::nullopt;
     return out;
 }

@@ -3,9 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/base/text.h"
 
@@ -124,11 +123,9 @@ bool Settings::loadFileLocked(const std::string& path) const {
     fileLoaded_ = true;
     filePath_ = path;
     generation_.fetch_add(1, std::memory_order_release);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto json = nlohmann::json::parse(buffer.str(), nullptr, false);
+    auto text = readWholeFile(path);
+    if (!text) return false;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         log("settings: ignoring malformed settings file " + path);
         return false;

@@ -252,6 +252,51 @@ std::string uuidString() {
     return out;
 }
 
+std::string hexText(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 0xF];
+    }
+    return out;
+}
+
+std::optional<std::string> bytesOfHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = hexDigitValue(hex[i]), low = hexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high << 4 | low);
+    }
+    return out;
+}
+
+void appendPercentEncoded(std::string& out, std::string_view text, const ByteSet& kept) {
+    static const char digits[] = "0123456789ABCDEF";
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t run = i;
+        while (run < text.size() && kept.contains(static_cast<unsigned char>(text[run]))) ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size()) break;
+        unsigned char c = static_cast<unsigned char>(text[run]);
+        const char escape[3] = {'%', digits[c >> 4], digits[c & 0xF]};
+        out.append(escape, sizeof escape);
+        i = run + 1;
+    }
+}
+
+std::string percentEncoded(std::string_view text, const ByteSet& kept) {
+    std::string out;
+    out.reserve(text.size());
+    appendPercentEncoded(out, text, kept);
+    return out;
+}
+
 std::string lowerAscii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -2,7 +2,9 @@
 // Text helpers. Texts are UTF-8; lengths that a screen counts in characters
 // are counted in UTF-16 units, as the phone counts them (an emoji is 2).
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +70,59 @@ std::optional<long long> parseInteger(std::string_view text);
 // digits that read back as the same double, no ".0" on a whole number, and
 // "0" for minus zero. Not finite (never in JSON): "".
 std::string decimalText(double value);
+
+// The value of a hexadecimal digit (either case), or -1 for any other byte.
+constexpr int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+// Each byte of `bytes` as two lower-case hexadecimal digits.
+std::string hexText(std::string_view bytes);
+// The bytes that hexText wrote (digits of either case); none for an odd
+// length or a byte that is no hexadecimal digit.
+std::optional<std::string> bytesOfHex(std::string_view hex);
+
+// A set of byte values, such as the bytes percent-encoding keeps as they
+// stand. Made at compile time: ByteSet("/") | kUrlUnreserved.
+class ByteSet {
+public:
+    constexpr ByteSet() = default;
+    // The bytes of `bytes`.
+    constexpr explicit ByteSet(std::string_view bytes) {
+        for (char c : bytes) add(static_cast<unsigned char>(c));
+    }
+    // Every byte value except those of `bytes`.
+    static constexpr ByteSet allBut(std::string_view bytes) {
+        ByteSet set;
+        for (auto& word : set.words_) word = ~std::uint64_t{0};
+        for (char c : bytes) set.remove(static_cast<unsigned char>(c));
+        return set;
+    }
+    constexpr bool contains(unsigned char c) const { return (words_[c >> 6] >> (c & 63)) & 1; }
+    constexpr ByteSet operator|(const ByteSet& other) const {
+        ByteSet both = *this;
+        for (size_t i = 0; i < words_.size(); ++i) both.words_[i] |= other.words_[i];
+        return both;
+    }
+
+private:
+    constexpr void add(unsigned char c) { words_[c >> 6] |= std::uint64_t{1} << (c & 63); }
+    constexpr void remove(unsigned char c) { words_[c >> 6] &= ~(std::uint64_t{1} << (c & 63)); }
+    std::array<std::uint64_t, 4> words_{};
+};
+
+// The bytes an address never needs to escape: ASCII letters and digits and
+// "-", ".", "_" and "~".
+inline constexpr ByteSet kUrlUnreserved{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~"};
+
+// Appends `text` to `out` with every byte that `kept` does not hold written
+// as "%XX" (its value in upper-case hexadecimal); runs of kept bytes go in
+// whole.
+void appendPercentEncoded(std::string& out, std::string_view text, const ByteSet& kept);
+// `text` percent-encoded as appendPercentEncoded writes it.
+std::string percentEncoded(std::string_view text, const ByteSet& kept);
 
 // A new random (version 4) UUID: 36 characters, upper-case hexadecimal digits
 // in five groups joined by hyphens.

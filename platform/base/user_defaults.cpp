@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
+#include "platform/base/text.h"
 
 namespace platform {
 
@@ -22,35 +22,6 @@ using json = nlohmann::json;
 
 // Bytes are kept as {"data": "<hex>"} so any byte survives the JSON text.
 constexpr const char* kDataKey = "data";
-
-std::string toHex(std::string_view bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
-    return out;
-}
-
-std::optional<std::string> fromHex(std::string_view hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(hex.size() / 2);
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi << 4 | lo);
-    }
-    return out;
-}
 
 bool isData(const json& v) {
     return v.is_object() && v.size() == 1 && v.contains(kDataKey) && v[kDataKey].is_string();
@@ -188,11 +159,9 @@ void UserDefaults::ensureLoaded() const {
     if (path_.empty()) path_ = configDirectory() + "/defaults.json";
     values_ = json::object();
     removeStaleTemporaries(path_);
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    json parsed = json::parse(buffer.str(), nullptr, false);
+    auto text = readWholeFile(path_);
+    if (!text) return;
+    json parsed = json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         log("user defaults: the stored file is unreadable; starting empty");
         return;
@@ -246,13 +215,13 @@ std::optional<std::string> UserDefaults::dataForKey(std::string_view key) const 
     ensureLoaded();
     auto it = values_.find(key);
     if (it == values_.end() || !isData(*it)) return std::nullopt;
-    return fromHex((*it)[kDataKey].get<std::string>());
+    return bytesOfHex((*it)[kDataKey].get<std::string>());
 }
 
 void UserDefaults::setData(std::string_view key, std::string bytes) {
     std::lock_guard lock(mutex_);
     ensureLoaded();
-    values_[std::string(key)] = json{{kDataKey, toHex(bytes)}};
+    values_[std::string(key)] = json{{kDataKey, hexText(bytes)}};
     changed();
 }
 

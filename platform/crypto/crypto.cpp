@@ -175,14 +175,4 @@ std::optional<std::string> aesCbcDecrypt(std::string_view cipher, std::string_vi
     return aesCbc(cipher, key, iv, false);
 }
 
-std::string hex(std::string_view bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
 }  // namespace platform::crypto

@@ -32,7 +32,4 @@ std::optional<std::string> aesCbcEncrypt(std::string_view plain, std::string_vie
 std::optional<std::string> aesCbcDecrypt(std::string_view cipher, std::string_view key,
                                          std::string_view iv = {});
 
-// Lower-case hexadecimal text of bytes (for tests and diagnostics).
-std::string hex(std::string_view bytes);
-
 }  // namespace platform::crypto

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/files.h"
+
 namespace ui {
 namespace {
 
@@ -245,11 +247,9 @@ ScriptResult Script::run(const std::string& text) {
 }
 
 ScriptResult Script::runFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {false, 0, "cannot read script " + path, 0};
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return run(buffer.str());
+    auto source = platform::readWholeFile(path);
+    if (!source) return {false, 0, "cannot read script " + path, 0};
+    return run(*source);
 }
 
 }  // namespace ui

@@ -6,28 +6,21 @@
 
 #include "platform/base/run_loop.h"
 #include "platform/base/settings.h"
-#include "platform/ui/animation.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/display.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/input.h"
-#include "platform/ui/text_measurer.h"
 
 namespace kits {
 namespace {
 
 const bool mapViewRegistered = [] {
-    auto& registry = ui::ClassRegistry::shared();
-    registry.registerClass("MapView", "View");
-    registry.registerClass("AnnotationView", "View");
-    registry.registerClass("PinAnnotationView", "AnnotationView");
-    registry.registerClass("CalloutView", "View");
-    registry.registerClass("ScaleBarView", "View");
+    ui::ClassRegistry::shared().registerClass("MapView", "View");
     return true;
 }();
 
+// Animations move a frame at a time.
 constexpr double kStep = 1.0 / 60.0;
-constexpr double kDropSeconds = 0.4;
 constexpr double kZoomSeconds = 0.25;
 constexpr double kDoubleTapSeconds = 0.3;
 constexpr double kDoubleTapDistance = 30;
@@ -54,15 +47,6 @@ Coordinate normalised(Coordinate c) {
     return c;
 }
 
-ui::Color pinColour(PinColor color) {
-    switch (color) {
-    case PinColor::Green: return ui::Color::rgb(76, 175, 80);
-    case PinColor::Purple: return ui::Color::rgb(142, 68, 173);
-    case PinColor::Red: break;
-    }
-    return ui::Color::rgb(229, 57, 53);
-}
-
 double easeOut(double t) { return 1 - (1 - t) * (1 - t); }
 
 // "116.40°E", "39.90°N" with as many decimals as the grid's step needs.
@@ -74,259 +58,6 @@ std::string degreesText(double value, bool latitude, int decimals) {
 }
 
 }  // namespace
-
-// ------------------------------------------------------------ CircleOverlay
-
-void CircleOverlay::draw(const MapView& map, ui::DrawingContext& context) const {
-    ui::Point p = map.convertCoordinateToPoint(centre_);
-    double r = radius_ / std::max(1e-9, metresPerPoint(centre_.latitude, map.zoom()));
-    if (!std::isfinite(r) || r <= 0) return;
-    ui::Rect box{p.x - r, p.y - r, 2 * r, 2 * r};
-    context.fillEllipse(box, ui::Color::rgb(65, 163, 25, 0.18));
-    context.strokeEllipse(box, ui::Color::rgb(65, 163, 25, 0.7), 1.5);
-}
-
-// -------------------------------------------------------------- CalloutView
-
-CalloutView::CalloutView() : ui::View(ui::Rect{0, 0, 60, 44 + kArrowHeight}) {
-    (void)mapViewRegistered;
-    title_ = ui::make<ui::Label>();
-    title_->setFont(ui::Font::boldSystem(15));
-    title_->setTextAlignment(ui::TextAlignment::Center);
-    subtitle_ = ui::make<ui::Label>();
-    subtitle_->setFont(ui::Font::system(12));
-    subtitle_->setTextColor(ui::Color::darkGray());
-    subtitle_->setTextAlignment(ui::TextAlignment::Center);
-    setUserInteractionEnabled(false);
-}
-
-void CalloutView::setTexts(const std::string& title, const std::string& subtitle, double maxWidth) {
-    // Attached here: a view is not shared yet inside its constructor.
-    if (!title_->superview()) {
-        addSubview(title_);
-        addSubview(subtitle_);
-    }
-    title_->setText(title);
-    subtitle_->setText(subtitle);
-    subtitle_->setHidden(subtitle.empty());
-    const double pad = 12;
-    auto& measure = ui::textMeasurer();
-    double inner = std::max(20.0, maxWidth - 2 * pad);
-    ui::Size t = measure.measure(title, title_->font(), 0, 1);
-    ui::Size s = subtitle.empty() ? ui::Size{} : measure.measure(subtitle, subtitle_->font(), 0, 1);
-    double width = std::min(inner, std::max({t.width, s.width, 30.0})) + 2 * pad;
-    double titleHeight = std::ceil(std::max(18.0, t.height));
-    double subtitleHeight = subtitle.empty() ? 0 : std::ceil(std::max(15.0, s.height));
-    double height = 10 + titleHeight + subtitleHeight + 10;
-    setFrame({frame().x(), frame().y(), std::ceil(width), height + kArrowHeight});
-    title_->setFrame({pad, 10, width - 2 * pad, titleHeight});
-    subtitle_->setFrame({pad, 10 + titleHeight, width - 2 * pad, subtitleHeight});
-}
-
-void CalloutView::draw(ui::DrawingContext& context, const ui::Rect& rect) const {
-    ui::Rect bubble{rect.x(), rect.y(), rect.width(), rect.height() - kArrowHeight};
-    double mid = rect.midX();
-    // A soft shadow, then the bubble and its pointer.
-    context.fillRect(bubble.offsetBy(0, 1.5), ui::Color::rgb(0, 0, 0, 0.12), 9);
-    context.fillRect(bubble, ui::Color::white(), 8);
-    context.fillPolygon({{mid - 9, bubble.maxY() - 0.5}, {mid + 9, bubble.maxY() - 0.5}, {mid, rect.maxY()}},
-                        ui::Color::white());
-    context.strokeRect(bubble, ui::Color::rgb(0, 0, 0, 0.10), 0.5, 8);
-}
-
-// ----------------------------------------------------------- AnnotationView
-
-AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
-    : ui::View(ui::Rect{0, 0, 24, 24}), annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier)) {}
-
-AnnotationView::~AnnotationView() {
-    if (dropTimer_) dropTimer_->invalidate();
-}
-
-void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
-    annotation_ = std::move(annotation);
-    if (callout_) updateCallout(false);
-    if (auto* map = mapView()) map->setNeedsLayout();
-}
-
-void AnnotationView::setCenterOffset(ui::Point offset) {
-    centerOffset_ = offset;
-    if (auto* map = mapView()) map->setNeedsLayout();
-    ui::setNeedsDisplay();
-}
-
-MapView* AnnotationView::mapView() const { return dynamic_cast<MapView*>(superview().get()); }
-
-void AnnotationView::setSelected(bool selected, bool animated) {
-    if (selected && mapView()) {
-        // One selection at a time on a map.
-        for (const auto& sub : mapView()->subviews()) {
-            auto* other = dynamic_cast<AnnotationView*>(sub.get());
-            if (other && other != this && other->selected_) other->setSelected(false, false);
-        }
-    }
-    selected_ = selected;
-    updateCallout(animated);
-}
-
-void AnnotationView::updateCallout(bool animated) {
-    std::string title = annotation_ ? annotation_->title() : std::string();
-    bool show = selected_ && canShowCallout_ && !title.empty();
-    if (!show) {
-        if (callout_) {
-            callout_->removeFromSuperview();
-            callout_.reset();
-            ui::setNeedsDisplay();
-        }
-        return;
-    }
-    bool fresh = !callout_;
-    if (fresh) callout_ = ui::make<CalloutView>();
-    double maxWidth = 280;
-    if (auto* map = mapView()) maxWidth = std::max(80.0, map->bounds().width() - 20);
-    callout_->setTexts(title, annotation_->subtitle(), maxWidth);
-    ui::Rect f = callout_->frame();
-    // Centred over the view's top, its pointer touching it.
-    callout_->setFrame({(frame().width() - f.width()) / 2, -f.height() + 2, f.width(), f.height()});
-    if (fresh) {
-        addSubview(callout_);
-        if (animated) {
-            callout_->setTransform(ui::Transform::scale(0.6));
-            callout_->setAlpha(0.2);
-            auto callout = callout_;
-            ui::animate(0.2, [callout] {
-                callout->setTransform(ui::Transform::identity());
-                callout->setAlpha(1);
-            });
-        }
-    }
-}
-
-void AnnotationView::prepareForReuse() {
-    finishDrop();
-    selected_ = false;
-    updateCallout(false);
-    annotation_.reset();
-    setTransform(ui::Transform::identity());
-    setAlpha(1);
-}
-
-void AnnotationView::startDrop(double distance) {
-    finishDrop();
-    if (distance <= 0) return;
-    dropOffset_ = -distance;
-    auto begin = platform::RunLoop::main().now();
-    auto weak = weakSelf<AnnotationView>();
-    dropTimer_ = platform::Timer::scheduled(kStep, true, [weak, begin, distance](platform::Timer& timer) {
-        auto self = weak.lock();
-        if (!self) {
-            timer.invalidate();
-            return;
-        }
-        double t = platform::toSeconds(platform::RunLoop::main().now() - begin) / kDropSeconds;
-        if (t >= 1.0 - kStep / kDropSeconds / 2) {
-            self->finishDrop();
-            return;
-        }
-        // Falls faster and faster, as a dropped thing does.
-        self->dropOffset_ = -distance * (1 - t * t);
-        if (auto* map = self->mapView()) map->setNeedsLayout();
-        ui::setNeedsDisplay();
-    });
-    if (auto* map = mapView()) map->setNeedsLayout();
-}
-
-void AnnotationView::finishDrop() {
-    if (dropTimer_) {
-        dropTimer_->invalidate();
-        dropTimer_.reset();
-    }
-    if (dropOffset_ != 0) {
-        dropOffset_ = 0;
-        if (auto* map = mapView()) map->setNeedsLayout();
-        ui::setNeedsDisplay();
-    }
-}
-
-// -------------------------------------------------------- PinAnnotationView
-
-PinAnnotationView::PinAnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
-    : AnnotationView(std::move(annotation), std::move(reuseIdentifier)) {
-    setFrame({0, 0, kWidth, kHeight});
-}
-
-void PinAnnotationView::setPinColor(PinColor color) {
-    if (color == pinColor_) return;
-    pinColor_ = color;
-    ui::setNeedsDisplay();
-}
-
-void PinAnnotationView::draw(ui::DrawingContext& context, const ui::Rect& rect) const {
-    double cx = rect.midX();
-    double head = std::min(rect.width(), 18.0);
-    ui::Color colour = pinColour(pinColor_);
-    // Needle, its shadow on the ground, head with a highlight.
-    context.fillEllipse({cx - 5, rect.maxY() - 3, 10, 4}, ui::Color::rgb(0, 0, 0, 0.25));
-    context.line({cx, head - 2}, {cx, rect.maxY() - 1}, ui::Color::rgb(90, 90, 90), 2);
-    ui::Rect headBox{cx - head / 2, 1, head, head};
-    context.fillEllipse(headBox.offsetBy(0, 1), ui::Color::rgb(0, 0, 0, 0.2));
-    context.fillEllipse(headBox, colour);
-    context.fillEllipse({cx - head / 4 - 1, 1 + head / 5, head / 3, head / 3}, ui::Color::white(1, 0.55));
-}
-
-// ------------------------------------------------------------- ScaleBarView
-
-ScaleBarView::ScaleBarView(ui::Rect frame) : ui::View(frame) {
-    (void)mapViewRegistered;
-    setUserInteractionEnabled(false);
-}
-
-std::string ScaleBarView::lengthText(double metres) {
-    char buffer[32];
-    if (metres >= 1000) {
-        std::snprintf(buffer, sizeof buffer, "%g 公里", metres / 1000);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%g 米", metres);
-    }
-    return buffer;
-}
-
-void ScaleBarView::update(double metresPerPoint) {
-    double room = std::max(10.0, frame().width() - 4);
-    if (!(metresPerPoint > 0) || !std::isfinite(metresPerPoint)) return;
-    double most = room * metresPerPoint;
-    double power = std::pow(10.0, std::floor(std::log10(most)));
-    double length = power;
-    for (double m : {5.0, 2.0, 1.0}) {
-        if (m * power <= most) {
-            length = m * power;
-            break;
-        }
-    }
-    double width = length / metresPerPoint;
-    if (length == metres_ && std::abs(width - barWidth_) < 0.01) return;
-    metres_ = length;
-    barWidth_ = width;
-    text_ = lengthText(length);
-    ui::setNeedsDisplay();
-}
-
-void ScaleBarView::draw(ui::DrawingContext& context, const ui::Rect& rect) const {
-    if (barWidth_ <= 0) return;
-    double x0 = rect.x() + 2, x1 = x0 + barWidth_;
-    double y = rect.maxY() - 4;
-    ui::Color ink = ui::Color::rgb(60, 60, 60);
-    ui::Color halo = ui::Color::white(1, 0.85);
-    context.fillRect({x0 - 2, y - 8, barWidth_ + 4, 11}, ui::Color::white(1, 0.55), 2);
-    context.line({x0, y}, {x1, y}, halo, 4);
-    context.line({x0, y}, {x1, y}, ink, 2);
-    context.line({x0, y - 6}, {x0, y + 1}, ink, 1.5);
-    context.line({x1, y - 6}, {x1, y + 1}, ink, 1.5);
-    context.drawText(text_, {x0, rect.y(), std::max(60.0, barWidth_ + 40), rect.height() - 12},
-                     ui::Font::boldSystem(11), ink, ui::TextAlignment::Left);
-}
-
-// ------------------------------------------------------------------ MapView
 
 MapView::MapView(ui::Rect frame, std::shared_ptr<TileStore> store)
     : ui::View(frame), store_(store ? std::move(store) : TileStore::shared()) {

@@ -17,172 +17,18 @@
 #include <vector>
 
 #include "platform/base/timer.h"
+#include "platform/kits/annotation_view.h"
+#include "platform/kits/map_annotation.h"
 #include "platform/kits/map_geometry.h"
+#include "platform/kits/map_overlay.h"
+#include "platform/kits/pin_annotation_view.h"
+#include "platform/kits/scale_bar_view.h"
 #include "platform/kits/tile_store.h"
-#include "platform/ui/label.h"
 #include "platform/ui/view.h"
 
 namespace kits {
 
 class MapView;
-
-// Something placed on the map at a coordinate.
-class Annotation {
-public:
-    virtual ~Annotation() = default;
-    virtual Coordinate coordinate() const = 0;
-    virtual std::string title() const { return {}; }
-    virtual std::string subtitle() const { return {}; }
-};
-
-// An annotation that holds its own values.
-class PointAnnotation : public Annotation {
-public:
-    Coordinate coordinate() const override { return coordinate_; }
-    void setCoordinate(const Coordinate& c) { coordinate_ = c; }
-    std::string title() const override { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
-    std::string subtitle() const override { return subtitle_; }
-    void setSubtitle(std::string subtitle) { subtitle_ = std::move(subtitle); }
-
-private:
-    Coordinate coordinate_;
-    std::string title_;
-    std::string subtitle_;
-};
-
-// Something drawn on the map under the pins: a circle of a radius in metres.
-class Overlay {
-public:
-    virtual ~Overlay() = default;
-    virtual Coordinate coordinate() const = 0;
-    virtual void draw(const MapView& map, ui::DrawingContext& context) const = 0;
-};
-
-class CircleOverlay : public Overlay {
-public:
-    CircleOverlay(Coordinate centre, double radiusMetres) : centre_(centre), radius_(radiusMetres) {}
-    Coordinate coordinate() const override { return centre_; }
-    double radiusMetres() const { return radius_; }
-    void draw(const MapView& map, ui::DrawingContext& context) const override;
-
-private:
-    Coordinate centre_;
-    double radius_;
-};
-
-// The bubble over a selected pin with the annotation's title (and subtitle).
-class CalloutView : public ui::View {
-public:
-    CalloutView();
-    std::string className() const override { return "CalloutView"; }
-    // Sets the texts and sizes the bubble to them, at most `maxWidth` wide.
-    void setTexts(const std::string& title, const std::string& subtitle, double maxWidth);
-    const std::shared_ptr<ui::Label>& titleLabel() const { return title_; }
-    const std::shared_ptr<ui::Label>& subtitleLabel() const { return subtitle_; }
-    // The pointer's height under the bubble.
-    static constexpr double kArrowHeight = 10;
-    void draw(ui::DrawingContext& context, const ui::Rect& rect) const override;
-
-private:
-    std::shared_ptr<ui::Label> title_;
-    std::shared_ptr<ui::Label> subtitle_;
-};
-
-// The view of one annotation. Its centre sits on the annotation's point,
-// moved by centerOffset.
-class AnnotationView : public ui::View {
-public:
-    AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier);
-    ~AnnotationView() override;
-    std::string className() const override { return "AnnotationView"; }
-
-    std::shared_ptr<Annotation> annotation() const { return annotation_; }
-    void setAnnotation(std::shared_ptr<Annotation> annotation);
-    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
-
-    ui::Point centerOffset() const { return centerOffset_; }
-    void setCenterOffset(ui::Point offset);
-    bool canShowCallout() const { return canShowCallout_; }
-    void setCanShowCallout(bool can) { canShowCallout_ = can; }
-
-    // Selected with a callout allowed and a title: the callout shows
-    // (animated: it grows out of the pin).
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected, bool animated = false);
-    // The callout while it shows, else nullptr.
-    std::shared_ptr<CalloutView> calloutView() const { return callout_; }
-
-    // Called before the map hands out a pooled view again.
-    virtual void prepareForReuse();
-
-    // The map this view is on, if any.
-    MapView* mapView() const;
-
-    // The drop: the view falls from above the map's top to its place.
-    bool isDropping() const { return dropTimer_ != nullptr; }
-    double dropOffset() const { return dropOffset_; }
-
-protected:
-    friend class MapView;
-    void startDrop(double distance);
-    void finishDrop();
-    void updateCallout(bool animated);
-
-private:
-    std::shared_ptr<Annotation> annotation_;
-    std::string reuseIdentifier_;
-    ui::Point centerOffset_;
-    bool canShowCallout_ = false;
-    bool selected_ = false;
-    std::shared_ptr<CalloutView> callout_;
-    std::shared_ptr<platform::Timer> dropTimer_;
-    double dropOffset_ = 0;
-};
-
-// The kit's pin colours, in order: 0 red, 1 green, 2 purple.
-enum class PinColor { Red = 0, Green = 1, Purple = 2 };
-
-// A drawn pin: a round head on a needle whose tip is the bottom centre.
-class PinAnnotationView : public AnnotationView {
-public:
-    PinAnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier);
-    std::string className() const override { return "PinAnnotationView"; }
-
-    PinColor pinColor() const { return pinColor_; }
-    void setPinColor(PinColor color);
-    bool animatesDrop() const { return animatesDrop_; }
-    void setAnimatesDrop(bool drops) { animatesDrop_ = drops; }
-
-    static constexpr double kWidth = 24;
-    static constexpr double kHeight = 40;
-    void draw(ui::DrawingContext& context, const ui::Rect& rect) const override;
-
-private:
-    PinColor pinColor_ = PinColor::Red;
-    bool animatesDrop_ = false;
-};
-
-// The scale bar: a bar of a round ground length with its text.
-class ScaleBarView : public ui::View {
-public:
-    explicit ScaleBarView(ui::Rect frame = {});
-    std::string className() const override { return "ScaleBarView"; }
-    // Chooses the longest round length (1, 2 or 5 times a power of ten
-    // metres) that fits the bar's width at `metresPerPoint`.
-    void update(double metresPerPoint);
-    double barWidth() const { return barWidth_; }
-    double metres() const { return metres_; }
-    // "50 米", "200 米", "1 公里", "20 公里".
-    const std::string& text() const { return text_; }
-    static std::string lengthText(double metres);
-    void draw(ui::DrawingContext& context, const ui::Rect& rect) const override;
-
-private:
-    double barWidth_ = 0;
-    double metres_ = 0;
-    std::string text_;
-};
 
 class MapViewDelegate {
 public:

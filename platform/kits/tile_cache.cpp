@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include <unistd.h>
 
+#include "platform/base/files.h"
 #include "platform/base/settings.h"
 
 namespace kits {
@@ -148,18 +148,16 @@ std::optional<std::string> DiskTileCache::load(const TileAddress& tile) {
     auto it = entries_.find(tile);
     if (it == entries_.end()) return std::nullopt;
     std::string path = pathFor(tile);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto bytes = platform::readWholeFile(path);
+    if (!bytes) {
         forgetLocked(tile, false);
         return std::nullopt;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     uses_.splice(uses_.end(), uses_, it->second.use);
     // The file's time is its last use, so the order survives a restart.
     std::error_code ec;
     fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
-    return bytes.str();
+    return bytes;
 }
 
 void DiskTileCache::store(const TileAddress& tile, const std::string& bytes) {

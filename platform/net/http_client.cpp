@@ -241,15 +241,7 @@ public:
         response.status = status;
         response.body = std::move(answer_);
         answer_.clear();
-        if (code != CURLE_OK) {
-            response.transportFailed = true;
-            response.failure = failureOf(code);
-            response.errorText = errorBuffer_[0] ? errorBuffer_ : curl().easy_strerror(code);
-        } else if (status == 0) {
-            response.transportFailed = true;
-            response.failure = HttpResponse::Failure::Other;
-            response.errorText = "no response";
-        }
+        noteTransportOutcome(response, code, errorBuffer_);
         return response;
     }
 
@@ -616,7 +608,18 @@ const char* failureName(HttpResponse::Failure failure) {
     return "other";
 }
 
-HttpResponse::Failure failureForCurlCode(int curlCode) { return failureOf(static_cast<CURLcode>(curlCode)); }
+void noteTransportOutcome(HttpResponse& response, int curlCode, const char* errorBuffer) {
+    auto code = static_cast<CURLcode>(curlCode);
+    if (code != CURLE_OK) {
+        response.transportFailed = true;
+        response.failure = failureOf(code);
+        response.errorText = errorBuffer[0] ? errorBuffer : curl().easy_strerror(code);
+    } else if (response.status == 0) {
+        response.transportFailed = true;
+        response.failure = HttpResponse::Failure::Other;
+        response.errorText = "no response";
+    }
+}
 
 bool initialize() { return curlLibrary() != nullptr; }
 

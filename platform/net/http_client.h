@@ -40,8 +40,11 @@ struct HttpResponse {
 };
 
 const char* failureName(HttpResponse::Failure failure);
-// How a libcurl result code counts (CURLE_OK: Failure::None).
-HttpResponse::Failure failureForCurlCode(int curlCode);
+// Marks `response`, whose status is read, as a transport failure when the
+// transfer ended with the libcurl result `curlCode` other than CURLE_OK
+// (its words: `errorBuffer`, else libcurl's text for the code) or without
+// any status. The body is left as it is.
+void noteTransportOutcome(HttpResponse& response, int curlCode, const char* errorBuffer);
 
 // Loads and initialises libcurl once for the process; false when it cannot
 // be loaded. Every request (and isWellFormedHttpUrl) does it on first use,

@@ -96,16 +96,9 @@ GetResponse get(const std::string& url, const GetOptions& options) {
         response.errorText = "answer larger than " + std::to_string(options.maxBytes) + " bytes";
         return response;
     }
-    if (code != CURLE_OK) {
-        response.body.clear();
-        response.transportFailed = true;
-        response.failure = failureForCurlCode(code);
-        response.errorText = errorBuffer[0] ? errorBuffer : curl().easy_strerror(code);
-    } else if (status == 0) {
-        response.transportFailed = true;
-        response.failure = HttpResponse::Failure::Other;
-        response.errorText = "no response";
-    }
+    // A transfer that failed half-way keeps nothing of what it received.
+    if (code != CURLE_OK) response.body.clear();
+    noteTransportOutcome(response, code, errorBuffer);
     return response;
 }
 

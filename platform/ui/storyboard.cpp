@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/ui/class_registry.h"
@@ -67,11 +66,9 @@ std::shared_ptr<Storyboard> Storyboard::named(const std::string& name) {
 }
 
 std::shared_ptr<Storyboard> Storyboard::fromFile(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto board = fromJson(buffer.str(), name);
+    auto source = platform::readWholeFile(path);
+    if (!source) return nullptr;
+    auto board = fromJson(*source, name);
     if (!board) platform::log("storyboard " + name + " cannot be read: " + path);
     return board;
 }

@@ -20,14 +20,12 @@ namespace {
 // A finger that travels farther than this is panning, not tapping.
 constexpr double kPanSlop = 6.0;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
+using platform::hexDigitValue;
 using platform::lowerAscii;
+
+// What a file address keeps of a path as it stands: the unreserved bytes and
+// the separators.
+constexpr platform::ByteSet kFilePathKept = platform::kUrlUnreserved | platform::ByteSet("/");
 
 // "HTTP://Host:80/x?y" -> "http://host:80"; "" when it is no http(s) address.
 std::string originOf(const std::string& url) {
@@ -76,18 +74,8 @@ void addPagePainter() {
 }  // namespace
 
 std::string fileURL(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out = "file://";
-    for (unsigned char c : path) {
-        bool plain = (c < 0x80 && std::isalnum(c)) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
+    platform::appendPercentEncoded(out, path, kFilePathKept);
     return out;
 }
 
@@ -101,8 +89,9 @@ std::optional<std::string> pathOfFileURL(const std::string& url) {
     if (cut != std::string::npos) rest.resize(cut);
     std::string decoded;
     for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && hexValue(rest[i + 1]) >= 0 && hexValue(rest[i + 2]) >= 0) {
-            char c = static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+        if (rest[i] == '%' && i + 2 < rest.size() && hexDigitValue(rest[i + 1]) >= 0 &&
+            hexDigitValue(rest[i + 2]) >= 0) {
+            char c = static_cast<char>(hexDigitValue(rest[i + 1]) * 16 + hexDigitValue(rest[i + 2]));
             if (c == '\0') return std::nullopt;
             decoded += c;
             i += 2;

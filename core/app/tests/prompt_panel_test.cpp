@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,25 @@ TEST_F(PromptTest, ShowAgainDuringTheFadeKeepsThePrompt) {
     EXPECT_EQ(prompt->alpha(), 1.0);
 }
 
+// A second show() while the prompt is up changes nothing: no second layer,
+// no new fade.
+TEST_F(PromptTest, ShowWhileShownKeepsThePromptAsItIs) {
+    auto prompt = UIPopoverUpdateView::initWithFrame({0, 0, 355, 130});
+    prompt->show();
+    clock.advance(kPromptFadeSeconds);
+    ASSERT_TRUE(prompt->isShown());
+    prompt->show();
+    EXPECT_EQ(prompt->alpha(), 1.0);
+    EXPECT_EQ(prompt->transform(), ui::Transform::identity());
+    EXPECT_EQ(std::count(window->subviews().begin(), window->subviews().end(), prompt->overlayView()), 1);
+    prompt->dismiss();
+    EXPECT_FALSE(prompt->isShown());
+    clock.advance(kPromptFadeSeconds);
+    clock.idle();
+    EXPECT_FALSE(inWindow(prompt));
+    EXPECT_EQ(prompt->overlayView()->superview(), nullptr);
+}
+
 TEST_F(PromptTest, NotRetiredPromptHasOneButtonAndItsOwnText) {
     auto prompt = UIPoverNotRetireView::initWithFrame({0, 0, 300, 130});
     EXPECT_EQ(prompt->confirmButton(), nullptr);
@@ -200,6 +220,15 @@ TEST_F(PromptTest, NotRetiredPromptHasOneButtonAndItsOwnText) {
     EXPECT_EQ(prompt->infoView()->text(), "您未退休，暂无养老退休相关数据可查询。");
     prompt->update();
     EXPECT_THAT(posted, ElementsAre(kUpDateNotification));
+}
+
+TEST_F(PromptTest, APromptThatWasNeverSetUpShowsNothing) {
+    auto prompt = std::make_shared<UIPopoverUpdateView>(ui::Rect{0, 0, 355, 130});
+    const size_t before = window->subviews().size();
+    prompt->show();
+    EXPECT_EQ(prompt->superview(), nullptr);
+    EXPECT_FALSE(prompt->isShown());
+    EXPECT_EQ(window->subviews().size(), before);
 }
 
 TEST_F(PromptTest, ShowWithoutAKeyWindowDoesNothing) {

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "core/kit/kit_encryption.h"
+#include "platform/base/text.h"
 #include "platform/crypto/crypto.h"
 
 namespace shebao {
 namespace {
 
-using platform::crypto::hex;
+using platform::hexText;
 
 struct KeyCase {
     const char* name;
@@ -29,7 +30,7 @@ TEST_P(KitAesKeys, KeySizeFollowsTheKeyLengthAndMatchesTheKnownAnswer) {
     ASSERT_TRUE(cipher.has_value());
     // 16 bytes in give 32 out: a whole block of padding.
     EXPECT_EQ(cipher->size(), 32u);
-    EXPECT_EQ(hex(*cipher), c.cipherHex) << c.command;
+    EXPECT_EQ(hexText(*cipher), c.cipherHex) << c.command;
     auto plain = KWZEncryPtionInterFace::AESDecryptWithKey(c.key, *cipher);
     ASSERT_TRUE(plain.has_value());
     EXPECT_EQ(*plain, "0123456789abcdef");
@@ -70,7 +71,7 @@ TEST(KitAes, TheExtensionAlwaysUsesThirtyTwoKeyBytesAndMeetsTheClassOperations) 
     //   -K 6b69742d6b65792d313000000000000000000000000000000000000000000000 -iv 0 | xxd -p
     auto cipher = Encryption::AES256EncryptWithKey("hello, world", "kit-key-10");
     ASSERT_TRUE(cipher.has_value());
-    EXPECT_EQ(hex(*cipher), "0f978f8160cf543f372cc7cb360165db");
+    EXPECT_EQ(hexText(*cipher), "0f978f8160cf543f372cc7cb360165db");
     // A key that is neither 16 nor 24 characters long means AES-256 for both.
     EXPECT_EQ(KWZEncryPtionAES::AESDecryptWithKey("kit-key-10", *cipher), "hello, world");
     EXPECT_EQ(Encryption::AES256DecryptWithKey(*KWZEncryPtionAES::AESEncryptWithKey("kit-key-10", "x"), "kit-key-10"),
@@ -86,7 +87,7 @@ TEST(KitAes, EmptyDataAndWrongKeysNeverFail) {
     // printf '' | openssl enc -aes-128-cbc -K 6162636465666768696a6b6c6d6e6f70 -iv 0 | xxd -p
     auto empty = KWZEncryPtionAES::AESEncryptWithKey("abcdefghijklmnop", "");
     ASSERT_TRUE(empty.has_value());
-    EXPECT_EQ(hex(*empty), "8e64ce873f174dbb2423fcd814580e15");
+    EXPECT_EQ(hexText(*empty), "8e64ce873f174dbb2423fcd814580e15");
     EXPECT_EQ(KWZEncryPtionAES::AESDecryptWithKey("abcdefghijklmnop", *empty), "");
 
     auto cipher = *KWZEncryPtionAES::AESEncryptWithKey("abcdefghijklmnop", "0123456789abcdef");

@@ -105,6 +105,75 @@ TEST(TextTest, ParseNumberAndIntegerTakeOnlyTheWholeText) {
     EXPECT_FALSE(parseInteger("99999999999999999999").has_value());
 }
 
+struct PercentCase {
+    const char* name;
+    std::string text;
+    ByteSet kept;
+    std::string encoded;
+};
+
+class PercentEncodedTest : public ::testing::TestWithParam<PercentCase> {};
+
+TEST_P(PercentEncodedTest, EscapesEveryByteOutsideTheKeptSet) {
+    const PercentCase& c = GetParam();
+    EXPECT_EQ(percentEncoded(c.text, c.kept), c.encoded);
+    // Appending leaves what is there.
+    std::string out = "x:";
+    appendPercentEncoded(out, c.text, c.kept);
+    EXPECT_EQ(out, "x:" + c.encoded);
+}
+
+constexpr ByteSet kPathKept = kUrlUnreserved | ByteSet("/");
+constexpr ByteSet kFormKept = ByteSet::allBut("%&+");
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, PercentEncodedTest,
+    ::testing::Values(
+        PercentCase{"Empty", "", kUrlUnreserved, ""},
+        PercentCase{"UnreservedStay", "AZaz09-._~", kUrlUnreserved, "AZaz09-._~"},
+        PercentCase{"PathKeepsSlashes", "/tmp/a b/文.html", kPathKept, "/tmp/a%20b/%E6%96%87.html"},
+        PercentCase{"UnreservedEscapesSlashAndPercent", "a/b%c", kUrlUnreserved, "a%2Fb%25c"},
+        PercentCase{"ControlAndHighBytes", std::string("\0\x7F\xFF", 3), kUrlUnreserved, "%00%7F%FF"},
+        PercentCase{"FormEscapesOnlyItsThree", "data={\"k\":\"a&b+c%d 张\"}", kFormKept,
+                    "data={\"k\":\"a%26b%2Bc%25d 张\"}"},
+        PercentCase{"AllEscaped", "&&", ByteSet(), "%26%26"}),
+    [](const ::testing::TestParamInfo<PercentCase>& info) { return info.param.name; });
+
+TEST(TextTest, ByteSetsHoldWhatTheyAreMadeOf) {
+    constexpr ByteSet comma(",");
+    EXPECT_TRUE(comma.contains(','));
+    EXPECT_FALSE(comma.contains('.'));
+    EXPECT_FALSE(comma.contains(0));
+    constexpr ByteSet both = comma | ByteSet("\xFF");
+    EXPECT_TRUE(both.contains(0xFF));
+    EXPECT_TRUE(both.contains(','));
+    EXPECT_FALSE(kFormKept.contains('&'));
+    EXPECT_TRUE(kFormKept.contains(0));
+    EXPECT_TRUE(kFormKept.contains(0xFF));
+    for (int c = 0; c < 256; ++c) {
+        bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool unreserved = alnum || c == '-' || c == '.' || c == '_' || c == '~';
+        EXPECT_EQ(kUrlUnreserved.contains(static_cast<unsigned char>(c)), unreserved) << c;
+    }
+}
+
+TEST(TextTest, HexTextReadsBackAndRefusesWhatIsNoHex) {
+    const std::string bytes("\0\x01\x7F\x80\xAB\xFFz", 7);
+    EXPECT_EQ(hexText(bytes), "00017f80abff7a");
+    EXPECT_EQ(hexText(""), "");
+    EXPECT_EQ(bytesOfHex(hexText(bytes)), bytes);
+    EXPECT_EQ(bytesOfHex("ABff"), std::string("\xAB\xFF"));
+    EXPECT_EQ(bytesOfHex(""), "");
+    EXPECT_EQ(bytesOfHex("abc"), std::nullopt);
+    EXPECT_EQ(bytesOfHex("0g"), std::nullopt);
+    EXPECT_EQ(bytesOfHex(" 0"), std::nullopt);
+    EXPECT_EQ(hexDigitValue('0'), 0);
+    EXPECT_EQ(hexDigitValue('f'), 15);
+    EXPECT_EQ(hexDigitValue('F'), 15);
+    EXPECT_EQ(hexDigitValue('g'), -1);
+    EXPECT_EQ(hexDigitValue('/'), -1);
+}
+
 TEST(TextTest, UuidStringsAreUpperCaseVersion4AndDistinct) {
     auto wellFormed = [](const std::string& id) {
         for (size_t i = 0; i < id.size(); ++i) {

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/crypto/crypto.h"
 
 namespace platform::crypto {
 namespace {
+
+using platform::hexText;
 
 std::string unhex(std::string_view h) {
     std::string out;
@@ -24,7 +27,7 @@ class Md5Test : public ::testing::TestWithParam<DigestCase> {};
 TEST_P(Md5Test, KnownDigests) {
     std::string digest = md5(GetParam().input);
     EXPECT_EQ(digest.size(), 16u);
-    EXPECT_EQ(hex(digest), GetParam().md5Hex);
+    EXPECT_EQ(hexText(digest), GetParam().md5Hex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +79,7 @@ TEST(CryptoTest, DesMatchesTheStandardCbcExample) {
     auto cipher = desCbcEncrypt("Now is the time for all ", key, iv);
     ASSERT_TRUE(cipher.has_value());
     ASSERT_EQ(cipher->size(), 32u);  // 24 bytes and a full padding block
-    EXPECT_EQ(hex(cipher->substr(0, 24)), "e5c7cdde872bf27c43e934008c389c0f683788499a7c05f6");
+    EXPECT_EQ(hexText(cipher->substr(0, 24)), "e5c7cdde872bf27c43e934008c389c0f683788499a7c05f6");
     EXPECT_EQ(desCbcDecrypt(*cipher, key, iv), "Now is the time for all ");
 }
 
@@ -104,7 +107,7 @@ TEST(CryptoTest, AesMatchesTheNistCbcExample) {
     auto cipher = aesCbcEncrypt(unhex("6bc1bee22e409f96e93d7e117393172a"), key, iv);
     ASSERT_TRUE(cipher.has_value());
     ASSERT_EQ(cipher->size(), 32u);
-    EXPECT_EQ(hex(cipher->substr(0, 16)), "7649abac8119b246cee98e9b12e9197d");
+    EXPECT_EQ(hexText(cipher->substr(0, 16)), "7649abac8119b246cee98e9b12e9197d");
 }
 
 class AesKeySizeTest : public ::testing::TestWithParam<size_t> {};
