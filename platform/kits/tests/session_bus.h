@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gio/gio.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -29,16 +30,20 @@ inline std::string sessionBusConfig() { return SHEBAO_TEST_BUS_CONFIG; }
 
 class SessionBus {
 public:
-    // Starts dbus-daemon; address() is empty when it could not start.
-    SessionBus() {
+    // Starts dbus-daemon; address() is empty when it could not start or
+    // did not report its address within `seconds`.
+    explicit SessionBus(double seconds = 20) {
         std::string config = "--config-file=" + sessionBusConfig();
         int fds[2];
-        if (::pipe(fds) != 0) return;
+        // Close-on-exec, so that no other child the process starts meanwhile
+        // (the web engine's processes, a desktop opener) keeps the write end
+        // open; only the daemon gets it.
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
         std::string fd = "--print-address=" + std::to_string(fds[1]);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::close(fds[0]);
+            ::fcntl(fds[1], F_SETFD, 0);
             int devnull = ::open("/dev/null", O_WRONLY);
             if (devnull >= 0) ::dup2(devnull, 2);
             ::execlp("dbus-daemon", "dbus-daemon", config.c_str(), "--nofork", fd.c_str(), static_cast<char*>(nullptr));
@@ -49,8 +54,7 @@ public:
             ::close(fds[0]);
             return;
         }
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
+        address_ = readLine(fds[0], seconds);
         ::close(fds[0]);
     }
     ~SessionBus() {
@@ -68,6 +72,22 @@ public:
     void useAsSessionBus() const { ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1); }
 
 private:
+    // The first line on `fd`, waiting at most `seconds` for all of it; empty
+    // when it does not come whole in time.
+    static std::string readLine(int fd, double seconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::string line;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd wait{fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return {};
+            char c;
+            if (::read(fd, &c, 1) != 1) return {};
+            if (c == '\n') return line;
+            line += c;
+        }
+    }
+
     pid_t pid_ = -1;
     std::string address_;
 };
@@ -89,12 +109,17 @@ struct DesktopCall {
 // Notify answers 1, 2, 3 ...; every call is recorded.
 class RecordingNotificationService {
 public:
-    explicit RecordingNotificationService(const std::string& address) : address_(address) {
+    // Waits (real time, at most `seconds`) until the service owns its name
+    // or has given up; isReady() says which.
+    explicit RecordingNotificationService(const std::string& address, double seconds = 20)
+        : address_(address), cancel_(g_cancellable_new()) {
         thread_ = std::thread([this] { run(); });
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return started_; });
+        changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return started_; });
     }
     ~RecordingNotificationService() {
+        // A thread still connecting or asking for the name gives up now.
+        g_cancellable_cancel(cancel_);
         // The loop runs only when the name was owned; else the thread has ended.
         if (isReady()) {
             g_main_context_invoke(
@@ -106,6 +131,7 @@ public:
                 loop_);
         }
         if (thread_.joinable()) thread_.join();
+        g_object_unref(cancel_);
     }
 
     // True once it owns the service's name on the bus.
@@ -183,7 +209,7 @@ private:
             address_.c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+            nullptr, cancel_, nullptr);
         GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
         bool owned = false;
         if (connection && info) {
@@ -193,7 +219,7 @@ private:
             GVariant* reply = g_dbus_connection_call_sync(
                 connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                 g_variant_new("(su)", "org.freedesktop.Notifications", 4u), G_VARIANT_TYPE("(u)"),
-                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+                G_DBUS_CALL_FLAGS_NONE, 5000, cancel_, nullptr);
             if (reply) {
                 guint32 result = 0;
                 g_variant_get(reply, "(u)", &result);
@@ -224,6 +250,7 @@ private:
     std::thread thread_;
     GMainContext* context_ = nullptr;
     GMainLoop* loop_ = nullptr;
+    GCancellable* cancel_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool started_ = false;
