@@ -29,6 +29,16 @@ function(shebao_tests name)
   if(A_WEB_ENGINE AND SHEBAO_SANITIZE MATCHES "address")
     set(sanitizer_env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
   endif()
+  # The engine's garbage collector stops the UI thread with a signal to
+  # read its stack. ThreadSanitizer holds an asynchronous signal back until
+  # the thread leaves the wait it is in, and a UI thread that is waiting for
+  # that very collection (a large allocation, a script value) never leaves
+  # it: both wait for ever. The engine takes the signal number from
+  # JSC_SIGNAL_FOR_GC; SIGSYS (31), which nothing else sends here, is one
+  # that ThreadSanitizer counts as synchronous and delivers at once.
+  if(SHEBAO_SANITIZE MATCHES "thread")
+    list(APPEND sanitizer_env JSC_SIGNAL_FOR_GC=31)
+  endif()
   # Every test program stops a case that hangs, with its threads' stacks
   # (platform/base/tests/hang_watch.cpp): a case's limit is the time a
   # case-per-process test gets, less a little so the watch rings first.
