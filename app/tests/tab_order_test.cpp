@@ -166,7 +166,9 @@ TEST_P(TabOrderTest, TabGoesDownTheScreenAndShiftTabBackUp) {
         press("Tab");
         if (HasFatalFailure()) return;
         ASSERT_EQ(editing(), c.fields[i % n]) << "Tab " << i + 1;
-        if (i < n && !c.typed[i].empty()) ASSERT_TRUE(driver->type(c.typed[i]));
+        if (i < n && !c.typed[i].empty()) {
+            ASSERT_TRUE(driver->type(c.typed[i]));
+        }
     }
     // Back up, round past the first to the last.
     for (size_t i = 1; i <= n; ++i) {

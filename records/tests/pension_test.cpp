@@ -172,7 +172,9 @@ TEST_P(AdjustmentRowsTest, RowsAreThirtyFivePointsHighUnlessAValueTakesMoreLines
     for (int r = 0; r < 5; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(table->rectForRowAtIndexPath({0, r}), (ui::Rect{0, 14 + r * row, table->frame().width(), row}));
-        if (r != 1) EXPECT_EQ(table->rectForRowAtIndexPath({1, r}).height(), row);
+        if (r != 1) {
+            EXPECT_EQ(table->rectForRowAtIndexPath({1, r}).height(), row);
+        }
         // Each one-line value stands whole inside its row.
         table->scrollToRowAtIndexPath({0, r}, false);
         table->layoutIfNeeded();

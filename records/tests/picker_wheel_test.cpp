@@ -72,7 +72,9 @@ TEST_P(PickerWheelTest, TheWheelTurnsOneRowANotch) {
     EXPECT_EQ(picker->nowPickerShowTimeLabel()->text(), c.heading);
     // The wheels stand on whole rows.
     for (const auto& wheel : {picker->yearScrollView(), picker->monthScrollView()}) {
-        if (wheel) EXPECT_EQ(wheel->middleView()->frame().y(), 2 * wheel->rowHeight());
+        if (wheel) {
+            EXPECT_EQ(wheel->middleView()->frame().y(), 2 * wheel->rowHeight());
+        }
     }
     auto confirmed = driver->tapText("确 认 提 交");
     ASSERT_TRUE(confirmed) << confirmed.reason;
