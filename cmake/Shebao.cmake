@@ -39,17 +39,21 @@ function(shebao_tests name)
   if(SHEBAO_SANITIZE MATCHES "thread")
     list(APPEND sanitizer_env JSC_SIGNAL_FOR_GC=31)
   endif()
+  # A test that hangs fails after two minutes; under a sanitizer everything
+  # runs several times slower (a web page's script walk takes close to two
+  # minutes under ThreadSanitizer on a busy machine), so there it has ten.
+  set(timeout 120)
+  if(SHEBAO_SANITIZE)
+    set(timeout 600)
+  endif()
   # Every test program stops a case that hangs, with its threads' stacks
   # (platform/base/tests/hang_watch.cpp): a case's limit is the time a
   # case-per-process test gets, less a little so the watch rings first.
   if(NOT TARGET shebao_hang_watch)
+    math(EXPR case_limit "${timeout} - 5")
     add_library(shebao_hang_watch OBJECT ${PROJECT_SOURCE_DIR}/platform/base/tests/hang_watch.cpp)
     target_link_libraries(shebao_hang_watch PRIVATE GTest::gtest)
-    if(SHEBAO_SANITIZE)
-      target_compile_definitions(shebao_hang_watch PRIVATE SHEBAO_CASE_LIMIT_SECONDS=590)
-    else()
-      target_compile_definitions(shebao_hang_watch PRIVATE SHEBAO_CASE_LIMIT_SECONDS=115)
-    endif()
+    target_compile_definitions(shebao_hang_watch PRIVATE SHEBAO_CASE_LIMIT_SECONDS=${case_limit})
   endif()
   add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:shebao_hang_watch>)
   # The tests' own code compiles without optimisation in every tree: it is
@@ -67,13 +71,6 @@ function(shebao_tests name)
     SHEBAO_RESOURCES=${PROJECT_SOURCE_DIR}/resources
     SHEBAO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     ${sanitizer_env})
-  # A test that hangs fails after two minutes; under a sanitizer everything
-  # runs several times slower (a web page's script walk takes close to two
-  # minutes under ThreadSanitizer on a busy machine), so there it has ten.
-  set(timeout 120)
-  if(SHEBAO_SANITIZE)
-    set(timeout 600)
-  endif()
   set(shards ${SHEBAO_TEST_SHARDS})
   if(A_WEB_ENGINE AND shards LESS 4)
     # A case of the web engine's programs starts a display server and the

@@ -3,9 +3,10 @@
 // so that a hang shows where it hangs (and which case it is) instead of
 // holding the whole program until ctest's own time-out kills it silently.
 //
-// The limit is SHEBAO_CASE_LIMIT_SECONDS of the build (more in the sanitizer
-// trees), or the SHEBAO_CASE_LIMIT environment variable; 0 turns the watch
-// off (a person stepping through a case in a debugger). The watch is an
+// The limit is SHEBAO_CASE_LIMIT_SECONDS, set by the build from the time a
+// case-per-process test gets (more in the sanitizer trees), or the
+// SHEBAO_CASE_LIMIT environment variable; 0 turns the watch off (a person
+// stepping through a case in a debugger). The watch is an
 // alarm, not a thread: the test programs fork (death tests, the session
 // bus) and a child inherits no alarm. When it rings, the handler runs gdb
 // on the process if the machine has it, then aborts.
@@ -20,10 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#ifndef SHEBAO_CASE_LIMIT_SECONDS
-#define SHEBAO_CASE_LIMIT_SECONDS 120
-#endif
 
 namespace {
 
